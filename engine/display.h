@@ -1,0 +1,221 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/geometry.h"
+#include "engine/lifetime.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+class Group;
+
+enum class NodeKind { Group, Image, Text, Rect, Button, Table, Row, TabBar, Indicator, Emitter, Window };
+
+// A node of the display tree. Position is the anchor point in the parent's coordinates; the
+// local box runs from (-anchorX * width, -anchorY * height).
+class DisplayObject {
+ public:
+  DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+  virtual ~DisplayObject() = default;
+
+  float x = 0, y = 0;
+  float width = 0, height = 0;
+  float anchorX = 0.5f, anchorY = 0.5f;
+  float xScale = 1, yScale = 1;
+  float rotation = 0;  // degrees
+  float alpha = 1;
+  bool isVisible = true;
+  std::string name;
+  // Touch handler: returns true when it takes the touch. Objects without one pass touches on.
+  std::function<bool(const TouchEvent&)> onTouch;
+
+  virtual NodeKind kind() const = 0;
+  Group* parent() const { return parent_; }
+  Watch watch() const { return life_.watch(); }
+
+  // Transform from local coordinates (anchor at the origin) to the parent's.
+  Affine localTransform() const;
+  // Transform from local coordinates to content points.
+  Affine worldTransform() const;
+  // The local box, its top-left corner relative to the anchor point.
+  virtual Box localBox() const { return {-anchorX * width, -anchorY * height, width, height}; }
+  // The axis-aligned box in content points that the object covers on screen.
+  Box worldBounds() const;
+  // False when the object or an ancestor is hidden.
+  bool visibleInTree() const;
+  float worldAlpha() const;
+
+  void setPosition(float px, float py) {
+    x = px;
+    y = py;
+  }
+  void setAnchor(float ax, float ay) {
+    anchorX = ax;
+    anchorY = ay;
+  }
+  void setSize(float w, float h) {
+    width = w;
+    height = h;
+  }
+
+  // Takes part in hit-testing: visible, not fully transparent, and (for buttons) enabled.
+  virtual bool takesTouches() const { return isVisible && alpha > 0; }
+  virtual bool hitTest(Vec2 local) const { return localBox().contains(local); }
+  // Called by the touch dispatcher. Returns true when the object takes the touch.
+  virtual bool touchEvent(const TouchEvent& e);
+  bool hasTouchHandler() const { return bool(onTouch) || handlesTouchItself(); }
+
+  virtual void draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const;
+
+  // Detaches the object from its parent and destroys it (deferred while the parent is walked).
+  void removeSelf();
+
+ protected:
+  virtual bool handlesTouchItself() const { return false; }
+  virtual void drawSelf(Renderer&, const Affine&, float) const {}
+
+ private:
+  friend class Group;
+  Group* parent_ = nullptr;
+  Lifetime life_;
+};
+
+// Owns its children and draws them in order, later ones on top. Changes made while the group is
+// walked (drawn, hit-tested or dispatched) are applied once the walk ends.
+class Group : public DisplayObject {
+ public:
+  Group() { anchorX = anchorY = 0; }
+  ~Group() override;
+  NodeKind kind() const override { return NodeKind::Group; }
+
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto obj = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *obj;
+    insert(std::move(obj));
+    return ref;
+  }
+  DisplayObject& insert(std::unique_ptr<DisplayObject> child);
+  DisplayObject& insertAt(size_t index, std::unique_ptr<DisplayObject> child);
+  // Removes and destroys a child; false when it is not a child of this group.
+  bool remove(DisplayObject* child);
+  // Detaches a child and hands it to the caller.
+  std::unique_ptr<DisplayObject> release(DisplayObject* child);
+  void clear();
+
+  size_t numChildren() const;
+  // Children in draw order (skips slots emptied during a walk).
+  std::vector<DisplayObject*> children() const;
+  DisplayObject* childAt(size_t i) const;
+  void toFront(DisplayObject* child);
+
+  Box localBox() const override;
+  bool hitTest(Vec2) const override { return false; }
+  void draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const override;
+
+  // Guards a walk over the children: removals wait until the outermost walk ends.
+  class WalkGuard {
+   public:
+    explicit WalkGuard(const Group& g) : g_(const_cast<Group&>(g)) { ++g_.walkDepth_; }
+    ~WalkGuard() {
+      if (--g_.walkDepth_ == 0) g_.compact();
+    }
+
+   private:
+    Group& g_;
+  };
+
+ private:
+  void compact();
+  std::vector<std::unique_ptr<DisplayObject>> children_;
+  std::vector<std::unique_ptr<DisplayObject>> retired_;
+  int walkDepth_ = 0;
+};
+
+class Image : public DisplayObject {
+ public:
+  Image(std::string path, float w, float h) : path(std::move(path)) { setSize(w, h); }
+  NodeKind kind() const override { return NodeKind::Image; }
+  std::string path;  // resource path as the code names it, e.g. "images/red_circle.png"
+  BlendMode blend = BlendMode::Normal;
+
+ protected:
+  void drawSelf(Renderer& r, const Affine& m, float a) const override;
+};
+
+class Text : public DisplayObject {
+ public:
+  Text(const FontService& fonts, std::string text, TextStyle style);
+  NodeKind kind() const override { return NodeKind::Text; }
+  const std::string& text() const { return text_; }
+  const TextStyle& style() const { return style_; }
+  void setText(std::string t);
+  void setColor(Color c) { style_.color = c; }
+  void setStyle(TextStyle s);
+
+ protected:
+  void drawSelf(Renderer& r, const Affine& m, float a) const override;
+
+ private:
+  void measure();
+  const FontService& fonts_;
+  std::string text_;
+  TextStyle style_;
+};
+
+// A rectangle, rounded when cornerRadius > 0, with a fill and an optional stroke.
+class Rect : public DisplayObject {
+ public:
+  Rect(float w, float h, float cornerRadius = 0) : cornerRadius(cornerRadius) { setSize(w, h); }
+  NodeKind kind() const override { return NodeKind::Rect; }
+  float cornerRadius = 0;
+  Color fill = Color::rgb(255, 255, 255);
+  Color stroke = Color::rgb(0, 0, 0, 0);
+  float strokeWidth = 0;
+
+ protected:
+  void drawSelf(Renderer& r, const Affine& m, float a) const override;
+};
+
+// An image button: its default image, the pressed image while a touch holds it, an optional
+// label. onPress fires when a touch begins on it, onRelease when a touch on it ends inside it.
+class ImageButton : public DisplayObject {
+ public:
+  ImageButton(const FontService& fonts, std::string defaultImage, std::string overImage, float w,
+              float h);
+  NodeKind kind() const override { return NodeKind::Button; }
+
+  std::string defaultImage, overImage;
+  bool enabled = true;
+  std::function<void(ImageButton&)> onPress;
+  std::function<void(ImageButton&)> onRelease;
+  // Free for the owner: the row, digit or number the button stands for.
+  int id = 0;
+
+  void setLabel(std::string label, TextStyle style);
+  const std::string& label() const { return label_; }
+  const TextStyle& labelStyle() const { return labelStyle_; }
+  bool pressed() const { return pressed_; }
+
+  bool takesTouches() const override { return enabled && DisplayObject::takesTouches(); }
+  bool touchEvent(const TouchEvent& e) override;
+
+ protected:
+  bool handlesTouchItself() const override { return true; }
+  void drawSelf(Renderer& r, const Affine& m, float a) const override;
+
+ private:
+  const FontService& fonts_;
+  std::string label_;
+  TextStyle labelStyle_;
+  Vec2 labelSize_;
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+// What the platform offers the app. Each service has a real backend, a desktop stand-in where
+// a phone-only service has no desktop form, and a recording double for tests.
+namespace engine::platform {
+
+struct DeviceInfo {
+  std::string model = "iPhone";     // e.g. "iPad", "Pixel 7"
+  std::string platformName = "ios";  // "android", "ios", "macos", ...
+  int pixelWidth = 640;
+  int pixelHeight = 960;
+  bool simulator = false;  // the desktop simulator
+};
+
+class Locale {
+ public:
+  virtual ~Locale() = default;
+  // The preferred language as the phone reports it, e.g. "en-US", "zh-Hant-TW".
+  virtual std::string preferredLanguage() const = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  virtual std::filesystem::path documentsDir() const = 0;
+  virtual std::filesystem::path resourceDir() const = 0;
+};
+
+struct HttpResponse {
+  std::string url;
+  bool isError = false;  // the transport failed
+  int status = 0;        // HTTP status; 0 when no answer came
+  std::string body;
+};
+
+class Http {
+ public:
+  virtual ~Http() = default;
+  // Asynchronous GET; `done` runs later on the event thread, never inside get().
+  virtual void get(const std::string& url, std::function<void(const HttpResponse&)> done) = 0;
+  virtual size_t inFlight() const = 0;
+};
+
+class NativeAlert {
+ public:
+  virtual ~NativeAlert() = default;
+  // Shows a native alert; `answer` gets the 1-based index of the button tapped.
+  virtual void show(const std::string& title, const std::string& message,
+                    const std::vector<std::string>& buttons, std::function<void(int)> answer) = 0;
+};
+
+enum class AdKind { Banner, Interstitial };
+
+struct AdEvent {
+  std::string phase;  // "init", "loaded", "failed", "displayed", "closed"
+  AdKind kind = AdKind::Banner;
+  bool isError = false;
+};
+
+class Ads {
+ public:
+  virtual ~Ads() = default;
+  virtual void init(const std::string& appId, bool testMode,
+                    std::function<void(const AdEvent&)> listener) = 0;
+  virtual void load(AdKind kind, const std::string& unitId) = 0;
+  virtual bool isLoaded(AdKind kind) const = 0;
+  // Banners show at the top edge of the screen.
+  virtual void show(AdKind kind) = 0;
+};
+
+struct ShareItem {
+  enum class Kind { Image, Text, Url };
+  Kind kind = Kind::Text;
+  std::string value;  // image: a resource file name
+};
+
+struct ShareReport {
+  std::string name, type, action, activity;
+  bool limitReached = false;
+};
+
+class Share {
+ public:
+  virtual ~Share() = default;
+  // service: "share" (the social share service of Android) or "activity" (the activity sheet).
+  virtual bool isAvailable(const std::string& service) const = 0;
+  virtual void show(const std::string& service, const std::vector<ShareItem>& items, Box anchor,
+                    std::function<void(const ShareReport&)> listener) = 0;
+};
+
+class Haptics {
+ public:
+  virtual ~Haptics() = default;
+  virtual void vibrate() = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void exit() = 0;
+  virtual void setStatusBarHidden(bool hidden) = 0;
+  // Whether the app's sounds can mix with other audio; false where the platform has no choice.
+  virtual bool setAmbientAudio() = 0;
+};
+
+// Plain console lines; no levels, no log file.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void print(const std::string& line) = 0;
+};
+
+struct Services {
+  DeviceInfo device;
+  Locale& locale;
+  Storage& storage;
+  Http& http;
+  NativeAlert& alerts;
+  Ads& ads;
+  Share& share;
+  Haptics& haptics;
+  System& system;
+  Console& console;
+};
+
+}  // namespace engine::platform

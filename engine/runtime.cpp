@@ -1,0 +1,274 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/display.h"
+
+namespace engine {
+
+namespace {
+enum Prop { kAlpha, kX, kY, kXScale, kYScale, kRotation, kPropCount };
+
+float* propertyOf(DisplayObject& o, int p) {
+  switch (p) {
+    case kAlpha: return &o.alpha;
+    case kX: return &o.x;
+    case kY: return &o.y;
+    case kXScale: return &o.xScale;
+    case kYScale: return &o.yScale;
+    default: return &o.rotation;
+  }
+}
+
+template <class L>
+void removeFrom(std::vector<L>& v, TaskId id) {
+  for (auto& l : v)
+    if (l.id == id) l.owner.reset();
+}
+
+template <class L>
+void pruneDead(std::vector<L>& v) {
+  std::erase_if(v, [](const L& l) { return l.owner.expired(); });
+}
+}  // namespace
+
+TaskId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
+  const TaskId id = nextId_++;
+  const double due = now_ + std::max(0.0, ms);
+  timers_[id] = Timer{due, id, std::move(fn), std::move(owner)};
+  timerOrder_.emplace(std::make_pair(due, id), id);
+  return id;
+}
+
+void Runtime::cancel(TaskId id) { timers_.erase(id); }
+
+void Runtime::to(DisplayObject& obj, Tween tween) {
+  Transition tr{};
+  tr.obj = &obj;
+  tr.owner = obj.watch();
+  tr.start = now_;
+  tr.seq = nextId_++;
+  const std::optional<float>* targets[kPropCount] = {&tween.alpha,  &tween.x,      &tween.y,
+                                                     &tween.xScale, &tween.yScale, &tween.rotation};
+  for (int p = 0; p < kPropCount; ++p) {
+    tr.has[p] = targets[p]->has_value();
+    tr.from[p] = *propertyOf(obj, p);
+    tr.target[p] = tr.has[p] ? **targets[p] : tr.from[p];
+  }
+  tr.tween = std::move(tween);
+  transitions_[&obj] = std::move(tr);
+  activity_ = true;
+  if (transitions_[&obj].tween.ms <= 0) stepTransitions(now_);
+}
+
+void Runtime::cancelTransition(const DisplayObject& obj) { transitions_.erase(&obj); }
+
+bool Runtime::hasTransition(const DisplayObject& obj) const {
+  auto it = transitions_.find(&obj);
+  return it != transitions_.end() && !it->second.owner.expired();
+}
+
+TaskId Runtime::onFrame(std::function<void(double, double)> fn, Watch owner) {
+  const TaskId id = nextId_++;
+  frameListeners_.push_back({id, std::move(fn), std::move(owner)});
+  return id;
+}
+
+TaskId Runtime::onKey(std::function<void(const KeyEvent&)> fn, Watch owner) {
+  const TaskId id = nextId_++;
+  keyListeners_.push_back({id, std::move(fn), std::move(owner)});
+  return id;
+}
+
+TaskId Runtime::onAccelerometer(std::function<void(const AccelerometerEvent&)> fn, Watch owner) {
+  const TaskId id = nextId_++;
+  accelListeners_.push_back({id, std::move(fn), std::move(owner)});
+  return id;
+}
+
+void Runtime::removeListener(TaskId id) {
+  removeFrom(frameListeners_, id);
+  removeFrom(keyListeners_, id);
+  removeFrom(accelListeners_, id);
+}
+
+void Runtime::post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
+
+void Runtime::dispatchKey(const KeyEvent& e) {
+  activity_ = true;
+  const size_t n = keyListeners_.size();
+  for (size_t i = 0; i < n && i < keyListeners_.size(); ++i) {
+    if (keyListeners_[i].owner.expired()) continue;
+    auto fn = keyListeners_[i].fn;
+    fn(e);
+  }
+  pruneDead(keyListeners_);
+}
+
+void Runtime::dispatchAccelerometer(const AccelerometerEvent& e) {
+  activity_ = true;
+  const size_t n = accelListeners_.size();
+  for (size_t i = 0; i < n && i < accelListeners_.size(); ++i) {
+    if (accelListeners_[i].owner.expired()) continue;
+    auto fn = accelListeners_[i].fn;
+    fn(e);
+  }
+  pruneDead(accelListeners_);
+}
+
+void Runtime::pump() {
+  while (!queue_.empty()) {
+    auto fn = std::move(queue_.front());
+    queue_.pop_front();
+    activity_ = true;
+    fn();
+  }
+}
+
+std::optional<double> Runtime::nextTimerDue() const {
+  for (const auto& [key, id] : timerOrder_) {
+    auto it = timers_.find(id);
+    if (it != timers_.end() && !it->second.owner.expired()) return key.first;
+  }
+  return std::nullopt;
+}
+
+double Runtime::transitionEnd(const Transition& tr) const {
+  if (tr.tween.iterations <= 0) return INFINITY;
+  const double cycle = tr.tween.ms * (tr.tween.yoyo ? 2 : 1);
+  return tr.start + cycle * tr.tween.iterations;
+}
+
+std::optional<double> Runtime::nextTransitionEnd() const {
+  std::optional<double> best;
+  for (const auto& [obj, tr] : transitions_) {
+    if (tr.owner.expired()) continue;
+    const double end = transitionEnd(tr);
+    if (std::isfinite(end) && (!best || end < *best)) best = end;
+  }
+  return best;
+}
+
+void Runtime::runTimersDue(double t) {
+  while (!timerOrder_.empty()) {
+    auto first = timerOrder_.begin();
+    if (first->first.first > t) break;
+    const TaskId id = first->second;
+    timerOrder_.erase(first);
+    auto it = timers_.find(id);
+    if (it == timers_.end()) continue;
+    Timer timer = std::move(it->second);
+    timers_.erase(it);
+    if (timer.owner.expired()) continue;
+    activity_ = true;
+    timer.fn();
+    pump();
+  }
+}
+
+void Runtime::stepTransitions(double t) {
+  std::vector<std::pair<const DisplayObject*, uint64_t>> keys;
+  keys.reserve(transitions_.size());
+  for (const auto& [obj, tr] : transitions_) keys.emplace_back(obj, tr.seq);
+  for (const auto& [key, seq] : keys) {
+    auto it = transitions_.find(key);
+    if (it == transitions_.end() || it->second.seq != seq) continue;  // replaced meanwhile
+    Transition& tr = it->second;
+    if (tr.owner.expired()) {
+      transitions_.erase(it);
+      continue;
+    }
+    activity_ = true;
+    const double end = transitionEnd(tr);
+    const bool done = t >= end;
+    double p;
+    if (done) {
+      p = tr.tween.yoyo ? 0.0 : 1.0;
+    } else if (tr.tween.ms <= 0) {
+      p = 1.0;
+    } else {
+      const double cycle = tr.tween.ms * (tr.tween.yoyo ? 2 : 1);
+      const double phase = std::fmod(t - tr.start, cycle) / tr.tween.ms;
+      p = phase <= 1 ? phase : 2 - phase;
+    }
+    for (int i = 0; i < kPropCount; ++i)
+      if (tr.has[i])
+        *propertyOf(*tr.obj, i) = tr.from[i] + static_cast<float>((tr.target[i] - tr.from[i]) * p);
+    if (done) {
+      auto onComplete = std::move(tr.tween.onComplete);
+      transitions_.erase(it);
+      if (onComplete) onComplete();
+    }
+  }
+}
+
+void Runtime::runFrame(double t) {
+  const double dt = t - lastFrame_;
+  lastFrame_ = t;
+  stepTransitions(t);
+  const size_t n = frameListeners_.size();
+  for (size_t i = 0; i < n && i < frameListeners_.size(); ++i) {
+    if (frameListeners_[i].owner.expired()) continue;
+    activity_ = true;
+    auto fn = frameListeners_[i].fn;
+    fn(t, dt);
+  }
+  pump();
+  prune();
+}
+
+void Runtime::prune() {
+  pruneDead(frameListeners_);
+  pruneDead(keyListeners_);
+  pruneDead(accelListeners_);
+  std::erase_if(transitions_, [](const auto& kv) { return kv.second.owner.expired(); });
+}
+
+void Runtime::advanceTo(double t, bool everyFrame) {
+  pump();
+  while (true) {
+    const auto timer = nextTimerDue();
+    const auto trEnd = nextTransitionEnd();
+    const double frame = static_cast<double>(frameIndex_ + 1) * kFrameMs;
+    double next = INFINITY;
+    int what = -1;  // 0 timer, 1 transition end, 2 frame; at equal times in this order
+    auto consider = [&](std::optional<double> when, int kind) {
+      if (when && *when <= t && *when < next) {
+        next = *when;
+        what = kind;
+      }
+    };
+    consider(timer, 0);
+    consider(trEnd, 1);
+    if (everyFrame) consider(frame, 2);
+    if (what == -1) break;
+    now_ = std::max(now_, next);
+    if (what == 0) {
+      runTimersDue(now_);
+    } else if (what == 1) {
+      stepTransitions(now_);
+      pump();
+    } else {
+      ++frameIndex_;
+      runFrame(now_);
+    }
+  }
+  now_ = std::max(now_, t);
+  if (!everyFrame) {
+    frameIndex_ = static_cast<uint64_t>(now_ / kFrameMs);
+    runFrame(now_);
+  }
+}
+
+bool Runtime::takeActivity() {
+  const bool a = activity_;
+  activity_ = false;
+  return a;
+}
+
+bool Runtime::busy() const {
+  return !queue_.empty() || nextTimerDue().has_value() || !transitions_.empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/lifetime.h"
+
+namespace engine {
+
+class DisplayObject;
+
+// A linear change of some of an object's properties over a time.
+struct Tween {
+  std::optional<float> alpha, x, y, xScale, yScale, rotation;
+  double ms = 0;
+  // Repeating: each iteration goes to the target and, when `yoyo`, back again; 0 = forever.
+  int iterations = 1;
+  bool yoyo = false;
+  std::function<void()> onComplete;
+};
+
+using TaskId = uint64_t;
+
+// One clock, timers, transitions, frame listeners and an event queue. Time moves only through
+// advanceTo(); with a virtual clock the caller advances it, in a window the main loop does.
+// Everything scheduled belongs to an owner and is dropped when the owner goes.
+class Runtime {
+ public:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  double now() const { return now_; }
+
+  TaskId after(double ms, std::function<void()> fn, Watch owner);
+  void cancel(TaskId id);
+
+  // Starts a transition of `obj`, replacing any transition of it still running. The transition
+  // belongs to the object.
+  void to(DisplayObject& obj, Tween tween);
+  void cancelTransition(const DisplayObject& obj);
+  bool hasTransition(const DisplayObject& obj) const;
+
+  // Called every frame with the frame's time and the time since the previous frame.
+  TaskId onFrame(std::function<void(double nowMs, double dtMs)> fn, Watch owner);
+  TaskId onKey(std::function<void(const KeyEvent&)> fn, Watch owner);
+  TaskId onAccelerometer(std::function<void(const AccelerometerEvent&)> fn, Watch owner);
+  void removeListener(TaskId id);
+
+  // Queues work (e.g. a download completion) to run at the next step, in order.
+  void post(std::function<void()> fn);
+  void dispatchKey(const KeyEvent& e);
+  void dispatchAccelerometer(const AccelerometerEvent& e);
+
+  // Runs everything due up to `t` in time order: queued events, timers at their exact times,
+  // transitions, and frames at 60 a second. With `everyFrame` false (a real clock that fell
+  // behind) only one frame runs, at `t`.
+  void advanceTo(double t, bool everyFrame = true);
+  void advance(double ms) { advanceTo(now_ + ms); }
+  // Runs queued events now.
+  void pump();
+
+  // True when something ran or changed since the last call: the stage needs drawing.
+  bool takeActivity();
+  void markActivity() { activity_ = true; }
+  bool busy() const;  // timers, transitions or queued events pending
+
+ private:
+  struct Timer {
+    double due;
+    uint64_t seq;
+    std::function<void()> fn;
+    Watch owner;
+  };
+  struct Transition {
+    DisplayObject* obj;
+    Watch owner;
+    Tween tween;
+    double start;
+    float from[6];
+    bool has[6];
+    float target[6];
+    uint64_t seq;
+  };
+  template <class Fn>
+  struct Listener {
+    TaskId id;
+    Fn fn;
+    Watch owner;
+  };
+
+  void runTimersDue(double t);
+  void runFrame(double t);
+  void stepTransitions(double t);
+  std::optional<double> nextTimerDue() const;
+  std::optional<double> nextTransitionEnd() const;
+  double transitionEnd(const Transition& tr) const;
+  void prune();
+
+  double now_ = 0;
+  double lastFrame_ = 0;
+  uint64_t frameIndex_ = 0;
+  uint64_t nextId_ = 1;
+  std::multimap<std::pair<double, uint64_t>, TaskId> timerOrder_;
+  std::map<TaskId, Timer> timers_;
+  std::map<const DisplayObject*, Transition> transitions_;
+  std::vector<Listener<std::function<void(double, double)>>> frameListeners_;
+  std::vector<Listener<std::function<void(const KeyEvent&)>>> keyListeners_;
+  std::vector<Listener<std::function<void(const AccelerometerEvent&)>>> accelListeners_;
+  std::deque<std::function<void()>> queue_;
+  bool activity_ = true;
+};
+
+}  // namespace engine
