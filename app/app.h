@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/composer.h"
+#include "engine/platform/services.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+#include "engine/stage.h"
+
+namespace pollora {
+
+struct AppState;
+
+// The screen metrics shared by every screen, set once at start-up.
+struct ScreenMetrics {
+  float W = 320, H = 480;  // content area, points
+  float ox = 0, oy = 0;    // bands left of and above the content area, points
+  float visibleWidth = 320, visibleHeight = 480;  // the whole screen, points
+  bool isTablet = false;
+  float GUIScale = 1;
+  float diffHeight = 60;
+};
+
+// Pollora: owns the runtime, the stage, the scene manager and the shared state; the backends
+// feed it input and time and draw its stage.
+class App {
+ public:
+  App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed);
+  ~App();
+
+  // Runs the start-up steps and opens the loading scene.
+  void start();
+
+  engine::Runtime& runtime();
+  engine::Stage& stage();
+  engine::Composer& composer();
+  const ScreenMetrics& metrics() const;
+  const std::string& lang() const;
+  AppState& state();
+
+ private:
+  std::unique_ptr<AppState> state_;
+};
+
+}  // namespace pollora
