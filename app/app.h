@@ -27,7 +27,9 @@ struct ScreenMetrics {
 // feed it input and time and draw its stage.
 class App {
  public:
-  App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed);
+  // `resultBase`: the result service's base address; empty for the build setting.
+  App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
+      std::string resultBase = "");
   ~App();
 
   // Runs the start-up steps and opens the loading scene.

@@ -12,20 +12,21 @@ void RecordingHttp::get(const std::string& url, std::function<void(const HttpRes
 }
 
 bool RecordingHttp::respond(const std::string& url, HttpResponse response) {
+  if (!runtime_) return false;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (!url.empty() && it->first != url) continue;
     auto done = std::move(it->second);
     response.url = it->first;
     pending_.erase(it);
     // Completions arrive as events, never inside the caller's own code.
-    runtime_.post([done = std::move(done), response = std::move(response)] { done(response); });
+    runtime_->post([done = std::move(done), response = std::move(response)] { done(response); });
     return true;
   }
   return false;
 }
 
 void RecordingHttp::failAll() {
-  while (!pending_.empty()) {
+  while (runtime_ && !pending_.empty()) {
     HttpResponse r;
     r.isError = true;
     respond("", r);

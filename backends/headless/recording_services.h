@@ -46,7 +46,10 @@ class RecordingConsole : public Console {
 class RecordingHttp : public Http {
  public:
   explicit RecordingHttp(engine::Runtime& runtime, Http* inner = nullptr)
-      : runtime_(runtime), inner_(inner) {}
+      : runtime_(&runtime), inner_(inner) {}
+  // The runtime may come later: the app creates its own after its services.
+  explicit RecordingHttp(Http* inner = nullptr) : inner_(inner) {}
+  void attach(engine::Runtime& runtime) { runtime_ = &runtime; }
   void get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
   size_t inFlight() const override { return pending_.size() + (inner_ ? inner_->inFlight() : 0); }
 
@@ -57,7 +60,7 @@ class RecordingHttp : public Http {
   std::vector<std::string> requests;
 
  private:
-  engine::Runtime& runtime_;
+  engine::Runtime* runtime_ = nullptr;
   Http* inner_;
   std::deque<std::pair<std::string, std::function<void(const HttpResponse&)>>> pending_;
 };
@@ -155,13 +158,12 @@ class RecordingSystem : public System {
 
 // One of each, wired together, for a test or a headless run.
 struct RecordingPlatform {
-  RecordingPlatform(engine::Runtime& runtime, DeviceInfo device, std::string locale,
-                    std::filesystem::path documents, std::filesystem::path resources,
-                    Http* innerHttp = nullptr)
+  RecordingPlatform(DeviceInfo device, std::string locale, std::filesystem::path documents,
+                    std::filesystem::path resources, Http* innerHttp = nullptr)
       : device(std::move(device)),
         locale(std::move(locale)),
         storage(std::move(documents), std::move(resources)),
-        http(runtime, innerHttp) {}
+        http(innerHttp) {}
   Services services() {
     return Services{device, locale, storage, http, alerts, ads, share, haptics, system, console};
   }

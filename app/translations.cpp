@@ -1,0 +1,78 @@
+#include "app/translations.h"
+
+#include <array>
+
+namespace pollora {
+
+namespace {
+struct Entry {
+  std::string_view key;
+  std::string en, zhHant, zhHans;
+};
+
+const std::array<Entry, 29>& table() {
+  static const std::array<Entry, 29> entries = {{
+      {"My Favorite Number Saved!", "My Favorite Number Saved!", "心水組合已經保存！",
+       "心水组合已经保存！"},
+      {"Even Number", "Even/Odd", "單／雙", "单／双"},
+      {"Total", "Total", "總和", "总和"},
+      {"Result Analysis", "Statics", "結果分析", "结果分析"},
+      {"My Favourite Number", "My Favourite", "心水組合", "心水组合"},
+      {"updated lottery result", "Toto, 4D, Singapore Sweep Result!",
+       "最新多多,万字票,新加坡大彩結果！", "最新多多,万字票,新加坡大彩结果！"},
+      {"Please select the number again!", "Please select the number again!",
+       "請重新點選號碼幸運號碼！", "请重新点选号码幸运号码！"},
+      {"Last Draw", "Last Draw", "最新派彩", "最新派彩"},
+      {"Result", "Result", "過往派彩", "过往派彩"},
+      {"Drawn Number Checking", "Checking", "核對", "核对"},
+      {"Draw Date:", "Draw Date:", "開獎日期:", "开奖日期:"},
+      {"Draw Number:", "Draw Number:", "开彩编号:", "开彩编号:"},
+      {"No. of Winning Shares", "No. of Winning Shares", "中奖份额", "中奖份额"},
+      {"Group 1", "Group 1", "第 1组", "第 1组"},
+      {"Toto Draw Timing", "Monday, Thursday (6.30pm - 6.45pm)",
+       "星期一、星期四，晚上6时30分至6时45分", "星期一、星期四，晚上6时30分至6时45分"},
+      {"4D Draw Timing", "Wednesday, Saturday & Sunday(6.30pm - 7.00pm)",
+       "星期三、星期六、星期日，晚上6时30分至7时", "星期三、星期六、星期日，晚上6时30分至7时"},
+      {"SGP Draw Timing", "First Wednesday of the month(6.00pm - 7.30pm)",
+       "每个月的第一个星期三，晚上6时至7时30分", "每个月的第一个星期三，晚上6时至7时30分"},
+      {"Starter Prizes", "Starter", "入围奖", "入围奖"},
+      {"Consolation Prizes", "Consolation", "安慰奖", "安慰奖"},
+      {"1st Prize", "1st Prize", "第一奖", "第一奖"},
+      {"2nd Prize", "2nd Prize", "第二奖", "第二奖"},
+      {"3rd Prize", "3rd Prize", "第三奖", "第三奖"},
+      {"warrant",
+       "We do not warrant the accuracy, completeness of the information contained in this "
+       "Apps,The official results from Singapore Pools",
+       "***以上資料，如有錯漏，本程式概不負任何責任，請以新加坡博彩公司為准***",
+       "***以上资料，如有错漏，本程式概不负任何责任，请以新加坡博彩公司为准***"},
+      {"exit", "Exit the Application", "退出應用程序", "退出应用程序"},
+      {"really", "Really Want to Exit?", "真的要退出", "真的要退出"},
+      {"hot numbers", "Hot/Cold", "熱門號碼", "热门号码"},
+      {"Group 1 Winning Outlets", "Group 1 Winning Outlets", "第一组中奖投注站",
+       "第一组中奖投注站"},
+      {"Retailer", "Retailer", "零售商", "零售商"},
+      {"Frequency of Winning", "Freq. of Winning", "中奖机率", "中奖机率"},
+  }};
+  return entries;
+}
+}  // namespace
+
+const std::string& translate(std::string_view key, std::string_view lang) {
+  static const std::string none;
+  for (const Entry& e : table()) {
+    if (e.key != key) continue;
+    if (lang == "zh-Hant") return e.zhHant;
+    if (lang == "zh-Hans") return e.zhHans;
+    if (lang == "en") return e.en;
+    return none;
+  }
+  return none;
+}
+
+std::vector<std::string_view> translationKeys() {
+  std::vector<std::string_view> keys;
+  for (const Entry& e : table()) keys.push_back(e.key);
+  return keys;
+}
+
+}  // namespace pollora
