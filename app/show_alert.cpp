@@ -1,0 +1,13 @@
+#include "app/show_alert.h"
+
+#include "app/app_state.h"
+#include "engine/widgets/dialog_window.h"
+
+namespace pollora {
+
+void ShowAlert(AppState& s, const std::string& message) {
+  (void)s;
+  (void)message;
+}
+
+}  // namespace pollora
