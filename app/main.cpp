@@ -8,6 +8,7 @@
 #include "app/show_alert.h"
 #include "app/translations.h"
 #include "app/utility.h"
+#include "build_settings.h"
 #include "engine/letterbox.h"
 
 namespace pollora {
