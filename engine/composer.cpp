@@ -27,14 +27,18 @@ std::unique_ptr<Scene> Composer::make(const std::string& name) {
 void Composer::retire(std::unique_ptr<Scene> scene) {
   if (!scene) return;
   scene->destroy();
+  // Freed later, but from now on nothing scheduled for the scene or its view may run.
+  scene->life_.end();
+  scene->view().expire();
   std::unique_ptr<DisplayObject> view = layer_.release(scene->view_);
   scene->view_ = nullptr;
   const bool first = graveyard_.empty();
   graveyard_.emplace_back(std::move(scene), std::move(view));
   // The scene may have called us from one of its own handlers: free it once they returned.
-  if (first) runtime_.post([this, w = life_.watch()] {
-    if (!w.expired()) graveyard_.clear();
-  });
+  if (first)
+    runtime_.post([this, w = life_.watch()] {
+      if (!w.expired()) graveyard_.clear();
+    });
 }
 
 void Composer::gotoScene(const std::string& name, SceneOptions options) {

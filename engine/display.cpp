@@ -106,14 +106,20 @@ void Group::clear() {
   while (!children().empty()) remove(children().back());
 }
 
+void Group::expire() {
+  DisplayObject::expire();
+  for (const auto& c : children_)
+    if (c) c->expire();
+}
+
 void Group::compact() {
   std::erase_if(children_, [](const auto& c) { return c == nullptr; });
   retired_.clear();
 }
 
 size_t Group::numChildren() const {
-  return static_cast<size_t>(
-      std::count_if(children_.begin(), children_.end(), [](const auto& c) { return c != nullptr; }));
+  return static_cast<size_t>(std::count_if(children_.begin(), children_.end(),
+                                           [](const auto& c) { return c != nullptr; }));
 }
 
 std::vector<DisplayObject*> Group::children() const {
@@ -151,8 +157,8 @@ Box Group::localBox() const {
     if (!c) continue;
     const Box b = c->localBox();
     const Affine m = c->localTransform();
-    for (Vec2 p : {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h},
-                   Vec2{b.x + b.w, b.y + b.h}}) {
+    for (Vec2 p :
+         {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h}, Vec2{b.x + b.w, b.y + b.h}}) {
       const Vec2 q = m.apply(p);
       if (!any) {
         x0 = x1 = q.x;
@@ -248,7 +254,8 @@ bool ImageButton::touchEvent(const TouchEvent& e) {
       const Affine inv = worldTransform().inverse();
       const bool inside = hitTest(inv.apply(e.point));
       pressed_ = false;
-      if (inside && onRelease) {
+      // A button disabled while a finger holds it must not act when the finger lifts.
+      if (inside && enabled && onRelease) {
         auto fn = onRelease;
         fn(*this);
       }
@@ -265,7 +272,8 @@ void ImageButton::drawSelf(Renderer& r, const Affine& m, float a) const {
   const std::string& img = pressed_ && !overImage.empty() ? overImage : defaultImage;
   if (!img.empty()) r.image(img, m, {width, height}, a, BlendMode::Normal);
   if (!label_.empty()) {
-    const Affine lm = m * Affine::translate((width - labelSize_.x) / 2, (height - labelSize_.y) / 2);
+    const Affine lm =
+        m * Affine::translate((width - labelSize_.x) / 2, (height - labelSize_.y) / 2);
     r.text(label_, labelStyle_, lm, labelSize_, a);
   }
 }

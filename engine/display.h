@@ -13,7 +13,19 @@ namespace engine {
 
 class Group;
 
-enum class NodeKind { Group, Image, Text, Rect, Button, Table, Row, TabBar, Indicator, Emitter, Window };
+enum class NodeKind {
+  Group,
+  Image,
+  Text,
+  Rect,
+  Button,
+  Table,
+  Row,
+  TabBar,
+  Indicator,
+  Emitter,
+  Window
+};
 
 // A node of the display tree. Position is the anchor point in the parent's coordinates; the
 // local box runs from (-anchorX * width, -anchorY * height).
@@ -75,6 +87,9 @@ class DisplayObject {
 
   // Detaches the object from its parent and destroys it (deferred while the parent is walked).
   void removeSelf();
+  // Cancels the timers, transitions and listeners of this object (and of a group's children)
+  // for good, for objects that are taken off the screen but freed only later.
+  virtual void expire() { life_.end(); }
 
  protected:
   virtual bool handlesTouchItself() const { return false; }
@@ -118,6 +133,7 @@ class Group : public DisplayObject {
   Box localBox() const override;
   bool hitTest(Vec2) const override { return false; }
   void draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const override;
+  void expire() override;
 
   // Guards a walk over the children: removals wait until the outermost walk ends.
   class WalkGuard {

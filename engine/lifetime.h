@@ -14,11 +14,16 @@ class Lifetime {
   Lifetime(const Lifetime&) : Lifetime() {}
   Lifetime& operator=(const Lifetime&) { return *this; }
   Watch watch() const { return token_; }
+  // Cancels everything scheduled against this owner now, although the owner lives on a while
+  // (a left scene waits to be freed until the event that left it has returned).
+  void end() { token_.reset(); }
 
  private:
   std::shared_ptr<const void> token_;
 };
 
-inline bool alive(const Watch& w) { return !w.expired(); }
+inline bool alive(const Watch& w) {
+  return !w.expired();
+}
 
 }  // namespace engine

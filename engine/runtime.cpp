@@ -12,12 +12,18 @@ enum Prop { kAlpha, kX, kY, kXScale, kYScale, kRotation, kPropCount };
 
 float* propertyOf(DisplayObject& o, int p) {
   switch (p) {
-    case kAlpha: return &o.alpha;
-    case kX: return &o.x;
-    case kY: return &o.y;
-    case kXScale: return &o.xScale;
-    case kYScale: return &o.yScale;
-    default: return &o.rotation;
+    case kAlpha:
+      return &o.alpha;
+    case kX:
+      return &o.x;
+    case kY:
+      return &o.y;
+    case kXScale:
+      return &o.xScale;
+    case kYScale:
+      return &o.yScale;
+    default:
+      return &o.rotation;
   }
 }
 
@@ -41,7 +47,9 @@ TaskId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
   return id;
 }
 
-void Runtime::cancel(TaskId id) { timers_.erase(id); }
+void Runtime::cancel(TaskId id) {
+  timers_.erase(id);
+}
 
 void Runtime::to(DisplayObject& obj, Tween tween) {
   Transition tr{};
@@ -62,7 +70,9 @@ void Runtime::to(DisplayObject& obj, Tween tween) {
   if (transitions_[&obj].tween.ms <= 0) stepTransitions(now_);
 }
 
-void Runtime::cancelTransition(const DisplayObject& obj) { transitions_.erase(&obj); }
+void Runtime::cancelTransition(const DisplayObject& obj) {
+  transitions_.erase(&obj);
+}
 
 bool Runtime::hasTransition(const DisplayObject& obj) const {
   auto it = transitions_.find(&obj);
@@ -70,6 +80,15 @@ bool Runtime::hasTransition(const DisplayObject& obj) const {
 }
 
 TaskId Runtime::onFrame(std::function<void(double, double)> fn, Watch owner) {
+  return onUpdate(
+      [fn = std::move(fn)](double t, double dt) {
+        fn(t, dt);
+        return true;
+      },
+      std::move(owner));
+}
+
+TaskId Runtime::onUpdate(std::function<bool(double, double)> fn, Watch owner) {
   const TaskId id = nextId_++;
   frameListeners_.push_back({id, std::move(fn), std::move(owner)});
   return id;
@@ -93,7 +112,9 @@ void Runtime::removeListener(TaskId id) {
   removeFrom(accelListeners_, id);
 }
 
-void Runtime::post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
+void Runtime::post(std::function<void()> fn) {
+  queue_.push_back(std::move(fn));
+}
 
 void Runtime::dispatchKey(const KeyEvent& e) {
   activity_ = true;
@@ -210,9 +231,8 @@ void Runtime::runFrame(double t) {
   const size_t n = frameListeners_.size();
   for (size_t i = 0; i < n && i < frameListeners_.size(); ++i) {
     if (frameListeners_[i].owner.expired()) continue;
-    activity_ = true;
     auto fn = frameListeners_[i].fn;
-    fn(t, dt);
+    if (fn(t, dt)) activity_ = true;
   }
   pump();
   prune();
@@ -230,7 +250,8 @@ void Runtime::advanceTo(double t, bool everyFrame) {
   while (true) {
     const auto timer = nextTimerDue();
     const auto trEnd = nextTransitionEnd();
-    const double frame = static_cast<double>(frameIndex_ + 1) * kFrameMs;
+    // n * 1000 / 60 rather than n * kFrameMs: whole seconds then fall exactly on a frame.
+    const double frame = static_cast<double>(frameIndex_ + 1) * 1000.0 / 60.0;
     double next = INFINITY;
     int what = -1;  // 0 timer, 1 transition end, 2 frame; at equal times in this order
     auto consider = [&](std::optional<double> when, int kind) {
@@ -256,7 +277,7 @@ void Runtime::advanceTo(double t, bool everyFrame) {
   }
   now_ = std::max(now_, t);
   if (!everyFrame) {
-    frameIndex_ = static_cast<uint64_t>(now_ / kFrameMs);
+    frameIndex_ = static_cast<uint64_t>(now_ * 60.0 / 1000.0);
     runFrame(now_);
   }
 }

@@ -45,6 +45,9 @@ class Runtime {
 
   // Called every frame with the frame's time and the time since the previous frame.
   TaskId onFrame(std::function<void(double nowMs, double dtMs)> fn, Watch owner);
+  // Like onFrame, for widgets that are mostly idle: the listener returns whether it changed
+  // anything, so a frame where none did leaves the stage undrawn.
+  TaskId onUpdate(std::function<bool(double nowMs, double dtMs)> fn, Watch owner);
   TaskId onKey(std::function<void(const KeyEvent&)> fn, Watch owner);
   TaskId onAccelerometer(std::function<void(const AccelerometerEvent&)> fn, Watch owner);
   void removeListener(TaskId id);
@@ -106,7 +109,7 @@ class Runtime {
   std::multimap<std::pair<double, uint64_t>, TaskId> timerOrder_;
   std::map<TaskId, Timer> timers_;
   std::map<const DisplayObject*, Transition> transitions_;
-  std::vector<Listener<std::function<void(double, double)>>> frameListeners_;
+  std::vector<Listener<std::function<bool(double, double)>>> frameListeners_;
   std::vector<Listener<std::function<void(const KeyEvent&)>>> keyListeners_;
   std::vector<Listener<std::function<void(const AccelerometerEvent&)>>> accelListeners_;
   std::deque<std::function<void()>> queue_;

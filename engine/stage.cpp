@@ -30,7 +30,9 @@ std::vector<DisplayObject*> Stage::hitList(Vec2 point) const {
   return out;
 }
 
-DisplayObject* Stage::focus() const { return focusAlive() ? focus_.object : nullptr; }
+DisplayObject* Stage::focus() const {
+  return focusAlive() ? focus_.object : nullptr;
+}
 
 Scrollable* Stage::scrollableAncestor(DisplayObject* o) const {
   for (DisplayObject* p = o ? o->parent() : nullptr; p; p = p->parent())
@@ -41,16 +43,23 @@ Scrollable* Stage::scrollableAncestor(DisplayObject* o) const {
 void Stage::touch(TouchPhase phase, Vec2 point, int id) {
   runtime_.markActivity();
   if (phase == TouchPhase::Began) {
+    // A touch that never ended (a lost finger) must not leave its button held down.
+    if (focusAlive()) {
+      DisplayObject* old = focus_.object;
+      focus_ = {};
+      old->touchEvent(TouchEvent{TouchPhase::Cancelled, point, point, id});
+    }
     focus_ = {};
     TouchEvent e{TouchPhase::Began, point, point, id};
-    for (DisplayObject* o : hitList(point)) {
-      if (!o->hasTouchHandler()) continue;
-      const Watch w = o->watch();
+    // A handler that declines the touch may still remove objects further down the list.
+    std::vector<std::pair<DisplayObject*, Watch>> hits;
+    for (DisplayObject* o : hitList(point)) hits.emplace_back(o, o->watch());
+    for (auto& [o, w] : hits) {
+      if (w.expired() || !o->hasTouchHandler()) continue;
       if (o->touchEvent(e)) {
         if (!w.expired()) focus_ = {o, w, point, true};
         return;
       }
-      if (w.expired()) return;
     }
     return;
   }
@@ -60,12 +69,19 @@ void Stage::touch(TouchPhase phase, Vec2 point, int id) {
   }
   TouchEvent e{phase, point, focus_.start, id};
   if (phase == TouchPhase::Moved && !dynamic_cast<Scrollable*>(focus_.object)) {
-    if (Scrollable* s = scrollableAncestor(focus_.object); s && s->claimsDrag(focus_.start, point)) {
-      TouchEvent cancel{TouchPhase::Cancelled, point, focus_.start, id};
-      focus_.object->touchEvent(cancel);
+    if (Scrollable* s = scrollableAncestor(focus_.object);
+        s && s->claimsDrag(focus_.start, point)) {
       auto* list = dynamic_cast<DisplayObject*>(s);
+      const Watch listWatch = list->watch();
+      DisplayObject* button = focus_.object;
       focus_.object = list;
-      focus_.watch = list->watch();
+      focus_.watch = listWatch;
+      button->touchEvent(TouchEvent{TouchPhase::Cancelled, point, focus_.start, id});
+      // The cancelled button's handler may have removed the list itself.
+      if (listWatch.expired()) {
+        focus_ = {};
+        return;
+      }
       list->touchEvent(TouchEvent{TouchPhase::Began, focus_.start, focus_.start, id});
     }
   }
@@ -86,6 +102,8 @@ void Stage::wheel(Vec2 point, float dy) {
       s->scrollBy(dy);
       return;
     }
+    // An object that takes touches (a modal window, a button) covers what lies beneath it.
+    if (o->hasTouchHandler()) return;
   }
 }
 

@@ -10,6 +10,8 @@ class Scrollable {
  public:
   virtual ~Scrollable() = default;
   virtual bool claimsDrag(Vec2 start, Vec2 now) const = 0;
+  // Moves the content by dy points, as a finger dragged by dy would: positive moves it down,
+  // towards the top of the list.
   virtual void scrollBy(float dy) = 0;
 };
 
