@@ -21,7 +21,9 @@ AppState::AppState(engine::platform::Services services, engine::FontService& fon
   composer = std::make_unique<engine::Composer>(runtime, stage->sceneLayer());
 }
 
-const std::string& AppState::text(std::string_view key) const { return translate(key, lang); }
+const std::string& AppState::text(std::string_view key) const {
+  return translate(key, lang);
+}
 
 App::App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
          std::string resultBase)
@@ -29,13 +31,27 @@ App::App(engine::platform::Services services, engine::FontService& fonts, uint32
 
 App::~App() = default;
 
-void App::start() { startup(*state_); }
+void App::start() {
+  startup(*state_);
+}
 
-engine::Runtime& App::runtime() { return state_->runtime; }
-engine::Stage& App::stage() { return *state_->stage; }
-engine::Composer& App::composer() { return *state_->composer; }
-const ScreenMetrics& App::metrics() const { return state_->metrics; }
-const std::string& App::lang() const { return state_->lang; }
-AppState& App::state() { return *state_; }
+engine::Runtime& App::runtime() {
+  return state_->runtime;
+}
+engine::Stage& App::stage() {
+  return *state_->stage;
+}
+engine::Composer& App::composer() {
+  return *state_->composer;
+}
+const ScreenMetrics& App::metrics() const {
+  return state_->metrics;
+}
+const std::string& App::lang() const {
+  return state_->lang;
+}
+AppState& App::state() {
+  return *state_;
+}
 
 }  // namespace pollora

@@ -95,9 +95,9 @@ void onAdEvent(AppState& s, const AdEvent& e) {
 }
 
 const char* const kSeedFiles[] = {
-    "hotnumber1.json",         "coldnumber1.json", "draw_history_type1.json",
+    "hotnumber1.json",         "coldnumber1.json",        "draw_history_type1.json",
     "draw_history_type2.json", "draw_history_type3.json", "user_fav.json",
-    "hitnumbers.json",         "d4statics.json",   "toto_hit_retailer.json"};
+    "hitnumbers.json",         "d4statics.json",          "toto_hit_retailer.json"};
 }  // namespace
 
 void startup(AppState& s) {

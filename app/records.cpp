@@ -57,12 +57,18 @@ std::string displayText(simdjson::dom::object record, std::string_view key) {
   simdjson::dom::element v;
   if (record.at_key(key).get(v) != simdjson::SUCCESS) return "";
   switch (v.type()) {
-    case simdjson::dom::element_type::STRING: return std::string(v.get_string().value_unsafe());
-    case simdjson::dom::element_type::INT64: return std::to_string(v.get_int64().value_unsafe());
-    case simdjson::dom::element_type::UINT64: return std::to_string(v.get_uint64().value_unsafe());
-    case simdjson::dom::element_type::DOUBLE: return numberText(v.get_double().value_unsafe());
-    case simdjson::dom::element_type::BOOL: return v.get_bool().value_unsafe() ? "true" : "false";
-    default: return "";
+    case simdjson::dom::element_type::STRING:
+      return std::string(v.get_string().value_unsafe());
+    case simdjson::dom::element_type::INT64:
+      return std::to_string(v.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return std::to_string(v.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+      return numberText(v.get_double().value_unsafe());
+    case simdjson::dom::element_type::BOOL:
+      return v.get_bool().value_unsafe() ? "true" : "false";
+    default:
+      return "";
   }
 }
 
@@ -81,8 +87,10 @@ std::optional<long long> numberValue(simdjson::dom::object record, std::string_v
   simdjson::dom::element v;
   if (record.at_key(key).get(v) != simdjson::SUCCESS) return std::nullopt;
   switch (v.type()) {
-    case simdjson::dom::element_type::STRING: return digitsValue(v.get_string().value_unsafe());
-    case simdjson::dom::element_type::INT64: return v.get_int64().value_unsafe();
+    case simdjson::dom::element_type::STRING:
+      return digitsValue(v.get_string().value_unsafe());
+    case simdjson::dom::element_type::INT64:
+      return v.get_int64().value_unsafe();
     case simdjson::dom::element_type::UINT64: {
       const uint64_t u = v.get_uint64().value_unsafe();
       if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
@@ -93,7 +101,8 @@ std::optional<long long> numberValue(simdjson::dom::object record, std::string_v
       if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
       return static_cast<long long>(d);
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

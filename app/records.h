@@ -1,8 +1,9 @@
 #pragma once
+#include <simdjson.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <simdjson.h>
 #include <string>
 #include <string_view>
 

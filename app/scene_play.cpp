@@ -46,11 +46,11 @@ RecordListPtr* tableFor(AppState& s, const std::string& file) {
 }
 
 void buildTabBar(AppState& s) {
-  std::vector<engine::TabBar::Tab> tabs;
+  std::vector<engine::TabItem> tabs;
   for (const TabSpec& t : kTabs) tabs.push_back({s.text(t.labelKey), t.icon, t.iconDown});
   engine::TextStyle label{s.myapp.font, 9, engine::Color::rgb(255, 255, 255)};
   auto& bar = s.stage->root().add<engine::TabBar>(s.fonts, s.metrics.W, kTabBarHeight,
-                                                   std::move(tabs), label);
+                                                  std::move(tabs), label);
   bar.name = "tab_bar";
   bar.setAnchor(0, 0);
   bar.setPosition(0, s.metrics.H - kTabBarHeight + s.metrics.oy);
@@ -69,9 +69,9 @@ void fireDownloads(AppState& s) {
 void readStoredFiles(AppState& s) {
   const auto dir = s.documents();
   if (auto fav = readFavourites("user_fav.json", dir)) s.tables.favourite_draw = std::move(*fav);
-  for (const char* file : {"toto_hit_retailer.json", "draw_history_type1.json",
-                           "draw_history_type2.json", "draw_history_type3.json",
-                           "hotnumber1.json", "coldnumber1.json"}) {
+  for (const char* file :
+       {"toto_hit_retailer.json", "draw_history_type1.json", "draw_history_type2.json",
+        "draw_history_type3.json", "hotnumber1.json", "coldnumber1.json"}) {
     if (auto list = readRecordList(file, dir)) *tableFor(s, file) = std::move(list);
   }
 }
@@ -114,8 +114,7 @@ void ScenePlay::create(const engine::SceneParams&) {
   loading.setPosition(s_.metrics.W / 2, s_.metrics.H / 2 + 80);
 
   // Above the tab bar too: touches are ignored while it shows.
-  auto& spinner = s_.stage->root().add<engine::ActivityIndicator>(
-      s_.runtime, engine::Vec2{s_.metrics.visibleWidth, s_.metrics.visibleHeight});
+  auto& spinner = s_.stage->root().add<engine::ActivityIndicator>(s_.runtime);
   spinner.name = "activity_indicator";
   spinner.setPosition(s_.metrics.W / 2, s_.metrics.H / 2);
   spinner.show();

@@ -39,15 +39,15 @@ std::string totoShareText(const RecordList& totoDraws, const std::string& lang) 
 
 void shareLatestToto(AppState& s, const std::string& message, engine::Box anchor) {
   auto& svc = s.services;
-  auto log = [&s, w = s.life.watch(), android = svc.device.platformName == "android"](
-                 const ShareReport& r) {
+  auto log = [&s, w = s.life.watch(),
+              android = svc.device.platformName == "android"](const ShareReport& r) {
     if (w.expired()) return;
     if (android)
       s.services.console.print("name(" + r.name + ") type(" + r.type + ") action(" + r.action +
                                ") limitReached(" + (r.limitReached ? "true" : "false") + ")");
     else
-      s.services.console.print("name(" + r.name + ") type(" + r.type + ") activity(" +
-                               r.activity + ") action(" + r.action + ")");
+      s.services.console.print("name(" + r.name + ") type(" + r.type + ") activity(" + r.activity +
+                               ") action(" + r.action + ")");
   };
   if (svc.device.platformName == "android") {
     const std::string service = "share";
@@ -74,8 +74,8 @@ void shareLatestToto(AppState& s, const std::string& message, engine::Box anchor
                    anchor, log);
   } else if (svc.device.simulator) {
     svc.alerts.show("Build for device",
-                    "Sharing needs a build for a device: the simulator has no share sheet.",
-                    {"OK"}, nullptr);
+                    "Sharing needs a build for a device: the simulator has no share sheet.", {"OK"},
+                    nullptr);
   } else {
     svc.alerts.show("Error", "Can't display the view controller. Are you running iOS 7 or later?",
                     {"OK"}, nullptr);
@@ -122,15 +122,15 @@ float ScrHome::buildTotoPanel(float top) {
   const float blueX = w - 4 - 15;
   for (int i = 0; i < 7; ++i) {
     const float x = i < 6 ? blueX - 33 * (6 - i) : blueX;
-    auto& ball = panel.add<engine::Image>(i < 6 ? "images/red_circle.png" : "images/blue_circle.png",
-                                          30, 30);
+    auto& ball = panel.add<engine::Image>(
+        i < 6 ? "images/red_circle.png" : "images/blue_circle.png", 30, 30);
     ball.setPosition(x, 50);
     balls_[i] = &addText(panel, "toto_no" + std::to_string(i + 1), 18, kBlack, x, 50, 0.5f);
   }
   group1_ = &addText(panel, "toto_group1", 12, kBlack, 6, 86);
   shares_ = &addText(panel, "toto_shares", 12, kRed, w / 2, 86);
-  auto& share = panel.add<engine::ImageButton>(s_.fonts, "images/share.png",
-                                               "images/share_ovr.png", 30, 30);
+  auto& share =
+      panel.add<engine::ImageButton>(s_.fonts, "images/share.png", "images/share_ovr.png", 30, 30);
   share.name = "share_button";
   share.setPosition(w - 4 - 15, 100 - 4 - 15);
   share.onRelease = [this](engine::ImageButton& b) {
@@ -171,8 +171,10 @@ float ScrHome::buildSweepPanel(float top) {
     label.setText(s_.text(kPrizeKeys[i]));
     auto& plate = panel.add<engine::Image>(kPlates[i], 62, 29);
     plate.setPosition(x, 59);
-    sweepPrizes_[i] = &addText(panel, "sweep_prize" + std::to_string(i + 1), 12, kWhite, x, 59, 0.5f);
-    sweepAmounts_[i] = &addText(panel, "sweep_amt" + std::to_string(i + 1), 12, kBlack, x, 86, 0.5f);
+    sweepPrizes_[i] =
+        &addText(panel, "sweep_prize" + std::to_string(i + 1), 12, kWhite, x, 59, 0.5f);
+    sweepAmounts_[i] =
+        &addText(panel, "sweep_amt" + std::to_string(i + 1), 12, kBlack, x, 86, 0.5f);
   }
   return top + 100;
 }
@@ -193,9 +195,9 @@ void ScrHome::create(const engine::SceneParams&) {
   y = buildSweepPanel(y) + kPanelGap;
 
   if (s_.services.device.model != "iPad") {
-    auto& warrant = view().add<Text>(
-        s_.fonts, s_.text("warrant"),
-        TextStyle{s_.myapp.font, 10, kRed, engine::TextAlign::Left, W - 4});
+    auto& warrant =
+        view().add<Text>(s_.fonts, s_.text("warrant"),
+                         TextStyle{s_.myapp.font, 10, kRed, engine::TextAlign::Left, W - 4});
     warrant.name = "disclaimer";
     warrant.setAnchor(0, 0);
     warrant.setPosition(2, y);

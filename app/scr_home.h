@@ -34,8 +34,7 @@ class ScrHome : public engine::Scene {
     engine::Text* drawDate = nullptr;
   };
   engine::Text& addText(engine::Group& parent, const std::string& name, float size,
-                        engine::Color color, float x, float y, float anchorX = 0,
-                        bool bold = true);
+                        engine::Color color, float x, float y, float anchorX = 0, bool bold = true);
   float buildTotoPanel(float top);
   float build4dPanel(float top);
   float buildSweepPanel(float top);

@@ -1,7 +1,6 @@
 #include "app/show_alert.h"
 
 #include "app/app_state.h"
-#include "engine/widgets/dialog_window.h"
 
 namespace pollora {
 

@@ -1,0 +1,181 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "backends/headless/recording_services.h"
+#include "engine/display.h"
+#include "engine/recording_renderer.h"
+
+namespace pollora::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void writeText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() /
+            ("pollora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Small, readable draw records for tests.
+inline nlohmann::json totoDraw(int drawNo, std::vector<nlohmann::json> numbers,
+                               nlohmann::json amount = "1,234,567") {
+  nlohmann::json d = {{"draw_no", drawNo},
+                      {"draw_date", "Thu, 17 Dec 2026"},
+                      {"pz_gp1_amt", amount},
+                      {"pz_gp1_unit", 2}};
+  for (size_t i = 0; i < numbers.size(); ++i) d["no" + std::to_string(i + 1)] = numbers[i];
+  return d;
+}
+
+inline nlohmann::json fourDDraw(const std::string& drawNo, const std::string& p1,
+                                const std::string& p2, const std::string& p3) {
+  nlohmann::json d = {{"draw_no", drawNo},
+                      {"draw_date", "Sun, 20 Dec 2026"},
+                      {"prize1", p1},
+                      {"prize2", p2},
+                      {"prize3", p3}};
+  for (int i = 1; i <= 10; ++i) {
+    d["starter" + std::to_string(i)] = "1" + std::to_string(100 + i);
+    d["cons" + std::to_string(i)] = "2" + std::to_string(100 + i);
+  }
+  return d;
+}
+
+inline nlohmann::json sweepDraw(const std::string& drawNo) {
+  return {{"draw_no", drawNo},       {"draw_date", "Wed, 2 Dec 2026"},
+          {"prize1", "1234567"},     {"prize2", "2345678"},
+          {"prize3", "3456789"},     {"prize_amt1", "2,000,000"},
+          {"prize_amt2", "500,000"}, {"prize_amt3", "250,000"}};
+}
+
+inline nlohmann::json stats(int first) {
+  nlohmann::json a = nlohmann::json::array();
+  for (int i = 0; i < 10; ++i) a.push_back({{"numbers", first + i}, {"total", 50 - i}});
+  return a;
+}
+
+// The nine seed files with a little of everything.
+inline std::map<std::string, std::string> defaultSeeds() {
+  return {
+      {"draw_history_type1.json",
+       nlohmann::json::array({fourDDraw("5100", "0123", "4567", "8901")}).dump()},
+      {"draw_history_type2.json",
+       nlohmann::json::array({totoDraw(4000, {3, 9, 14, 22, 40, 41, 45})}).dump()},
+      {"draw_history_type3.json", nlohmann::json::array({sweepDraw("3100")}).dump()},
+      {"hotnumber1.json", stats(1).dump()},
+      {"coldnumber1.json", stats(30).dump()},
+      {"hitnumbers.json", stats(5).dump()},
+      {"toto_hit_retailer.json", R"([{"retailer":"Blk 1 Sample Rd","frequency_win":3}])"},
+      {"user_fav.json", "[]"},
+      {"d4statics.json", "[]"},
+  };
+}
+
+struct HarnessOptions {
+  engine::platform::DeviceInfo device{"iPhone", "ios", 640, 1136, false};
+  std::string locale = "en-US";
+  std::map<std::string, std::string> seeds = defaultSeeds();
+  uint32_t seed = 1;
+};
+
+// The app on a virtual clock with recording services, a temporary documents folder and a
+// resource folder holding the given seeds.
+class AppHarness {
+ public:
+  explicit AppHarness(HarnessOptions o = {})
+      : platform(o.device, o.locale, dir.path() / "documents", dir.path() / "resources") {
+    fs::create_directories(dir.path() / "documents");
+    for (const auto& [name, text] : o.seeds) writeText(dir.path() / "resources" / name, text);
+    app = std::make_unique<App>(platform.services(), fonts, o.seed, "http://results.test");
+    platform.http.attach(app->runtime());
+  }
+
+  AppState& state() { return app->state(); }
+  engine::Runtime& runtime() { return app->runtime(); }
+  fs::path documents() const { return dir.path() / "documents"; }
+  fs::path resources() const { return dir.path() / "resources"; }
+
+  void start() { app->start(); }
+  // Start-up, then the loading scene's 2.5 seconds.
+  void startAndLoad() {
+    start();
+    runtime().advance(2600);
+  }
+  void wait(double ms) { runtime().advance(ms); }
+
+  void tap(engine::Vec2 p) {
+    app->stage().touch(engine::TouchPhase::Began, p);
+    app->stage().touch(engine::TouchPhase::Ended, p);
+    runtime().pump();
+  }
+  void tap(const engine::DisplayObject& o) {
+    const auto b = o.worldBounds();
+    tap({b.x + b.w / 2, b.y + b.h / 2});
+  }
+
+  engine::DisplayObject* find(const std::string& name) { return find(app->stage().root(), name); }
+  engine::Text* text(const std::string& name) { return dynamic_cast<engine::Text*>(find(name)); }
+  // Every visible text shown on the stage, in draw order.
+  std::vector<std::string> visibleTexts() {
+    std::vector<std::string> out;
+    collectTexts(app->stage().root(), out);
+    return out;
+  }
+
+  TempDir dir;
+  backends::headless::RecordingPlatform platform;
+  engine::MonospaceFonts fonts;
+  std::unique_ptr<App> app;
+
+ private:
+  static engine::DisplayObject* find(engine::DisplayObject& node, const std::string& name) {
+    if (node.name == name && node.visibleInTree()) return &node;
+    if (auto* g = dynamic_cast<engine::Group*>(&node))
+      for (auto* c : g->children())
+        if (auto* hit = find(*c, name)) return hit;
+    return nullptr;
+  }
+  static void collectTexts(engine::DisplayObject& node, std::vector<std::string>& out) {
+    if (!node.isVisible) return;
+    if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
+    if (auto* g = dynamic_cast<engine::Group*>(&node))
+      for (auto* c : g->children()) collectTexts(*c, out);
+  }
+};
+
+}  // namespace pollora::testing

@@ -1,0 +1,219 @@
+#include "app/scene_play.h"
+#include "app_harness.h"
+#include "engine/widgets/tab_bar.h"
+
+namespace pollora::testing {
+namespace {
+
+using engine::platform::AdEvent;
+using engine::platform::AdKind;
+using engine::platform::HttpResponse;
+
+const std::string kBase = "http://results.test";
+
+HttpResponse ok(std::string body) {
+  return {"", false, 200, std::move(body)};
+}
+
+TEST(Downloads, FiresTheSixRequestsInOrder) {
+  AppHarness h;
+  h.start();
+  EXPECT_EQ(h.platform.http.requests,
+            (std::vector<std::string>{
+                kBase + "/drawvane/4d_draw_list.php?", kBase + "/drawvane/toto_draw_list.php?",
+                kBase + "/drawvane/sweep_draw_list.php?", kBase + "/drawvane/toto_statics.php?",
+                kBase + "/drawvane/hotnumber.php?", kBase + "/drawvane/coldnumber.php?"}));
+}
+
+TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
+  AppHarness h;
+  h.start();
+  auto& t = h.state().tables;
+  EXPECT_EQ(t.draw_history_type1->size(), 1u);
+  EXPECT_EQ(t.draw_history_type2->size(), 1u);
+  EXPECT_EQ(t.draw_history_type3->size(), 1u);
+  EXPECT_EQ(t.toto_hit_retailer->size(), 1u);
+  EXPECT_EQ(t.hitnumbers->size(), 0u);
+  EXPECT_TRUE(t.favourite_draw.is_array());
+}
+
+TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
+  AppHarness h;
+  h.start();
+  const std::string toto = nlohmann::json::array({totoDraw(4002, {1, 2, 3, 4, 5, 6, 7}),
+                                                  totoDraw(4001, {8, 9, 10, 11, 12, 13, 14})})
+                               .dump();
+  const std::string fourD = nlohmann::json::array({fourDDraw("5102", "0001", "0002", "0003"),
+                                                   fourDDraw("5101", "1001", "1002", "1003")})
+                                .dump();
+  const std::string sweep = nlohmann::json::array({sweepDraw("3102"), sweepDraw("3101")}).dump();
+  const std::string hits = stats(20).dump(), hot = stats(2).dump(), cold = stats(40).dump();
+  // Answers may come in any order.
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/coldnumber.php?", ok(cold)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(fourD)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/sweep_draw_list.php?", ok(sweep)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_statics.php?", ok(hits)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/hotnumber.php?", ok(hot)));
+  h.wait(100);
+  auto& t = h.state().tables;
+  EXPECT_EQ(t.draw_history_type2->size(), 2u);
+  EXPECT_EQ(t.draw_history_type1->size(), 2u);
+  EXPECT_EQ(t.draw_history_type3->size(), 2u);
+  EXPECT_EQ(t.hitnumbers->size(), 10u);
+  EXPECT_EQ(displayText(h.state().myapp.hotnumber1->at(0), "numbers"), "2");
+  EXPECT_EQ(displayText(h.state().myapp.coldnumber1->at(0), "numbers"), "40");
+  EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), toto);
+  EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"), fourD);
+  EXPECT_EQ(readText(h.documents() / "draw_history_type3.json"), sweep);
+  EXPECT_EQ(readText(h.documents() / "hitnumbers.json"), hits);
+  EXPECT_EQ(readText(h.documents() / "hotnumber1.json"), hot);
+  EXPECT_EQ(readText(h.documents() / "coldnumber1.json"), cold);
+  for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
+}
+
+TEST(Downloads, FailuresKeepTheStoredData) {
+  struct Case {
+    const char* what;
+    HttpResponse response;
+  };
+  const std::string anArray = nlohmann::json::array({totoDraw(1, {1, 2, 3, 4, 5, 6, 7})}).dump();
+  const Case cases[] = {
+      {"transport error", {"", true, 0, ""}},
+      {"not an array", {"", false, 200, R"({"error":"busy"})"}},
+      {"not JSON", {"", false, 200, "<html>busy</html>"}},
+      {"array of non-objects", {"", false, 200, "[1,2,3]"}},
+      {"server error with an array", {"", false, 500, anArray}},
+      {"not found with an array", {"", false, 404, anArray}},
+  };
+  for (const Case& c : cases) {
+    AppHarness h;
+    h.start();
+    const std::string before = readText(h.documents() / "draw_history_type2.json");
+    const auto table = h.state().tables.draw_history_type2;
+    while (h.platform.http.respond("", c.response)) {
+    }
+    h.wait(100);
+    EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),
+                         "Network error!"),
+              6)
+        << c.what;
+    EXPECT_EQ(h.state().tables.draw_history_type2, table) << c.what;
+    EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), before) << c.what;
+    EXPECT_EQ(h.state().tables.hitnumbers->size(), 0u) << c.what;
+    EXPECT_FALSE(fs::exists(h.documents() / "hitnumbers.json") &&
+                 readText(h.documents() / "hitnumbers.json") != defaultSeeds()["hitnumbers.json"])
+        << c.what;
+  }
+}
+
+TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
+  AppHarness h;
+  h.start();
+  EXPECT_EQ(h.app->composer().currentName(), "scene_play");
+  auto* loading = h.text("loading_text");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->text(), "Loading Data....!");
+  EXPECT_EQ(loading->style().size, 22);
+  EXPECT_EQ(loading->style().font, "Droid Sans Bold");
+  EXPECT_FLOAT_EQ(loading->y, h.state().metrics.H / 2 + 80);
+  ASSERT_NE(h.find("activity_indicator"), nullptr);
+  // Touches are ignored while loading, the tab bar's included.
+  h.tap(*h.find("tab_bar"));
+  EXPECT_EQ(h.app->composer().currentName(), "scene_play");
+  h.wait(2499);
+  EXPECT_EQ(h.app->composer().currentName(), "scene_play");
+  h.wait(1);
+  EXPECT_EQ(h.app->composer().currentName(), "scr_home");
+  EXPECT_EQ(h.find("loading_text"), nullptr);
+  EXPECT_EQ(h.find("activity_indicator"), nullptr);
+  // Now a finger on a tab opens its screen as soon as it touches.
+  auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+  ASSERT_NE(bar, nullptr);
+  const auto b = bar->tab(1).worldBounds();
+  h.app->stage().touch(engine::TouchPhase::Began, {b.x + b.w / 2, b.y + b.h / 2});
+  EXPECT_EQ(h.app->composer().currentName(), "scr_drawhistory");
+}
+
+TEST(TabBar, SitsAtTheBottomOfTheVisibleScreen) {
+  AppHarness h({.device = {"iPad", "ios", 1536, 2200, false}});
+  h.startAndLoad();
+  const auto* bar = h.find("tab_bar");
+  ASSERT_NE(bar, nullptr);
+  const auto& m = h.state().metrics;
+  EXPECT_GT(m.oy, 0);
+  const auto b = bar->worldBounds();
+  EXPECT_NEAR(b.y, m.H - 50 + m.oy, 0.5);
+  EXPECT_NEAR(b.w, m.W, 0.5);
+}
+
+class TabPresses : public ::testing::Test {
+ protected:
+  // Presses tab `index` as a finger does: the tab acts when the touch begins.
+  static void press(AppHarness& h, int index) {
+    pressTab(h.state(), index);
+    h.runtime().pump();
+  }
+  static size_t count(AppHarness& h, const std::string& call, AdKind kind) {
+    size_t n = 0;
+    for (const auto& c : h.platform.ads.calls) n += c.call == call && c.kind == kind;
+    return n;
+  }
+};
+
+TEST_F(TabPresses, OpenTheirScreens) {
+  AppHarness h;
+  h.startAndLoad();
+  const char* scenes[] = {"scr_home",     "scr_drawhistory", "scr_checking_draw",
+                          "scr_analyst1", "scr_favourite",   "scr_freq_numbers"};
+  for (int i = 5; i >= 0; --i) {
+    press(h, i);
+    EXPECT_EQ(h.app->composer().currentName(), scenes[i]);
+    EXPECT_EQ(h.app->composer().hiddenCount(), 0u);
+  }
+}
+
+TEST_F(TabPresses, NeverShowAdvertsOffAndroid) {
+  AppHarness h;
+  h.startAndLoad();
+  h.platform.ads.loaded[AdKind::Interstitial] = true;
+  for (int i = 0; i < 60; ++i) press(h, i % 6);
+  EXPECT_EQ(count(h, "show", AdKind::Interstitial), 0u);
+  EXPECT_EQ(count(h, "load", AdKind::Interstitial), 0u);
+}
+
+TEST_F(TabPresses, OnAndroidAChanceRequestsThenShows) {
+  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}, .seed = 7});
+  h.startAndLoad();
+  int presses = 0;
+  // The full-screen advert asked for at start-up never loaded: a chance asks again.
+  while (count(h, "load", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
+  ASSERT_EQ(count(h, "load", AdKind::Interstitial), 1u);
+  EXPECT_EQ(count(h, "show", AdKind::Interstitial), 0u);
+  h.platform.ads.emit({"loaded", AdKind::Interstitial, false});
+  presses = 0;
+  while (count(h, "show", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
+  EXPECT_EQ(count(h, "show", AdKind::Interstitial), 1u);
+  EXPECT_EQ(count(h, "load", AdKind::Interstitial), 1u);
+  // Pressing the tab already shown drew those chances: the screen is still the first tab.
+  EXPECT_EQ(h.app->composer().currentName(), "scr_home");
+}
+
+TEST_F(TabPresses, DrawTheChanceOnEveryPlatform) {
+  // The generator moves on alike whether or not the platform can show adverts.
+  AppHarness ios({.seed = 11});
+  AppHarness android({.device = {"Pixel 7", "android", 1080, 2400, false}, .seed = 11});
+  ios.startAndLoad();
+  android.startAndLoad();
+  for (int i = 0; i < 12; ++i) {
+    press(ios, i % 6);
+    press(android, i % 6);
+  }
+  EXPECT_EQ(ios.state().rng(), android.state().rng());
+  AppHarness untouched({.seed = 11});
+  untouched.startAndLoad();
+  EXPECT_NE(untouched.state().rng(), ios.state().rng());
+}
+
+}  // namespace
+}  // namespace pollora::testing

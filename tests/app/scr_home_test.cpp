@@ -1,0 +1,207 @@
+#include "app/scr_home.h"
+
+#include "app/scene_play.h"
+#include "app_harness.h"
+
+namespace pollora::testing {
+namespace {
+
+using engine::platform::HttpResponse;
+using engine::platform::ShareItem;
+
+std::map<std::string, std::string> seedsWithToto(nlohmann::json toto) {
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type2.json"] = toto.dump();
+  return seeds;
+}
+
+ScrHome& home(AppHarness& h) {
+  auto* scene = dynamic_cast<ScrHome*>(h.app->composer().current());
+  EXPECT_NE(scene, nullptr);
+  return *scene;
+}
+
+TEST(ShareText, ComposedFromTheLatestTotoDraw) {
+  const auto toto = nlohmann::json::array(
+      {totoDraw(4000, {3, 9, 14, 22, 40, 41, 45}), totoDraw(3999, {1, 2, 3, 4, 5, 6, 7})});
+  auto list = RecordList::parse(toto.dump());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(totoShareText(*list, "en"),
+            "Draw Number:4000 Draw Date:Thu, 17 Dec 2026 3+9+14+22+40+41++ (Additional Number: "
+            "45)");
+  EXPECT_EQ(totoShareText(*list, "zh-Hant"),
+            "开彩编号:4000 開獎日期:Thu, 17 Dec 2026 3+9+14+22+40+41++ (Additional Number: 45)");
+  EXPECT_EQ(totoShareText(*RecordList::empty(), "en"), "");
+}
+
+TEST(ScrHome, FillsThePanelsFromTheFirstDraws) {
+  AppHarness h;
+  h.startAndLoad();
+  ASSERT_EQ(h.app->composer().currentName(), "scr_home");
+  EXPECT_EQ(h.text("title")->text(), "Toto, 4D, Singapore Sweep Result!");
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
+  EXPECT_EQ(h.text("toto_draw_date")->text(), "Draw Date:Thu, 17 Dec 2026");
+  const char* balls[] = {"3", "9", "14", "22", "40", "41", "45"};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(h.text("toto_no" + std::to_string(i + 1))->text(), balls[i]);
+  EXPECT_EQ(h.text("toto_group1")->text(), "Group 1:$1,234,567");
+  EXPECT_EQ(h.text("toto_shares")->text(), "No. of Winning Shares:2");
+  EXPECT_EQ(h.text("4d_draw_no")->text(), "Draw Number:5100");
+  EXPECT_EQ(h.text("4d_prize1")->text(), "0123");
+  EXPECT_EQ(h.text("4d_prize3")->text(), "8901");
+  EXPECT_EQ(h.text("4d_label2")->text(), "2nd Prize");
+  EXPECT_EQ(h.text("sweep_prize2")->text(), "2345678");
+  EXPECT_EQ(h.text("sweep_amt1")->text(), "$2,000,000");
+  EXPECT_EQ(h.app->stage().background, engine::Color::rgb(255, 248, 220));
+}
+
+TEST(ScrHome, PrizeAmountShownAsHeld) {
+  struct Case {
+    nlohmann::json amount;
+    const char* shown;
+  };
+  const Case cases[] = {{"12,345,678", "Group 1:$12,345,678"}, {12345678, "Group 1:$12345678"}};
+  for (const Case& c : cases) {
+    AppHarness h({.seeds = seedsWithToto(
+                      nlohmann::json::array({totoDraw(1, {1, 2, 3, 4, 5, 6, 7}, c.amount)}))});
+    h.startAndLoad();
+    EXPECT_EQ(h.text("toto_group1")->text(), c.shown);
+  }
+  AppHarness zh({.locale = "zh-Hant-TW"});
+  zh.startAndLoad();
+  EXPECT_EQ(zh.text("toto_group1")->text(), "第 1组:$1,234,567");
+  EXPECT_EQ(zh.text("toto_shares")->text(), "中奖份额:2");
+}
+
+TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
+  struct Case {
+    const char* model;
+    bool shown;
+  };
+  for (const Case& c : {Case{"iPad", false}, Case{"iPad mini", true}, Case{"iPhone", true}}) {
+    AppHarness h({.device = {c.model, "ios", 1536, 2048, false}});
+    h.startAndLoad();
+    auto* warrant = h.text("disclaimer");
+    EXPECT_EQ(warrant != nullptr, c.shown) << c.model;
+    if (warrant) {
+      EXPECT_EQ(warrant->style().font, "Droid Sans");
+      EXPECT_EQ(warrant->style().size, 10);
+      // Wrapped within the content width, above the tab bar.
+      const auto b = warrant->worldBounds();
+      EXPECT_LE(b.x + b.w, h.state().metrics.W + 0.5f);
+      EXPECT_LE(b.y + b.h, h.find("tab_bar")->worldBounds().y + 0.5f) << c.model;
+    }
+  }
+}
+
+TEST(ScrHome, AnEmptyTotoListLeavesItsLabelsAlone) {
+  AppHarness h({.seeds = seedsWithToto(nlohmann::json::array())});
+  h.startAndLoad();
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:");
+  EXPECT_EQ(h.text("toto_draw_date")->text(), "Draw Date:");
+  EXPECT_EQ(h.text("toto_no1")->text(), "");
+  EXPECT_EQ(h.text("toto_group1")->text(), "");
+  EXPECT_EQ(home(h).shareText(), "");
+  // The other panels are filled as ever.
+  EXPECT_EQ(h.text("4d_draw_no")->text(), "Draw Number:5100");
+}
+
+TEST(ScrHome, MissingKeysShowAsEmptyTexts) {
+  AppHarness h({.seeds = seedsWithToto(nlohmann::json::array({{{"draw_no", 9}}}))});
+  h.startAndLoad();
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:9");
+  EXPECT_EQ(h.text("toto_draw_date")->text(), "Draw Date:");
+  EXPECT_EQ(h.text("toto_no7")->text(), "");
+  EXPECT_EQ(h.text("toto_group1")->text(), "Group 1:$");
+}
+
+TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {
+  AppHarness h;
+  h.startAndLoad();
+  const std::string newer = nlohmann::json::array({totoDraw(4001, {5, 6, 7, 8, 9, 10, 11})}).dump();
+  ASSERT_TRUE(h.platform.http.respond("http://results.test/drawvane/toto_draw_list.php?",
+                                      {"", false, 200, newer}));
+  h.wait(100);
+  EXPECT_EQ(h.state().tables.draw_history_type2->size(), 1u);
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
+  pressTab(h.state(), 1);
+  h.wait(50);
+  pressTab(h.state(), 0);
+  h.wait(50);
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4001");
+}
+
+TEST(Share, OnAndroidUsesTheShareService) {
+  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}});
+  h.platform.share.available["share"] = true;
+  h.startAndLoad();
+  h.tap(*h.find("share_button"));
+  ASSERT_EQ(h.platform.share.shares.size(), 1u);
+  const auto& shown = h.platform.share.shares[0];
+  EXPECT_EQ(shown.service, "share");
+  ASSERT_EQ(shown.items.size(), 3u);
+  EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Text);
+  EXPECT_EQ(shown.items[0].value, home(h).shareText());
+  EXPECT_EQ(shown.items[1].value, "Icon.png");
+  EXPECT_EQ(shown.items[2].kind, ShareItem::Kind::Url);
+  shown.listener({"share", "social", "sent", "", true});
+  EXPECT_EQ(h.platform.console.lines.back(),
+            "name(share) type(social) action(sent) limitReached(true)");
+}
+
+TEST(Share, ElsewhereUsesTheActivitySheetAnchoredAtTheButton) {
+  AppHarness h;
+  h.platform.share.available["activity"] = true;
+  h.startAndLoad();
+  const auto button = h.find("share_button")->worldBounds();
+  h.tap(*h.find("share_button"));
+  ASSERT_EQ(h.platform.share.shares.size(), 1u);
+  const auto& shown = h.platform.share.shares[0];
+  EXPECT_EQ(shown.service, "activity");
+  ASSERT_EQ(shown.items.size(), 3u);
+  EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Image);
+  EXPECT_EQ(shown.items[0].value, "Icon.png");
+  EXPECT_EQ(shown.items[1].value, home(h).shareText());
+  EXPECT_EQ(shown.items[2].kind, ShareItem::Kind::Url);
+  EXPECT_FLOAT_EQ(shown.anchor.x, button.x);
+  EXPECT_FLOAT_EQ(shown.anchor.y, button.y);
+  shown.listener({"activity", "sheet", "done", "mail", false});
+  EXPECT_EQ(h.platform.console.lines.back(),
+            "name(activity) type(sheet) activity(mail) action(done)");
+}
+
+TEST(Share, UnavailableSheetsExplainWhy) {
+  struct Case {
+    engine::platform::DeviceInfo device;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"Pixel 7", "android", 1080, 2400, false}, "Cannot send share message."},
+      {{"iPhone", "ios", 640, 1136, true}, "Build for device"},
+      {{"iPhone", "ios", 640, 1136, false}, "Error"},
+  };
+  for (const Case& c : cases) {
+    AppHarness h({.device = c.device});
+    h.startAndLoad();
+    h.tap(*h.find("share_button"));
+    EXPECT_TRUE(h.platform.share.shares.empty());
+    ASSERT_EQ(h.platform.alerts.alerts.size(), 1u) << c.title;
+    const auto& alert = h.platform.alerts.alerts[0];
+    EXPECT_EQ(alert.title, c.title);
+    EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+  }
+  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}});
+  h.startAndLoad();
+  h.tap(*h.find("share_button"));
+  EXPECT_EQ(h.platform.alerts.alerts[0].message,
+            "Please setup your share account or check your network connection (on android this "
+            "means that the package/app (ie Twitter) is not installed on the device)");
+  AppHarness ios;
+  ios.startAndLoad();
+  ios.tap(*ios.find("share_button"));
+  EXPECT_EQ(ios.platform.alerts.alerts[0].message,
+            "Can't display the view controller. Are you running iOS 7 or later?");
+}
+
+}  // namespace
+}  // namespace pollora::testing
