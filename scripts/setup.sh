@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates
   libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  librsvg2-bin xvfb xauth
+  librsvg2-bin imagemagick xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
