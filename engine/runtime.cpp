@@ -250,8 +250,10 @@ void Runtime::advanceTo(double t, bool everyFrame) {
   while (true) {
     const auto timer = nextTimerDue();
     const auto trEnd = nextTransitionEnd();
-    // n * 1000 / 60 rather than n * kFrameMs: whole seconds then fall exactly on a frame.
-    const double frame = static_cast<double>(frameIndex_ + 1) * 1000.0 / 60.0;
+    // n * 1000 / 60 rather than n * kFrameMs: whole seconds then fall exactly on a frame. A frame
+    // a rounding error past `t` runs at `t`, so that steps of kFrameMs run one frame each.
+    const double frameAt = static_cast<double>(frameIndex_ + 1) * 1000.0 / 60.0;
+    const double frame = frameAt <= t + 1e-6 ? std::min(frameAt, t) : INFINITY;
     double next = INFINITY;
     int what = -1;  // 0 timer, 1 transition end, 2 frame; at equal times in this order
     auto consider = [&](std::optional<double> when, int kind) {
@@ -262,7 +264,7 @@ void Runtime::advanceTo(double t, bool everyFrame) {
     };
     consider(timer, 0);
     consider(trEnd, 1);
-    if (everyFrame) consider(frame, 2);
+    if (everyFrame && std::isfinite(frame)) consider(frame, 2);
     if (what == -1) break;
     now_ = std::max(now_, next);
     if (what == 0) {

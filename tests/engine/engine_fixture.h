@@ -27,16 +27,20 @@ class EngineTest : public ::testing::Test {
     stage.touch(TouchPhase::Began, p);
     stage.touch(TouchPhase::Ended, p);
   }
-  // A drag in `steps` moves, `msPerStep` of virtual time apart.
-  void drag(Vec2 from, Vec2 to, int steps = 10, double msPerStep = 16) {
+  // A drag in `steps` moves, `msPerStep` of virtual time apart; the finger rests `holdMs` before
+  // it lifts (long enough by default that a list does not go on moving).
+  void drag(Vec2 from, Vec2 to, int steps = 10, double msPerStep = 16, double holdMs = 150) {
     stage.touch(TouchPhase::Began, from);
     for (int i = 1; i <= steps; ++i) {
       runtime.advance(msPerStep);
       const float f = static_cast<float>(i) / static_cast<float>(steps);
       stage.touch(TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     }
+    runtime.advance(holdMs);
     stage.touch(TouchPhase::Ended, to);
   }
+  // A quick throw: the finger lifts while it moves.
+  void flick(Vec2 from, Vec2 to, int steps = 5) { drag(from, to, steps, Runtime::kFrameMs, 0); }
   void draw() { stage.draw(renderer); }
   // The draw calls of the last frame that show `what` (an image path or a text).
   std::vector<RecordingRenderer::Call> drawn(const std::string& what) const {

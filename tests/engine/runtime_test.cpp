@@ -293,6 +293,17 @@ TEST(RuntimeFrames, FramesRunSixtyASecondWithTheirTimeStep) {
   EXPECT_NEAR(lastDt, Runtime::kFrameMs, 1e-6);
 }
 
+TEST(RuntimeFrames, EachStepOfAFrameRunsOneFrame) {
+  Runtime rt;
+  Lifetime owner;
+  int frames = 0;
+  rt.onFrame([&](double, double) { ++frames; }, owner.watch());
+  for (int i = 1; i <= 600; ++i) {
+    rt.advance(Runtime::kFrameMs);
+    ASSERT_EQ(frames, i);
+  }
+}
+
 TEST(RuntimeFrames, IdleUpdateListenersLeaveTheStageUndrawn) {
   Runtime rt;
   Lifetime owner;

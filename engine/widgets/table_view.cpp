@@ -1,0 +1,288 @@
+#include "engine/widgets/table_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+TableRow::TableRow(int index, float w, float h, Color color) : rowColor(color), index_(index) {
+  setSize(w, h);
+}
+
+void TableRow::draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const {
+  if (!isVisible) return;
+  const float a = parentAlpha * alpha;
+  if (a <= 0) return;
+  if (rowColor.a > 0) {
+    const Box b = localBox();
+    r.rect(parentToWorld * localTransform() * Affine::translate(b.x, b.y), {width, height}, 0,
+           rowColor, Color::rgb(0, 0, 0, 0), 0, a);
+  }
+  Group::draw(r, parentToWorld, parentAlpha);
+}
+
+TableView::TableView(Runtime& runtime, float width, float height)
+    : keepMargin(height), runtime_(runtime) {
+  setSize(width, height);
+  runtime_.onUpdate([this](double, double dt) { return frame(dt); }, watch());
+}
+
+bool TableView::frame(double dtMs) {
+  // Frames run outside every touch handler, so what was taken off may go now.
+  graveyard_.clear();
+  bool changed = false;
+  if (velocity_ != 0 && !dragging_) {
+    if (!visibleInTree()) {
+      velocity_ = 0;
+    } else {
+      const double before = contentPos_;
+      setContentPos(contentPos_ + velocity_ * dtMs / 1000);
+      velocity_ *= std::pow(kDecayPerMs, dtMs);
+      // Against either end the list stops: there is no rubber band.
+      if (contentPos_ == before || std::abs(velocity_) < kMinVelocity) velocity_ = 0;
+      changed = true;
+    }
+  }
+  if (dirty_ && visibleInTree()) {
+    update();
+    changed = true;
+  }
+  return changed;
+}
+
+int TableView::insertRow(RowOptions options) {
+  options.height = std::max(0.0f, options.height);
+  tops_.push_back(contentHeight_);
+  contentHeight_ += options.height;
+  rows_.push_back(options);
+  dirty_ = true;
+  return numRows();
+}
+
+float TableView::rowHeight(int index) const {
+  return index >= 1 && index <= numRows() ? rows_[static_cast<size_t>(index - 1)].height : 0;
+}
+
+double TableView::rowTop(int index) const {
+  if (index < 1) return 0;
+  if (index > numRows()) return contentHeight_;
+  return tops_[static_cast<size_t>(index - 1)];
+}
+
+TableRow* TableView::row(int index) const {
+  auto it = rendered_.find(index);
+  return it == rendered_.end() ? nullptr : it->second;
+}
+
+std::vector<TableRow*> TableView::renderedRows() const {
+  std::vector<TableRow*> out;
+  out.reserve(rendered_.size());
+  for (const auto& [i, r] : rendered_) out.push_back(r);
+  return out;
+}
+
+void TableView::dropRow(TableRow* row) {
+  row->expire();
+  graveyard_.push_back(release(row));
+}
+
+void TableView::renderContents(TableRow& row) {
+  if (!onRowRender) return;
+  auto fn = onRowRender;  // the callback may replace itself
+  fn(row);
+}
+
+void TableView::renderRow(int index) {
+  const RowOptions& o = rows_[static_cast<size_t>(index - 1)];
+  auto& row = add<TableRow>(index, width, o.height, o.rowColor);
+  rendered_[index] = &row;
+  const Box box = localBox();
+  row.setPosition(box.x, static_cast<float>(box.y + contentPos_ + rowTop(index)));
+  renderContents(row);
+}
+
+void TableView::deleteRow(int index) {
+  if (index < 1 || index > numRows()) return;
+  const auto at = static_cast<size_t>(index - 1);
+  const float gone = rows_[at].height;
+  rows_.erase(rows_.begin() + static_cast<long>(at));
+  tops_.erase(tops_.begin() + static_cast<long>(at));
+  for (size_t i = at; i < tops_.size(); ++i) tops_[i] -= gone;
+  contentHeight_ -= gone;
+
+  if (auto it = rendered_.find(index); it != rendered_.end()) {
+    dropRow(it->second);
+    rendered_.erase(it);
+  }
+  // The rows below take the indices above them; contents made for the old index (a button
+  // that carries its row's position) are made again.
+  std::vector<TableRow*> moved;
+  for (auto it = rendered_.upper_bound(index); it != rendered_.end();) {
+    moved.push_back(it->second);
+    it = rendered_.erase(it);
+  }
+  for (TableRow* r : moved) {
+    --r->index_;
+    rendered_[r->index_] = r;
+  }
+  for (TableRow* r : moved) {
+    for (DisplayObject* c : r->children()) {
+      c->expire();
+      graveyard_.push_back(r->release(c));
+    }
+    renderContents(*r);
+  }
+  contentPos_ = std::clamp(contentPos_, minContentPos(), 0.0);
+  layoutRows();
+  dirty_ = true;
+  runtime_.markActivity();
+}
+
+void TableView::deleteAllRows() {
+  for (const auto& [i, r] : rendered_) dropRow(r);
+  rendered_.clear();
+  rows_.clear();
+  tops_.clear();
+  contentHeight_ = 0;
+  contentPos_ = 0;
+  velocity_ = 0;
+  runtime_.markActivity();
+}
+
+double TableView::minContentPos() const {
+  return std::min(0.0, static_cast<double>(height) - contentHeight_);
+}
+
+void TableView::setContentPos(double pos) {
+  pos = std::clamp(pos, minContentPos(), 0.0);
+  if (pos == contentPos_) return;
+  contentPos_ = pos;
+  layoutRows();
+  dirty_ = true;
+  runtime_.markActivity();
+}
+
+void TableView::scrollBy(float dy) {
+  setContentPos(contentPos_ + dy);
+}
+
+void TableView::scrollToY(float y) {
+  velocity_ = 0;
+  setContentPos(y);
+  // A jump lands on rows that are not rendered yet: render them before anything is drawn.
+  if (!updating_) update();
+}
+
+void TableView::scrollToIndex(int index) {
+  scrollToY(static_cast<float>(-rowTop(index)));
+}
+
+void TableView::layoutRows() {
+  const Box box = localBox();
+  for (const auto& [i, r] : rendered_) {
+    r->x = box.x;
+    r->y = static_cast<float>(box.y + contentPos_ + rowTop(i));
+  }
+}
+
+void TableView::update() {
+  // A hidden table keeps what it has; it is brought up to date when it shows again.
+  if (updating_ || !visibleInTree()) return;
+  updating_ = true;
+  dirty_ = false;
+  const double top = -contentPos_, bottom = top + height;
+  const double keepTop = top - keepMargin, keepBottom = bottom + keepMargin;
+  for (auto it = rendered_.begin(); it != rendered_.end();) {
+    const int i = it->first;
+    if (rowTop(i) + rowHeight(i) < keepTop || rowTop(i) > keepBottom) {
+      dropRow(it->second);
+      it = rendered_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  layoutRows();
+  // The first row whose bottom lies below the top edge, and the rows on to the bottom edge.
+  const auto first = std::upper_bound(tops_.begin(), tops_.end(), top);
+  int i = static_cast<int>(std::max<long>(1, first - tops_.begin()));
+  for (; i <= numRows() && rowTop(i) < bottom; ++i) {
+    if (rowTop(i) + rowHeight(i) <= top) continue;
+    if (!rendered_.count(i)) renderRow(i);
+  }
+  updating_ = false;
+}
+
+bool TableView::claimsDrag(Vec2 start, Vec2 now) const {
+  return std::abs(now.y - start.y) > Stage::kDragThreshold;
+}
+
+void TableView::pushSample() {
+  const double now = runtime_.now();
+  samples_.push_back({now, contentPos_});
+  // Keep one sample older than the window as the baseline of the release velocity.
+  while (samples_.size() > 2 && samples_[1].t <= now - kVelocityWindowMs) samples_.pop_front();
+}
+
+double TableView::releaseVelocity() const {
+  if (samples_.size() < 2) return 0;
+  const Sample& last = samples_.back();
+  // A finger that rested before lifting throws nothing.
+  if (runtime_.now() - last.t > kVelocityWindowMs) return 0;
+  const Sample& first = samples_.front();
+  const double dt = last.t - first.t;
+  if (dt <= 0) return 0;
+  const double v = (last.pos - first.pos) / dt * 1000;
+  return std::abs(v) < kMinVelocity ? 0 : v;
+}
+
+bool TableView::touchEvent(const TouchEvent& e) {
+  if (onTouch) {
+    auto handler = onTouch;
+    if (handler(e)) return true;
+  }
+  switch (e.phase) {
+    case TouchPhase::Began:
+      velocity_ = 0;
+      dragging_ = true;
+      lastY_ = e.point.y;
+      samples_.clear();
+      pushSample();
+      break;
+    case TouchPhase::Moved:
+      if (!dragging_) break;
+      scrollBy(e.point.y - lastY_);
+      lastY_ = e.point.y;
+      pushSample();
+      break;
+    case TouchPhase::Ended:
+      if (dragging_) velocity_ = releaseVelocity();
+      dragging_ = false;
+      break;
+    case TouchPhase::Cancelled:
+      dragging_ = false;
+      velocity_ = 0;
+      break;
+  }
+  return true;
+}
+
+void TableView::draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const {
+  if (!isVisible) return;
+  const float a = parentAlpha * alpha;
+  if (a <= 0) return;
+  const Affine m = parentToWorld * localTransform();
+  const Box box = localBox();
+  const Affine boxM = m * Affine::translate(box.x, box.y);
+  if (backgroundColor.a > 0)
+    r.rect(boxM, {width, height}, 0, backgroundColor, Color::rgb(0, 0, 0, 0), 0, a);
+  r.pushClip(boxM, {width, height});
+  WalkGuard guard(*this);
+  for (const auto& [i, row] : rendered_) {
+    // Rows kept beyond the edges are not drawn at all.
+    if (row->y + row->height <= box.y || row->y >= box.y + height) continue;
+    row->draw(r, m, a);
+  }
+  r.popClip();
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/stage.h"
+
+namespace engine {
+
+struct RowOptions {
+  float height = 40;
+  Color rowColor = Color::rgb(255, 255, 255, 0);  // transparent: the screen shows through
+};
+
+// A row of a table view while it is rendered. The app adds its contents with coordinates
+// relative to the row's top-left corner. A row takes touches only when it has an onTouch
+// handler; buttons inside it work either way.
+class TableRow : public Group {
+ public:
+  TableRow(int index, float w, float h, Color color);
+  NodeKind kind() const override { return NodeKind::Row; }
+  // The row's position in the table, counting from 1; it follows deletions above it.
+  int index() const { return index_; }
+  Color rowColor;
+
+  Box localBox() const override { return DisplayObject::localBox(); }
+  bool hitTest(Vec2 local) const override { return onTouch && localBox().contains(local); }
+  void draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const override;
+
+ private:
+  friend class TableView;
+  int index_;
+};
+
+// A vertically scrolling list of rows of given heights whose contents are made on demand:
+// onRowRender runs when a row comes into view, and a row that scrolls further than keepMargin
+// out of view loses its contents. Finding the visible rows is a binary search over the rows'
+// offsets, so a table of 100,000 rows costs what its visible rows cost. The table's children
+// are its rendered rows. Rows are laid out and rendered on the next frame after a change (or
+// at once by update()); a hidden table renders nothing and keeps its rows and scroll position.
+class TableView : public Group, public Scrollable {
+ public:
+  TableView(Runtime& runtime, float width, float height);
+  NodeKind kind() const override { return NodeKind::Table; }
+
+  std::function<void(TableRow&)> onRowRender;
+  Color backgroundColor = Color::rgb(255, 255, 255, 0);
+  float keepMargin;  // points beyond the visible box; the table's height unless set
+
+  // Appends a row and returns its index (from 1).
+  int insertRow(RowOptions options = {});
+  // Removes the row at `index`; the rows below move up and take the indices above them, and
+  // the rendered ones among them are rendered again for their new index.
+  void deleteRow(int index);
+  void deleteAllRows();
+  int numRows() const { return static_cast<int>(rows_.size()); }
+  float rowHeight(int index) const;
+  // The top of the row in the content, from the content's top.
+  double rowTop(int index) const;
+  double contentHeight() const { return contentHeight_; }
+
+  // The row at `index` while it is rendered, else null.
+  TableRow* row(int index) const;
+  // The rendered rows in index order.
+  std::vector<TableRow*> renderedRows() const;
+
+  // The content's top edge relative to the table's top: 0 at the top, negative when scrolled
+  // down, never below -(contentHeight - height).
+  float getContentPosition() const { return static_cast<float>(contentPos_); }
+  void scrollToY(float y);
+  // Scrolls so that the row's top stands at the table's top (or as near as the ends allow).
+  void scrollToIndex(int index);
+  bool isScrolling() const { return velocity_ != 0; }
+  float velocity() const { return static_cast<float>(velocity_); }  // points per second
+
+  // Drops rows far out of view, renders the visible ones and lays them out.
+  void update();
+
+  bool claimsDrag(Vec2 start, Vec2 now) const override;
+  void scrollBy(float dy) override;
+
+  Box localBox() const override { return DisplayObject::localBox(); }
+  bool hitTest(Vec2 local) const override { return localBox().contains(local); }
+  bool touchEvent(const TouchEvent& e) override;
+  void draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const override;
+
+  // Momentum: the release velocity, taken over the last kVelocityWindowMs of the drag, decays
+  // by kDecayPerMs for every millisecond of the runtime's clock.
+  static constexpr double kVelocityWindowMs = 100;
+  static constexpr double kDecayPerMs = 0.997;
+  static constexpr double kMinVelocity = 10;
+
+ protected:
+  bool handlesTouchItself() const override { return true; }
+
+ private:
+  struct Sample {
+    double t, pos;
+  };
+  bool frame(double dtMs);
+  void setContentPos(double pos);
+  double minContentPos() const;
+  void layoutRows();
+  void renderRow(int index);
+  void dropRow(TableRow* row);
+  void renderContents(TableRow& row);
+  void pushSample();
+  double releaseVelocity() const;
+
+  Runtime& runtime_;
+  std::vector<RowOptions> rows_;
+  std::vector<double> tops_;  // doubles: 100,000 tall rows overrun a float's whole points
+  double contentHeight_ = 0;
+  double contentPos_ = 0;
+  double velocity_ = 0;
+  bool dragging_ = false;
+  float lastY_ = 0;
+  std::deque<Sample> samples_;
+  std::map<int, TableRow*> rendered_;
+  // Rows and contents taken off the table wait here until the next frame: the touch handler
+  // that removed them may belong to one of them.
+  std::vector<std::unique_ptr<DisplayObject>> graveyard_;
+  bool dirty_ = false;
+  bool updating_ = false;
+};
+
+}  // namespace engine
