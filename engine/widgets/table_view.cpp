@@ -9,6 +9,10 @@ TableRow::TableRow(int index, float w, float h, Color color) : rowColor(color), 
   setSize(w, h);
 }
 
+TableRow::~TableRow() {
+  if (table_) table_->forget(this);
+}
+
 void TableRow::draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) const {
   if (!isVisible) return;
   const float a = parentAlpha * alpha;
@@ -25,6 +29,18 @@ TableView::TableView(Runtime& runtime, float width, float height)
     : keepMargin(height), runtime_(runtime) {
   setSize(width, height);
   runtime_.onUpdate([this](double, double dt) { return frame(dt); }, watch());
+}
+
+TableView::~TableView() {
+  // The rows go with the group after this: they must not call back.
+  for (const auto& [i, r] : rendered_) r->table_ = nullptr;
+}
+
+// A row the app removed itself (clearing the table, say) is rendered again when in view.
+void TableView::forget(TableRow* row) {
+  auto it = rendered_.find(row->index_);
+  if (it != rendered_.end() && it->second == row) rendered_.erase(it);
+  dirty_ = true;
 }
 
 bool TableView::frame(double dtMs) {
@@ -82,6 +98,7 @@ std::vector<TableRow*> TableView::renderedRows() const {
 }
 
 void TableView::dropRow(TableRow* row) {
+  row->table_ = nullptr;
   row->expire();
   graveyard_.push_back(release(row));
 }
@@ -95,6 +112,7 @@ void TableView::renderContents(TableRow& row) {
 void TableView::renderRow(int index) {
   const RowOptions& o = rows_[static_cast<size_t>(index - 1)];
   auto& row = add<TableRow>(index, width, o.height, o.rowColor);
+  row.table_ = this;
   rendered_[index] = &row;
   const Box box = localBox();
   row.setPosition(box.x, static_cast<float>(box.y + contentPos_ + rowTop(index)));

@@ -19,9 +19,12 @@ struct RowOptions {
 // A row of a table view while it is rendered. The app adds its contents with coordinates
 // relative to the row's top-left corner. A row takes touches only when it has an onTouch
 // handler; buttons inside it work either way.
+class TableView;
+
 class TableRow : public Group {
  public:
   TableRow(int index, float w, float h, Color color);
+  ~TableRow() override;
   NodeKind kind() const override { return NodeKind::Row; }
   // The row's position in the table, counting from 1; it follows deletions above it.
   int index() const { return index_; }
@@ -34,6 +37,7 @@ class TableRow : public Group {
  private:
   friend class TableView;
   int index_;
+  TableView* table_ = nullptr;  // while the table counts it among its rendered rows
 };
 
 // A vertically scrolling list of rows of given heights whose contents are made on demand:
@@ -45,6 +49,7 @@ class TableRow : public Group {
 class TableView : public Group, public Scrollable {
  public:
   TableView(Runtime& runtime, float width, float height);
+  ~TableView() override;
   NodeKind kind() const override { return NodeKind::Table; }
 
   std::function<void(TableRow&)> onRowRender;
@@ -101,7 +106,9 @@ class TableView : public Group, public Scrollable {
   struct Sample {
     double t, pos;
   };
+  friend class TableRow;
   bool frame(double dtMs);
+  void forget(TableRow* row);
   void setContentPos(double pos);
   double minContentPos() const;
   void layoutRows();

@@ -493,6 +493,31 @@ TEST_F(TableTest, CentredAnchorPlacesRowsInItsBox) {
   EXPECT_FLOAT_EQ(table.row(4)->worldBounds().y, kTop);
 }
 
+TEST_F(TableTest, RowsTheAppRemovesItselfAreRenderedAgain) {
+  withButtons = true;
+  fill(20);
+  frame();
+  table.clear();
+  EXPECT_TRUE(table.renderedRows().empty());
+  EXPECT_EQ(table.row(1), nullptr);
+  frame();
+  EXPECT_EQ(renderedIndices(), range(1, 8));
+  EXPECT_EQ(renders[1], 2);
+
+  // A row's own button takes the row away.
+  TableRow* third = table.row(3);
+  for (DisplayObject* c : third->children())
+    if (auto* b = dynamic_cast<ImageButton*>(c))
+      b->onRelease = [third](ImageButton&) { third->removeSelf(); };
+  tap(buttonCentre(3));
+  EXPECT_EQ(table.row(3), nullptr);
+  table.scrollBy(-30);
+  frame();
+  draw();
+  EXPECT_EQ(renders[3], 3);  // first, after the clearing, after its removal
+  EXPECT_EQ(textOf(3), "row 3");
+}
+
 TEST_F(TableTest, IdleTableLeavesTheStageUndrawn) {
   fill(100);
   frame();
