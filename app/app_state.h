@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/myapp.h"
 #include "app/records.h"
+#include "engine/widgets/dialog_window.h"
 
 namespace pollora {
 
@@ -17,17 +18,6 @@ struct SharedTables {
   RecordListPtr hitnumbers = RecordList::empty();
   RecordListPtr toto_hit_retailer = RecordList::empty();
   nlohmann::json favourite_draw = nlohmann::json::array();
-};
-
-struct AlertTheme {
-  std::string window = "themes/theme_5/window.png";
-  std::string titlebar = "themes/theme_5/titlebar.png";
-  std::string button = "themes/theme_5/button.png";
-  std::string buttonPressed = "themes/theme_5/button_pressed.png";
-  std::string icon14 = "themes/theme_5/icon14.png";
-  std::string icon15 = "themes/theme_5/icon15.png";
-  engine::Color titleColor = engine::Color::rgb(255, 255, 255);
-  engine::Color textColor = engine::Color::rgb(40, 40, 40);
 };
 
 // Everything the app holds for the whole run.
@@ -45,7 +35,7 @@ struct AppState {
   MyApp myapp;
   SharedTables tables;
   std::string lang = "en";
-  AlertTheme alertTheme;
+  engine::DialogTheme alertTheme;
   // The app's one random generator, seeded once.
   std::mt19937 rng;
   engine::Lifetime life;

@@ -1,6 +1,8 @@
 #include "app/main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/app_state.h"
@@ -47,32 +49,48 @@ ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight) {
 }
 
 namespace {
+// The alert window's look comes from the theme folder; missing entries keep the defaults.
 void loadAlertTheme(AppState& s) {
-  const auto text = jsonFile("themes/theme_5/theme.json", s.services.storage.resourceDir());
+  engine::DialogTheme& theme = s.alertTheme;
+  const std::string folder = "themes/theme_5/";
+  theme.window = folder + "window.png";
+  theme.titlebar = folder + "titlebar.png";
+  theme.button = folder + "button.png";
+  theme.buttonPressed = folder + "button_pressed.png";
+  theme.icons = {{14, folder + "icon14.png"}, {15, folder + "icon15.png"}};
+  theme.font = s.myapp.font;
+  theme.boldFont = s.myapp.fontBold;
+
+  const auto text = jsonFile(folder + "theme.json", s.services.storage.resourceDir());
   if (!text) return;
   const auto j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return;
   auto str = [&](const char* key, std::string& out) {
     if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
   };
-  str("window", s.alertTheme.window);
-  str("titlebar", s.alertTheme.titlebar);
-  str("button", s.alertTheme.button);
-  str("button_pressed", s.alertTheme.buttonPressed);
+  str("window", theme.window);
+  str("titlebar", theme.titlebar);
+  str("button", theme.button);
+  str("button_pressed", theme.buttonPressed);
   if (j.contains("icons") && j["icons"].is_object()) {
-    const auto& icons = j["icons"];
-    if (icons.contains("14") && icons["14"].is_string()) s.alertTheme.icon14 = icons["14"];
-    if (icons.contains("15") && icons["15"].is_string()) s.alertTheme.icon15 = icons["15"];
+    for (const auto& [number, path] : j["icons"].items()) {
+      int n = 0;
+      if (path.is_string() && std::sscanf(number.c_str(), "%d", &n) == 1)
+        theme.icons[n] = path.get<std::string>();
+    }
   }
   auto color = [&](const char* key, engine::Color& out) {
     if (!j.contains(key) || !j[key].is_array() || j[key].size() < 3) return;
-    for (int i = 0; i < 3; ++i)
+    int c[3];
+    for (int i = 0; i < 3; ++i) {
       if (!j[key][i].is_number_integer()) return;
-    out = engine::Color::rgb(j[key][0].get<uint8_t>(), j[key][1].get<uint8_t>(),
-                             j[key][2].get<uint8_t>());
+      c[i] = std::clamp(j[key][i].get<int>(), 0, 255);
+    }
+    out = engine::Color::rgb(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
+                             static_cast<uint8_t>(c[2]));
   };
-  color("title_color", s.alertTheme.titleColor);
-  color("text_color", s.alertTheme.textColor);
+  color("title_color", theme.titleColor);
+  color("text_color", theme.textColor);
 }
 
 void onBackKey(AppState& s, const engine::KeyEvent& e) {
