@@ -1,0 +1,123 @@
+#include "tools/result_service/result_server.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace pollora::tools {
+
+const std::vector<std::pair<std::string, std::string>>& ResultServer::routes() {
+  static const std::vector<std::pair<std::string, std::string>> r = {
+      {"/drawvane/4d_draw_list.php", "draw_history_type1.json"},
+      {"/drawvane/toto_draw_list.php", "draw_history_type2.json"},
+      {"/drawvane/sweep_draw_list.php", "draw_history_type3.json"},
+      {"/drawvane/toto_statics.php", "hitnumbers.json"},
+      {"/drawvane/hotnumber.php", "hotnumber1.json"},
+      {"/drawvane/coldnumber.php", "coldnumber1.json"},
+  };
+  return r;
+}
+
+ResultServer::ResultServer() = default;
+
+ResultServer::~ResultServer() {
+  stop();
+}
+
+bool ResultServer::start(int port, std::filesystem::path dataDir, const std::string& host) {
+  if (running()) return false;
+  server_ = std::make_unique<httplib::Server>();
+  dataDir_ = std::move(dataDir);
+  host_ = host;
+  stopping_ = false;
+  for (const auto& [path, file] : routes()) {
+    server_->Get(
+        path, [this, path = path, file = file](const httplib::Request&, httplib::Response& res) {
+          std::unique_lock lock(mutex_);
+          requests_.push_back(path);
+          if (held_.count(path)) {
+            ++waiting_;
+            released_.wait(lock, [&] { return stopping_ || !held_.count(path); });
+            --waiting_;
+          }
+          if (auto it = overrides_.find(path); it != overrides_.end()) {
+            res.status = it->second.status;
+            res.set_content(it->second.body, "application/json");
+            return;
+          }
+          lock.unlock();
+          std::ifstream in(dataDir_ / file, std::ios::binary);
+          if (!in) {
+            res.status = 404;
+            res.set_content("{\"error\":\"no data file " + file + "\"}", "application/json");
+            return;
+          }
+          std::ostringstream body;
+          body << in.rdbuf();
+          res.status = 200;
+          res.set_content(body.str(), "application/json");
+        });
+  }
+  port_ =
+      port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+  if (port_ <= 0) {
+    server_.reset();
+    port_ = 0;
+    return false;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  return true;
+}
+
+void ResultServer::stop() {
+  if (!server_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    held_.clear();
+  }
+  released_.notify_all();
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+}
+
+std::string ResultServer::baseUrl() const {
+  return "http://" + host_ + ":" + std::to_string(port_);
+}
+
+void ResultServer::setOverride(const std::string& path, int status, std::string body) {
+  std::lock_guard lock(mutex_);
+  overrides_[path] = {status, std::move(body)};
+}
+
+void ResultServer::clearOverride(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  overrides_.erase(path);
+}
+
+void ResultServer::hold(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  held_.insert(path);
+}
+
+void ResultServer::release(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    held_.erase(path);
+  }
+  released_.notify_all();
+}
+
+int ResultServer::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+std::vector<std::string> ResultServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+}  // namespace pollora::tools
