@@ -111,6 +111,9 @@ struct HarnessOptions {
   std::string locale = "en-US";
   std::map<std::string, std::string> seeds = defaultSeeds();
   uint32_t seed = 1;
+  // A real HTTP client to answer the requests; without one the test answers them itself.
+  engine::platform::Http* http = nullptr;
+  std::string resultBase = "http://results.test";
 };
 
 // The app on a virtual clock with recording services, a temporary documents folder and a
@@ -118,10 +121,10 @@ struct HarnessOptions {
 class AppHarness {
  public:
   explicit AppHarness(HarnessOptions o = {})
-      : platform(o.device, o.locale, dir.path() / "documents", dir.path() / "resources") {
+      : platform(o.device, o.locale, dir.path() / "documents", dir.path() / "resources", o.http) {
     fs::create_directories(dir.path() / "documents");
     for (const auto& [name, text] : o.seeds) writeText(dir.path() / "resources" / name, text);
-    app = std::make_unique<App>(platform.services(), fonts, o.seed, "http://results.test");
+    app = std::make_unique<App>(platform.services(), fonts, o.seed, o.resultBase);
     platform.http.attach(app->runtime());
   }
 

@@ -1,0 +1,141 @@
+// The downloads against the reference result service on loopback, through the real HTTP client.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/scr_home.h"
+#include "app_harness.h"
+#include "backends/curl/curl_http.h"
+#include "tools/result_service/result_server.h"
+
+namespace pollora::testing {
+namespace {
+
+using tools::ResultServer;
+
+// A loopback port that nothing listens on: bound once, then let go.
+int closedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // What the service sends differs from the seeds, so a replaced file shows.
+    service = {
+        {"draw_history_type1.json",
+         nlohmann::json::array(
+             {fourDDraw("6001", "1111", "2222", "3333"), fourDDraw("6000", "4444", "5555", "6666")})
+             .dump()},
+        {"draw_history_type2.json",
+         nlohmann::json::array({totoDraw(5001, {"1", "2", "3", "4", "5", "6", "7"}),
+                                totoDraw(5000, {8, 9, 10, 11, 12, 13, 14})})
+             .dump()},
+        {"draw_history_type3.json",
+         nlohmann::json::array({sweepDraw("4001"), sweepDraw("4000")}).dump()},
+        {"hitnumbers.json", stats(11).dump()},
+        {"hotnumber1.json", stats(21).dump()},
+        {"coldnumber1.json", stats(31).dump()},
+    };
+    for (const auto& [name, text] : service) writeText(data.path() / name, text);
+  }
+
+  // Moves time and the client on until every request has been answered and handled.
+  void settle(AppHarness& h) {
+    for (int i = 0; i < 1000 && h.platform.http.inFlight() > 0; ++i) {
+      curl.wait(10);
+      h.wait(17);
+    }
+    ASSERT_EQ(h.platform.http.inFlight(), 0u);
+  }
+
+  HarnessOptions options(const std::string& base) {
+    HarnessOptions o;
+    o.http = &curl;
+    o.resultBase = base;
+    return o;
+  }
+
+  TempDir data;
+  std::map<std::string, std::string> service;
+  backends::curl::CurlHttp curl;
+  ResultServer server;
+};
+
+TEST_F(ServiceTest, AllSixSucceed) {
+  ASSERT_TRUE(server.start(0, data.path()));
+  AppHarness h(options(server.baseUrl()));
+  curl.attach(h.runtime());
+  h.startAndLoad();
+  settle(h);
+  for (const auto& [name, text] : service) EXPECT_EQ(readText(h.documents() / name), text) << name;
+  EXPECT_EQ(h.state().tables.draw_history_type2->size(), 2u);
+  EXPECT_EQ(h.state().tables.hitnumbers->size(), 10u);
+  EXPECT_EQ(displayText(h.state().myapp.hotnumber1->at(0), "numbers"), "21");
+  EXPECT_EQ(server.requests().size(), 6u);
+  for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
+}
+
+TEST_F(ServiceTest, ServiceDownKeepsTheStoredData) {
+  AppHarness h(options("http://127.0.0.1:" + std::to_string(closedPort())));
+  curl.attach(h.runtime());
+  h.startAndLoad();
+  settle(h);
+  EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),
+                       "Network error!"),
+            6);
+  for (const auto& [name, text] : defaultSeeds())
+    EXPECT_EQ(readText(h.documents() / name), text) << name;
+  EXPECT_EQ(h.state().tables.hitnumbers->size(), 0u);
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
+}
+
+TEST_F(ServiceTest, BadAnswersKeepTheFileByteForByte) {
+  ASSERT_TRUE(server.start(0, data.path()));
+  server.setOverride("/drawvane/toto_draw_list.php", 200, R"({"draws":[]})");
+  server.setOverride("/drawvane/4d_draw_list.php", 500, service["draw_history_type1.json"]);
+  AppHarness h(options(server.baseUrl()));
+  curl.attach(h.runtime());
+  h.startAndLoad();
+  settle(h);
+  EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
+            defaultSeeds()["draw_history_type2.json"]);
+  EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
+            defaultSeeds()["draw_history_type1.json"]);
+  EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),
+                       "Network error!"),
+            2);
+  // The others went through.
+  EXPECT_EQ(readText(h.documents() / "draw_history_type3.json"),
+            service["draw_history_type3.json"]);
+}
+
+TEST_F(ServiceTest, AnAnswerAfterTheLatestResultsOpened) {
+  ASSERT_TRUE(server.start(0, data.path()));
+  server.hold("/drawvane/toto_draw_list.php");
+  AppHarness h(options(server.baseUrl()));
+  curl.attach(h.runtime());
+  h.startAndLoad();
+  ASSERT_EQ(h.app->composer().currentName(), "scr_home");
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
+  server.release("/drawvane/toto_draw_list.php");
+  settle(h);
+  EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
+            service["draw_history_type2.json"]);
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
+  h.state().composer->gotoScene("scr_home");
+  h.wait(20);
+  EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:5001");
+}
+
+}  // namespace
+}  // namespace pollora::testing
