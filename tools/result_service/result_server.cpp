@@ -28,6 +28,8 @@ ResultServer::~ResultServer() {
 bool ResultServer::start(int port, std::filesystem::path dataDir, const std::string& host) {
   if (running()) return false;
   server_ = std::make_unique<httplib::Server>();
+  // One request a connection: a client that keeps its connection open cannot hold up stop().
+  server_->set_keep_alive_max_count(1);
   dataDir_ = std::move(dataDir);
   host_ = host;
   stopping_ = false;
@@ -38,6 +40,7 @@ bool ResultServer::start(int port, std::filesystem::path dataDir, const std::str
           requests_.push_back(path);
           if (held_.count(path)) {
             ++waiting_;
+            arrived_.notify_all();
             released_.wait(lock, [&] { return stopping_ || !held_.count(path); });
             --waiting_;
           }
@@ -66,7 +69,14 @@ bool ResultServer::start(int port, std::filesystem::path dataDir, const std::str
     port_ = 0;
     return false;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // httplib ignores a stop() that comes before its accept loop runs, so start() returns only
+  // once the loop is under way.
+  while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
   return true;
 }
 
@@ -113,6 +123,11 @@ void ResultServer::release(const std::string& path) {
 int ResultServer::waiting() const {
   std::lock_guard lock(mutex_);
   return waiting_;
+}
+
+bool ResultServer::awaitWaiting(int n, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, limit, [&] { return waiting_ >= n; });
 }
 
 std::vector<std::string> ResultServer::requests() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -46,6 +48,8 @@ class ResultServer {
   void release(const std::string& path);
   // Requests that are waiting in hold() right now.
   int waiting() const;
+  // Waits until at least `n` requests wait in hold(), at most `limit`; false if they did not.
+  bool awaitWaiting(int n, std::chrono::milliseconds limit);
   // Paths asked for so far, in order.
   std::vector<std::string> requests() const;
 
@@ -61,11 +65,13 @@ class ResultServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable released_;
+  std::condition_variable arrived_;
   std::map<std::string, Override> overrides_;
   std::set<std::string> held_;
   std::vector<std::string> requests_;
   int waiting_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> listenEnded_ = false;
 };
 
 }  // namespace pollora::tools
