@@ -1,0 +1,92 @@
+#include "backends/desktop/simulated_ads.h"
+
+namespace backends::desktop {
+
+using engine::Color;
+using engine::platform::AdEvent;
+using engine::platform::AdKind;
+
+void SimulatedAds::later(double ms, std::function<void()> fn) {
+  // Events always arrive after the call that caused them, as a phone's service sends them.
+  if (runtime_) runtime_->after(ms, std::move(fn), life_.watch());
+}
+
+void SimulatedAds::init(const std::string& appId, bool testMode,
+                        std::function<void(const AdEvent&)> listener) {
+  RecordingAds::init(appId, testMode, std::move(listener));
+  later(kInitMs, [this] { emit(AdEvent{"init", AdKind::Banner, false}); });
+}
+
+void SimulatedAds::load(AdKind kind, const std::string& unitId) {
+  RecordingAds::load(kind, unitId);
+  later(kLoadMs, [this, kind] { emit(AdEvent{"loaded", kind, false}); });
+}
+
+void SimulatedAds::show(AdKind kind) {
+  RecordingAds::show(kind);
+  if (!isLoaded(kind)) return;
+  if (kind == AdKind::Banner) {
+    changed_ |= !bannerShown_;
+    bannerShown_ = true;
+    return;
+  }
+  // A full-screen advert is seen once; the next one has to be loaded again.
+  loaded[AdKind::Interstitial] = false;
+  interstitialShown_ = true;
+  changed_ = true;
+  later(0, [this] { emit(AdEvent{"displayed", AdKind::Interstitial, false}); });
+}
+
+bool SimulatedAds::takeChange() {
+  const bool c = changed_;
+  changed_ = false;
+  return c;
+}
+
+bool SimulatedAds::interceptTouch(engine::TouchPhase phase) {
+  if (phase == engine::TouchPhase::Began) {
+    touchOnAdvert_ = interstitialShown_;
+    return touchOnAdvert_;
+  }
+  if (!touchOnAdvert_) return false;
+  if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
+    touchOnAdvert_ = false;
+    if (phase == engine::TouchPhase::Ended && interstitialShown_) {
+      interstitialShown_ = false;
+      changed_ = true;
+      later(0, [this] { emit(AdEvent{"closed", AdKind::Interstitial, false}); });
+    }
+  }
+  return true;
+}
+
+engine::Box SimulatedAds::bannerBox() const {
+  return {screen_.x + (screen_.w - kBannerWidth) / 2, screen_.y, kBannerWidth, kBannerHeight};
+}
+
+void SimulatedAds::label(engine::Renderer& r, const std::string& text, float size, bool bold,
+                         engine::Box box, Color color) const {
+  engine::TextStyle style{bold ? "Droid Sans Bold" : "Droid Sans", size, color,
+                          engine::TextAlign::Center, box.w};
+  const float h = fonts_ ? fonts_->measure(text, style).y : size * 1.45f;
+  r.text(text, style, engine::Affine::translate(box.x, box.y + (box.h - h) / 2), {box.w, h}, 1);
+}
+
+void SimulatedAds::draw(engine::Renderer& r) const {
+  using engine::Affine;
+  if (bannerShown_) {
+    const engine::Box b = bannerBox();
+    r.rect(Affine::translate(b.x, b.y), {b.w, b.h}, 0, Color::rgb(250, 250, 250),
+           Color::rgb(66, 133, 244), 2, 1);
+    label(r, "Test Ad", 16, true, b, Color::rgb(32, 33, 36));
+  }
+  if (interstitialShown_) {
+    const engine::Box s = screen_;
+    r.rect(Affine::translate(s.x, s.y), {s.w, s.h}, 0, Color::rgb(32, 33, 36), Color{}, 0, 1);
+    label(r, "Test Ad", 32, true, {s.x, s.y + s.h / 2 - 40, s.w, 50}, Color::rgb(255, 255, 255));
+    label(r, "Full-screen advert: tap to close", 14, false, {s.x, s.y + s.h / 2 + 10, s.w, 30},
+          Color::rgb(200, 200, 200));
+  }
+}
+
+}  // namespace backends::desktop

@@ -1,0 +1,60 @@
+#pragma once
+#include "backends/headless/recording_services.h"
+#include "engine/lifetime.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+
+namespace backends::desktop {
+
+// Adverts as a phone's test mode shows them, on the runtime's clock (virtual when headless):
+// "init" shortly after init(), "loaded" a second after each load(); a shown banner is a labelled
+// "Test Ad" box at the top edge of the screen; a shown full-screen advert covers the screen until
+// it is tapped. Every call is recorded as the recording double records it.
+class SimulatedAds : public headless::RecordingAds {
+ public:
+  static constexpr double kInitMs = 100;
+  static constexpr double kLoadMs = 1000;
+  static constexpr float kBannerWidth = 320, kBannerHeight = 50;  // points
+
+  // `screen` is the whole screen in content points, bands included.
+  void attach(engine::Runtime& runtime, const engine::FontService& fonts, engine::Box screen) {
+    runtime_ = &runtime;
+    fonts_ = &fonts;
+    screen_ = screen;
+  }
+
+  void init(const std::string& appId, bool testMode,
+            std::function<void(const engine::platform::AdEvent&)> listener) override;
+  void load(engine::platform::AdKind kind, const std::string& unitId) override;
+  void show(engine::platform::AdKind kind) override;
+
+  bool bannerShown() const { return bannerShown_; }
+  bool interstitialShown() const { return interstitialShown_; }
+  // True once after the adverts on screen changed: the screen needs drawing.
+  bool takeChange();
+
+  // Draws what is shown, above the stage. Call between the stage's frame and the present.
+  void draw(engine::Renderer& r) const;
+  // A touch that begins on a full-screen advert is the advert's, and closes it when it ends;
+  // true when the advert took it. A touch that began before the advert showed stays the app's.
+  bool interceptTouch(engine::TouchPhase phase);
+
+  // Where the banner stands, in content points.
+  engine::Box bannerBox() const;
+
+ private:
+  void later(double ms, std::function<void()> fn);
+  void label(engine::Renderer& r, const std::string& text, float size, bool bold, engine::Box box,
+             engine::Color color) const;
+
+  engine::Runtime* runtime_ = nullptr;
+  const engine::FontService* fonts_ = nullptr;
+  engine::Box screen_{0, 0, 320, 480};
+  bool bannerShown_ = false;
+  bool interstitialShown_ = false;
+  bool changed_ = false;
+  bool touchOnAdvert_ = false;
+  engine::Lifetime life_;
+};
+
+}  // namespace backends::desktop

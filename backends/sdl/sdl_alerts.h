@@ -1,0 +1,25 @@
+#pragma once
+#include <SDL.h>
+
+#include "engine/platform/services.h"
+#include "engine/runtime.h"
+
+namespace backends::sdl {
+
+// Native alerts as SDL message boxes. The box opens from the event queue, never inside the
+// app's own call, and the answer comes back as the button's 1-based index.
+class SdlAlerts : public engine::platform::NativeAlert {
+ public:
+  void attach(engine::Runtime& runtime, SDL_Window* window) {
+    runtime_ = &runtime;
+    window_ = window;
+  }
+  void show(const std::string& title, const std::string& message,
+            const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
+
+ private:
+  engine::Runtime* runtime_ = nullptr;
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace backends::sdl

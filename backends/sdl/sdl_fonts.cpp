@@ -1,0 +1,231 @@
+#include "backends/sdl/sdl_fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+namespace backends::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// measure() lays text out at this many pixels per point: fine enough that hinting barely
+// shifts widths, and the same on every screen.
+constexpr float kMeasureScale = 4;
+constexpr int kFaceSC = 2, kFaceTC = 3;
+constexpr size_t kMaxLayouts = 4096;
+
+struct CodePoint {
+  char32_t cp;
+  size_t begin, end;  // bytes
+};
+
+std::vector<CodePoint> decode(const std::string& s) {
+  std::vector<CodePoint> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back({cp, i, i + n});
+    i += n;
+  }
+  return out;
+}
+
+bool isCjk(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Closing marks stay with the character before them, opening marks with the one after.
+bool noBreakBefore(char32_t c) {
+  static const std::u32string marks = U"、。，．：；！？）」』】〕〉》”’,.:;!?)]}・ー～";
+  return marks.find(c) != std::u32string::npos;
+}
+bool noBreakAfter(char32_t c) {
+  static const std::u32string marks = U"（「『【〔〈《“‘([{";
+  return marks.find(c) != std::u32string::npos;
+}
+bool isSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// Pieces of a paragraph between which a line may break; spaces stay at the end of their piece.
+std::vector<std::string> breakPieces(const std::string& para) {
+  const auto cps = decode(para);
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 1; i < cps.size(); ++i) {
+    const char32_t prev = cps[i - 1].cp, cur = cps[i].cp;
+    bool may = false;
+    if (isSpace(prev) && !isSpace(cur)) may = true;
+    if ((isCjk(prev) || isCjk(cur)) && !isSpace(cur)) may = true;
+    if (prev == '-' && !isSpace(cur)) may = true;
+    if (noBreakBefore(cur) || noBreakAfter(prev)) may = false;
+    if (may) {
+      out.push_back(para.substr(cps[start].begin, cps[i].begin - cps[start].begin));
+      start = i;
+    }
+  }
+  if (!cps.empty()) out.push_back(para.substr(cps[start].begin));
+  return out;
+}
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  if (s.size() >= 3 && s.compare(s.size() - 3, 3, "\u3000") == 0) s.resize(s.size() - 3);
+  return s;
+}
+
+}  // namespace
+
+FontFiles findFonts(const fs::path& resourceDir) {
+  const fs::path own = resourceDir / "fonts";
+  const fs::path system = "/usr/share/fonts/opentype/noto";
+  std::error_code ec;
+  FontFiles f;
+  for (const fs::path& dir : {own, system}) {
+    if (f.regular.empty() && fs::is_regular_file(dir / "NotoSansCJK-Regular.ttc", ec))
+      f.regular = dir / "NotoSansCJK-Regular.ttc";
+    if (f.bold.empty() && fs::is_regular_file(dir / "NotoSansCJK-Bold.ttc", ec))
+      f.bold = dir / "NotoSansCJK-Bold.ttc";
+  }
+  if (f.bold.empty()) f.bold = f.regular;
+  return f;
+}
+
+int faceIndexFor(const std::string& lang) {
+  return lang == "zh-Hant" ? kFaceTC : kFaceSC;
+}
+
+SdlFonts::SdlFonts(FontFiles files) : files_(std::move(files)) {
+  ttfInit_ = TTF_Init() == 0;
+  loaded_ = ttfInit_ && font(false, 16) && font(true, 16);
+}
+
+SdlFonts::~SdlFonts() {
+  closeAll();
+  if (ttfInit_) TTF_Quit();
+}
+
+void SdlFonts::closeAll() {
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  layouts_.clear();
+}
+
+void SdlFonts::setLanguage(const std::string& lang) {
+  const int face = faceIndexFor(lang);
+  if (face == face_) return;
+  face_ = face;
+  ++generation_;
+  closeAll();
+}
+
+TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
+  if (!ttfInit_) return nullptr;
+  pixelSize = std::max(1, pixelSize);
+  const auto key = std::make_tuple(bold, face_, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const fs::path& file = bold ? files_.bold : files_.regular;
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), pixelSize, face_);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+std::string SdlFonts::familyName(bool bold) const {
+  TTF_Font* f = font(bold, 16);
+  const char* name = f ? TTF_FontFaceFamilyName(f) : nullptr;
+  return name ? name : "";
+}
+
+float SdlFonts::widthOf(TTF_Font* f, const std::string& s) const {
+  if (s.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w) / kMeasureScale;
+}
+
+SdlFonts::Layout SdlFonts::layout(const std::string& text, const engine::TextStyle& style) const {
+  const int px = static_cast<int>(std::lround(style.size * kMeasureScale));
+  std::string key = std::to_string(style.bold()) + "|" + std::to_string(px) + "|" +
+                    std::to_string(style.wrapWidth) + "|" + text;
+  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+
+  Layout out;
+  TTF_Font* f = font(style.bold(), px);
+  // Without a font, a rough guess keeps layouts sensible.
+  auto width = [&](const std::string& s) {
+    if (f) return widthOf(f, s);
+    return static_cast<float>(decode(s).size()) * style.size * 0.6f;
+  };
+  out.lineHeight = f ? static_cast<float>(TTF_FontLineSkip(f)) / kMeasureScale : style.size * 1.45f;
+
+  size_t from = 0;
+  while (true) {
+    const size_t nl = text.find('\n', from);
+    const std::string para = text.substr(from, nl == std::string::npos ? nl : nl - from);
+    if (style.wrapWidth <= 0) {
+      out.lines.push_back({para, width(para)});
+    } else {
+      std::string line;
+      auto flush = [&] {
+        std::string t = rtrim(line);
+        out.lines.push_back({t, width(t)});
+        line.clear();
+      };
+      // A piece wider than a line breaks between its characters.
+      auto addByCharacter = [&](const std::string& piece) {
+        for (const CodePoint& cp : decode(piece)) {
+          const std::string ch = piece.substr(cp.begin, cp.end - cp.begin);
+          if (!line.empty() && width(rtrim(line + ch)) > style.wrapWidth) flush();
+          line += ch;
+        }
+      };
+      for (const std::string& piece : breakPieces(para)) {
+        if (!line.empty()) {
+          if (width(rtrim(line + piece)) <= style.wrapWidth) {
+            line += piece;
+            continue;
+          }
+          flush();
+        }
+        if (width(rtrim(piece)) <= style.wrapWidth)
+          line = piece;
+        else
+          addByCharacter(piece);
+      }
+      flush();
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+
+  float w = 0;
+  for (const Line& l : out.lines) w = std::max(w, l.width);
+  out.size = {w, out.lineHeight * static_cast<float>(out.lines.size())};
+  if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+  layouts_.emplace(std::move(key), out);
+  return out;
+}
+
+engine::Vec2 SdlFonts::measure(const std::string& text, const engine::TextStyle& style) const {
+  return layout(text, style).size;
+}
+
+SDL_Surface* SdlFonts::renderLine(const std::string& line, bool bold, int pixelSize) const {
+  if (line.empty()) return nullptr;
+  TTF_Font* f = font(bold, pixelSize);
+  if (!f) return nullptr;
+  return TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+}
+
+}  // namespace backends::sdl

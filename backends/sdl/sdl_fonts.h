@@ -1,0 +1,75 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/renderer.h"
+
+struct _TTF_Font;
+struct SDL_Surface;
+
+namespace backends::sdl {
+
+struct FontFiles {
+  std::filesystem::path regular, bold;
+};
+
+// The Noto Sans CJK collections: from the build's resource folder, else from the system's fonts.
+FontFiles findFonts(const std::filesystem::path& resourceDir);
+
+// The face of the collection for a language: TC for traditional Chinese, SC for everything else
+// (Latin letters are alike in every face).
+int faceIndexFor(const std::string& lang);
+
+// Text measurement and rendering with SDL_ttf. Sizes are in points; measure() works at a fixed
+// high resolution, so a text measures the same on every screen.
+class SdlFonts : public engine::FontService {
+ public:
+  explicit SdlFonts(FontFiles files);
+  ~SdlFonts() override;
+  SdlFonts(const SdlFonts&) = delete;
+  SdlFonts& operator=(const SdlFonts&) = delete;
+
+  // False when a font file could not be opened: texts are then measured roughly and not drawn.
+  bool loaded() const { return loaded_; }
+  engine::Vec2 measure(const std::string& text, const engine::TextStyle& style) const override;
+  void setLanguage(const std::string& lang) override;
+  int faceIndex() const { return face_; }
+  // Changes whenever the face changes, so that caches of rendered text can tell.
+  int generation() const { return generation_; }
+  std::string familyName(bool bold) const;
+
+  struct Line {
+    std::string text;
+    float width = 0;  // points
+  };
+  struct Layout {
+    std::vector<Line> lines;
+    float lineHeight = 0;  // points
+    engine::Vec2 size;
+  };
+  // The text broken into lines as measure() breaks it: at newlines and, with a wrap width, after
+  // spaces and between Chinese characters.
+  Layout layout(const std::string& text, const engine::TextStyle& style) const;
+
+  // One line in white at `pixelSize`, for tinting; null when nothing can be drawn. The caller
+  // frees the surface.
+  SDL_Surface* renderLine(const std::string& line, bool bold, int pixelSize) const;
+
+ private:
+  _TTF_Font* font(bool bold, int pixelSize) const;
+  float widthOf(_TTF_Font* f, const std::string& s) const;
+  void closeAll();
+
+  FontFiles files_;
+  bool loaded_ = false;
+  bool ttfInit_ = false;
+  int face_ = 2;
+  int generation_ = 0;
+  mutable std::map<std::tuple<bool, int, int>, _TTF_Font*> fonts_;
+  mutable std::map<std::string, Layout> layouts_;
+};
+
+}  // namespace backends::sdl

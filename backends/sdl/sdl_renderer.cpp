@@ -1,0 +1,314 @@
+#include "backends/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/image_variants.h"
+
+namespace backends::sdl {
+
+using engine::Affine;
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+constexpr size_t kTextCacheSoftLimit = 256;
+constexpr uint64_t kTextIdleFrames = 60;
+
+uint8_t scaled(uint8_t a, float alpha) {
+  return static_cast<uint8_t>(std::clamp(std::lround(a * alpha), 0L, 255L));
+}
+
+SDL_Color tinted(Color c, float alpha) {
+  return SDL_Color{c.r, c.g, c.b, scaled(c.a, alpha)};
+}
+
+SDL_FPoint toPoint(Vec2 v) {
+  return SDL_FPoint{v.x, v.y};
+}
+
+// The outline of a box with rounded corners, clockwise from the top-left corner's arc. Every
+// outline made with the same `segments` has the same number of points, so two can form a ring.
+std::vector<Vec2> roundedOutline(float x0, float y0, float x1, float y1, float radius,
+                                 int segments) {
+  radius = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) / 2);
+  const Vec2 centres[4] = {{x0 + radius, y0 + radius},
+                           {x1 - radius, y0 + radius},
+                           {x1 - radius, y1 - radius},
+                           {x0 + radius, y1 - radius}};
+  constexpr float kPi = 3.14159265358979f;
+  std::vector<Vec2> out;
+  out.reserve(static_cast<size_t>(4 * (segments + 1)));
+  for (int corner = 0; corner < 4; ++corner) {
+    const float start = kPi + static_cast<float>(corner) * kPi / 2;
+    for (int i = 0; i <= segments; ++i) {
+      const float t = start + static_cast<float>(i) * (kPi / 2) / static_cast<float>(segments);
+      out.push_back(
+          {centres[corner].x + radius * std::cos(t), centres[corner].y + radius * std::sin(t)});
+    }
+  }
+  return out;
+}
+
+std::vector<SDL_FPoint> transformed(const std::vector<Vec2>& pts, const Affine& m) {
+  std::vector<SDL_FPoint> out;
+  out.reserve(pts.size());
+  for (Vec2 p : pts) out.push_back(toPoint(m.apply(p)));
+  return out;
+}
+
+SDL_BlendMode sdlBlend(engine::BlendMode b) {
+  return b == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts,
+                         std::filesystem::path resourceDir, ScreenMapping mapping)
+    : renderer_(renderer),
+      fonts_(fonts),
+      resourceDir_(std::move(resourceDir)),
+      mapping_(mapping),
+      toPixels_(mapping.contentToPixels()) {}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto* cache : {&images_, &texts_})
+    for (auto& [key, t] : *cache)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+std::filesystem::path SdlRenderer::imageFile(const std::string& path) const {
+  const std::filesystem::path p(path);
+  if (p.is_absolute())
+    return resolveImage(p.parent_path(), p.filename().string(), mapping_.scale());
+  return resolveImage(resourceDir_, path, mapping_.scale());
+}
+
+const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
+  auto it = images_.find(path);
+  if (it == images_.end()) {
+    Texture t;
+    // A missing or unreadable image is remembered as such and draws nothing.
+    if (const auto file = imageFile(path); !file.empty()) {
+      if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+        if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+      }
+    }
+    it = images_.emplace(path, t).first;
+  }
+  return it->second.texture ? &it->second : nullptr;
+}
+
+const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bool bold,
+                                                     int pixelSize) {
+  std::string key = std::to_string(fonts_.generation()) + (bold ? "|b|" : "|r|") +
+                    std::to_string(pixelSize) + "|" + line;
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    Texture t;
+    if (SDL_Surface* s = fonts_.renderLine(line, bold, pixelSize)) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = s->w;
+      t.h = s->h;
+      SDL_FreeSurface(s);
+      if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    }
+    it = texts_.emplace(std::move(key), t).first;
+  }
+  it->second.lastFrame = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlRenderer::beginFrame(Color background) {
+  ++frame_;
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+  if (texts_.size() <= kTextCacheSoftLimit) return;
+  std::erase_if(texts_, [this](auto& kv) {
+    if (kv.second.lastFrame + kTextIdleFrames >= frame_) return false;
+    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    return true;
+  });
+}
+
+void SdlRenderer::fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c) {
+  const int n = static_cast<int>(points.size());
+  if (n < 3) return;
+  std::vector<SDL_Vertex> v;
+  v.reserve(points.size() + 1);
+  SDL_FPoint centre{0, 0};
+  for (const SDL_FPoint& p : points) {
+    centre.x += p.x / static_cast<float>(n);
+    centre.y += p.y / static_cast<float>(n);
+  }
+  v.push_back({centre, c, {0, 0}});
+  for (const SDL_FPoint& p : points) v.push_back({p, c, {0, 0}});
+  std::vector<int> idx;
+  idx.reserve(static_cast<size_t>(3 * n));
+  for (int i = 0; i < n; ++i) {
+    idx.push_back(0);
+    idx.push_back(i + 1);
+    idx.push_back((i + 1) % n + 1);
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::fillRing(const std::vector<SDL_FPoint>& outer,
+                           const std::vector<SDL_FPoint>& inner, SDL_Color c) {
+  const int n = static_cast<int>(outer.size());
+  if (n < 3 || inner.size() != outer.size()) return;
+  std::vector<SDL_Vertex> v;
+  v.reserve(outer.size() * 2);
+  for (const SDL_FPoint& p : outer) v.push_back({p, c, {0, 0}});
+  for (const SDL_FPoint& p : inner) v.push_back({p, c, {0, 0}});
+  std::vector<int> idx;
+  idx.reserve(static_cast<size_t>(6 * n));
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    idx.insert(idx.end(), {i, j, n + i, j, n + j, n + i});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fill, Color stroke,
+                       float strokeWidth, float alpha) {
+  const Affine px = toPixels_ * m;
+  const SDL_Color fc = tinted(fill, alpha);
+  const SDL_Color sc = tinted(stroke, alpha);
+  const bool hasStroke = sc.a > 0 && strokeWidth > 0;
+  const float half = hasStroke ? strokeWidth / 2 : 0;
+  const float pixelRadius = (cornerRadius + half) * std::max(px.scaleX(), px.scaleY());
+  const int segments =
+      cornerRadius > 0 ? std::clamp(static_cast<int>(pixelRadius / 2) + 2, 2, 24) : 1;
+  if (fc.a > 0) {
+    if (cornerRadius <= 0 && !px.rotated()) {
+      const Vec2 a = px.apply({0, 0}), b = px.apply({size.x, size.y});
+      const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y)};
+      SDL_SetRenderDrawColor(renderer_, fc.r, fc.g, fc.b, fc.a);
+      SDL_RenderFillRectF(renderer_, &r);
+    } else {
+      fillPolygon(transformed(roundedOutline(0, 0, size.x, size.y, cornerRadius, segments), px),
+                  fc);
+    }
+  }
+  if (hasStroke) {
+    // The stroke is centred on the edge, half outside the box and half inside.
+    const auto outer = roundedOutline(-half, -half, size.x + half, size.y + half,
+                                      cornerRadius > 0 ? cornerRadius + half : 0, segments);
+    if (size.x <= strokeWidth || size.y <= strokeWidth) {
+      fillPolygon(transformed(outer, px), sc);
+    } else {
+      const auto inner = roundedOutline(half, half, size.x - half, size.y - half,
+                                        std::max(0.0f, cornerRadius - half), segments);
+      fillRing(transformed(outer, px), transformed(inner, px), sc);
+    }
+  }
+}
+
+void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
+                              engine::BlendMode blend) {
+  if (tint.a == 0) return;
+  SDL_SetTextureBlendMode(t.texture, sdlBlend(blend));
+  const float det = m.a * m.d - m.b * m.c;
+  const float sx = m.scaleX(), sy = m.scaleY();
+  const bool orthogonal = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * std::max(1.0f, sx * sy);
+  if (orthogonal && det > 0) {
+    SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.texture, tint.a);
+    const Vec2 c = m.apply({w / 2, h / 2});
+    const SDL_FRect dst{c.x - w * sx / 2, c.y - h * sy / 2, w * sx, h * sy};
+    const double angle = m.rotated() ? m.rotationDegrees() : 0.0;
+    SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    return;
+  }
+  // Mirrored or skewed: two textured triangles take any affine map.
+  SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t.texture, 255);
+  const SDL_Vertex v[4] = {{toPoint(m.apply({0, 0})), tint, {0, 0}},
+                           {toPoint(m.apply({w, 0})), tint, {1, 0}},
+                           {toPoint(m.apply({0, h})), tint, {0, 1}},
+                           {toPoint(m.apply({w, h})), tint, {1, 1}}};
+  const int idx[6] = {0, 1, 2, 1, 3, 2};
+  SDL_RenderGeometry(renderer_, t.texture, v, 4, idx, 6);
+}
+
+void SdlRenderer::image(const std::string& path, const Affine& m, Vec2 size, float alpha,
+                        engine::BlendMode blend) {
+  if (size.x <= 0 || size.y <= 0 || alpha <= 0) return;
+  const Texture* t = imageTexture(path);
+  if (!t) return;
+  drawTexture(*t, toPixels_ * m, size.x, size.y, SDL_Color{255, 255, 255, scaled(255, alpha)},
+              blend);
+}
+
+void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, const Affine& m,
+                       Vec2 size, float alpha) {
+  if (text.empty() || alpha <= 0 || style.size <= 0) return;
+  const Affine px = toPixels_ * m;
+  // Rendered at the pixel size it covers on screen, so text stays sharp on every device.
+  const float pixelsPerPoint = std::sqrt(std::abs(px.a * px.d - px.b * px.c));
+  const int pixelSize = static_cast<int>(std::lround(style.size * pixelsPerPoint));
+  if (pixelSize < 1) return;
+  const float k = style.size / static_cast<float>(pixelSize);  // points per texture pixel
+  const SdlFonts::Layout layout = fonts_.layout(text, style);
+  const SDL_Color tint = tinted(style.color, alpha);
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const Texture* t = lineTexture(layout.lines[i].text, style.bold(), pixelSize);
+    if (!t) continue;
+    const float w = static_cast<float>(t->w) * k, h = static_cast<float>(t->h) * k;
+    float x = 0;
+    if (style.align == engine::TextAlign::Center) x = (size.x - w) / 2;
+    if (style.align == engine::TextAlign::Right) x = size.x - w;
+    const float y = static_cast<float>(i) * layout.lineHeight;
+    drawTexture(*t, px * Affine::translate(x, y), w, h, tint, engine::BlendMode::Normal);
+  }
+}
+
+void SdlRenderer::pushClip(const Affine& m, Vec2 size) {
+  const Affine px = toPixels_ * m;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, Vec2{size.x, size.y}}) {
+    const Vec2 q = px.apply(p);
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+  }
+  SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+  r.w = std::max(0, static_cast<int>(std::ceil(x1)) - r.x);
+  r.h = std::max(0, static_cast<int>(std::ceil(y1)) - r.y);
+  if (!clips_.empty()) {
+    SDL_Rect both{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&clips_.back(), &r, &both)) both = SDL_Rect{0, 0, 0, 0};
+    r = both;
+  }
+  clips_.push_back(r);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,55 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backends/sdl/sdl_renderer.h"
+#include "engine/runtime.h"
+#include "engine/stage.h"
+
+namespace backends::sdl {
+
+// A desktop window showing a phone's screen. The renderer draws in the device's pixels; SDL
+// scales them to the window, which is smaller when the desktop is.
+class SdlWindow {
+ public:
+  // On failure (no display, say) returns null and `error` says why.
+  static std::unique_ptr<SdlWindow> open(const std::string& title, int pixelWidth, int pixelHeight,
+                                         std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool vsync() const { return vsync_; }
+  // Window coordinates to device pixels.
+  engine::Vec2 windowToScreen(engine::Vec2 p) const;
+
+ private:
+  SdlWindow() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  bool videoInit_ = false;
+};
+
+// What the loop needs of things outside the engine.
+struct LoopHooks {
+  std::function<void()> poll;     // every pass: moves downloads on
+  std::function<bool()> pending;  // work outside the runtime under way (downloads)
+  std::function<void(engine::Renderer&)> drawOverlay;  // drawn above the stage (adverts)
+  std::function<bool()> overlayChanged;                // the overlay needs drawing
+  // A touch that the overlay takes goes no further; true when taken.
+  std::function<bool(engine::TouchPhase, engine::Vec2)> interceptTouch;
+  std::function<bool()> quit;  // the app asked to exit
+};
+
+// Runs the app on the real clock until the window closes or the app exits. Draws only when
+// something changed; waits for input when nothing is under way.
+void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
+             engine::Stage& stage, const LoopHooks& hooks);
+
+}  // namespace backends::sdl
