@@ -1,0 +1,209 @@
+// The pollora executable: parses the command line, builds the platform services, starts the app
+// and runs it in a window on the real clock, or headless under the automation driver.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "backends/curl/curl_http.h"
+#include "backends/desktop/device_profiles.h"
+#include "backends/desktop/options.h"
+#include "backends/desktop/simulated_ads.h"
+#include "backends/desktop/simulated_share.h"
+#include "backends/headless/driver.h"
+#include "backends/headless/recording_services.h"
+#include "backends/sdl/locale_tag.h"
+#include "backends/sdl/screen_mapping.h"
+#include "backends/sdl/sdl_alerts.h"
+#include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/sdl_window.h"
+#include "backends/sdl/software_screen.h"
+#include "build_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using backends::desktop::Options;
+using namespace backends;
+
+// One of each service. Downloads are real in both modes; alerts are message boxes in a window
+// and recorded when headless.
+struct Platform {
+  Platform(const Options& o, fs::path documents, std::string localeTag)
+      : device(o.device),
+        locale(std::move(localeTag)),
+        storage(std::move(documents), pollora::settings::kResourceDir),
+        http(&curl) {
+    if (o.shareAvailable) share.makeAvailable();
+  }
+  engine::platform::Services services(bool window) {
+    engine::platform::NativeAlert& a =
+        window ? static_cast<engine::platform::NativeAlert&>(sdlAlerts) : recordedAlerts;
+    return {device, locale, storage, http, a, ads, share, haptics, system, console};
+  }
+  engine::platform::DeviceInfo device;
+  headless::FixedLocale locale;
+  headless::FolderStorage storage;
+  curl::CurlHttp curl;
+  headless::RecordingHttp http;
+  headless::RecordingAlerts recordedAlerts;
+  sdl::SdlAlerts sdlAlerts;
+  desktop::SimulatedAds ads;
+  desktop::SimulatedShare share;
+  desktop::LoggedHaptics haptics;
+  headless::RecordingSystem system;
+  headless::RecordingConsole console;
+};
+
+fs::path defaultDocuments() {
+  char* pref = SDL_GetPrefPath("Pollora", "Pollora");
+  fs::path p = pref ? fs::path(pref) : fs::current_path() / "pollora-documents";
+  SDL_free(pref);
+  return p;
+}
+
+// The services that need the app's runtime get it once the app exists.
+void attach(Platform& p, pollora::App& app, const engine::FontService& fonts,
+            const sdl::ScreenMapping& mapping) {
+  engine::Runtime& rt = app.runtime();
+  p.http.attach(rt);
+  p.curl.attach(rt);
+  p.ads.attach(rt, fonts, mapping.visibleBox());
+  p.share.attach(rt);
+}
+
+int runWindow(Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
+              const sdl::ScreenMapping& mapping) {
+  std::string error;
+  auto window = sdl::SdlWindow::open("Pollora (" + p.device.model + ")", p.device.pixelWidth,
+                                     p.device.pixelHeight, error);
+  if (!window) {
+    std::cerr << "pollora: cannot open a window (" << error
+              << "); without a display run: pollora --headless --screenshots DIR\n";
+    return 1;
+  }
+  sdl::SdlRenderer renderer(window->renderer(), fonts, pollora::settings::kResourceDir, mapping);
+  p.sdlAlerts.attach(app.runtime(), window->window());
+  p.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
+  p.haptics.log = [](const std::string& what) { std::cout << "(" << what << ")" << std::endl; };
+  bool exitAsked = false;
+  p.system.onExit = [&exitAsked] { exitAsked = true; };
+
+  app.start();
+  sdl::LoopHooks hooks;
+  hooks.poll = [&p] { p.curl.poll(); };
+  hooks.pending = [&p] { return p.curl.inFlight() > 0; };
+  hooks.drawOverlay = [&p](engine::Renderer& r) { p.ads.draw(r); };
+  hooks.overlayChanged = [&p] { return p.ads.takeChange(); };
+  hooks.interceptTouch = [&p](engine::TouchPhase phase, engine::Vec2) {
+    return p.ads.interceptTouch(phase);
+  };
+  hooks.quit = [&exitAsked] { return exitAsked; };
+  sdl::runLoop(*window, renderer, app.runtime(), app.stage(), hooks);
+  return 0;
+}
+
+int runHeadless(const Options& o, Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
+                const sdl::ScreenMapping& mapping) {
+  sdl::SoftwareScreen screen(p.device.pixelWidth, p.device.pixelHeight);
+  if (!screen.ok()) {
+    std::cerr << "pollora: cannot make a screen of " << p.device.pixelWidth << "x"
+              << p.device.pixelHeight << " pixels: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  sdl::SdlRenderer renderer(screen.renderer(), fonts, pollora::settings::kResourceDir, mapping);
+  app.start();
+
+  const pollora::ScreenMetrics& m = app.metrics();
+  headless::DriverApp target{app.runtime(),
+                             app.stage(),
+                             app.composer(),
+                             [&app] { return app.lang(); },
+                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight}};
+  headless::DriverPlatform platform{p.http,    p.recordedAlerts, p.ads,    p.share,
+                                    p.haptics, p.system,         p.console};
+  platform.network = [&p](int ms) { p.curl.wait(ms); };
+  platform.interceptTouch = [&p](engine::TouchPhase phase) { return p.ads.interceptTouch(phase); };
+  platform.covered = [&p] { return p.ads.interstitialShown(); };
+  platform.screenshot = [&](const fs::path& file, std::string& error) {
+    app.stage().draw(renderer);
+    p.ads.draw(renderer);
+    return sdl::savePng(screen.renderer(), file, error);
+  };
+  headless::Driver driver(target, platform, std::cout, std::cerr);
+
+  if (o.screenshots) {
+    const std::string error = driver.screenshots(*o.screenshots);
+    if (!error.empty()) {
+      std::cerr << "pollora: " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (o.script) {
+    if (*o.script == "-") return driver.runScript(std::cin);
+    std::ifstream in(*o.script);
+    if (!in) {
+      std::cerr << "script error: cannot read " << *o.script << "\n";
+      return 1;
+    }
+    return driver.runScript(in);
+  }
+  // Headless with nothing to do: start-up and loading, as far as they go without a script.
+  driver.run("wait " + std::to_string(headless::Driver::kLoadingMs));
+  return 0;
+}
+
+int run(const Options& o) {
+  const fs::path documents = o.documents ? fs::path(*o.documents) : defaultDocuments();
+  std::error_code ec;
+  fs::create_directories(documents, ec);
+  Platform p(o, documents, o.locale ? *o.locale : sdl::systemLocaleTag());
+
+  sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
+  if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
+  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
+  pollora::App app(p.services(!o.headless), fonts, seed, o.resultBase.value_or(""));
+  const pollora::ScreenMetrics& m = app.metrics();
+  const auto mapping =
+      sdl::ScreenMapping::fit({m.W, m.H}, p.device.pixelWidth, p.device.pixelHeight);
+  attach(p, app, fonts, mapping);
+  return o.headless ? runHeadless(o, p, app, fonts, mapping) : runWindow(p, app, fonts, mapping);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed =
+      backends::desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "pollora: " << parsed.error << "\n" << backends::desktop::usage();
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::cout << backends::desktop::usage();
+    return 0;
+  }
+  if (o.listDevices) {
+    for (const auto& profile : backends::desktop::deviceProfiles())
+      std::cout << backends::desktop::profileLine(profile) << "\n";
+    return 0;
+  }
+  if (SDL_Init(0) != 0) {
+    std::cerr << "pollora: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  const int status = run(o);
+  IMG_Quit();
+  SDL_Quit();
+  return status;
+}
