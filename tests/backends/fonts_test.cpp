@@ -1,0 +1,105 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl_test_support.h"
+
+namespace {
+
+using backends::sdl::SdlFonts;
+using engine::TextStyle;
+
+class Fonts : public ::testing::Test {
+ protected:
+  backends::testing::TempFolder resources;
+  SdlFonts fonts{backends::sdl::findFonts(resources.path())};
+  TextStyle style(float size, float wrap = 0) {
+    return TextStyle{"Droid Sans", size, engine::Color::rgb(0, 0, 0), engine::TextAlign::Left,
+                     wrap};
+  }
+  std::string joined(const SdlFonts::Layout& l) {
+    std::string s;
+    for (const auto& line : l.lines) s += line.text;
+    return s;
+  }
+};
+
+TEST_F(Fonts, ChoosesTheChineseFaceOfTheLanguage) {
+  ASSERT_TRUE(fonts.loaded());
+  const struct {
+    const char* lang;
+    const char* face;
+  } cases[] = {
+      {"en", "Noto Sans CJK SC"}, {"zh-Hant", "Noto Sans CJK TC"}, {"zh-Hans", "Noto Sans CJK SC"}};
+  for (const auto& c : cases) {
+    fonts.setLanguage(c.lang);
+    EXPECT_EQ(fonts.familyName(false), c.face) << c.lang;
+    EXPECT_EQ(fonts.familyName(true), c.face) << c.lang;
+  }
+}
+
+TEST_F(Fonts, MeasuresInPointsInProportionToTheSize) {
+  ASSERT_TRUE(fonts.loaded());
+  const auto small = fonts.measure("Draw Number:4209", style(10));
+  const auto large = fonts.measure("Draw Number:4209", style(20));
+  EXPECT_GT(small.x, 40);
+  EXPECT_NEAR(large.x / small.x, 2.0, 0.04);
+  EXPECT_NEAR(large.y / small.y, 2.0, 0.04);
+  const auto empty = fonts.measure("", style(10));
+  EXPECT_EQ(empty.x, 0);
+  EXPECT_EQ(empty.y, small.y);
+}
+
+TEST_F(Fonts, WrapsAfterSpaces) {
+  ASSERT_TRUE(fonts.loaded());
+  const float wrap = fonts.measure("Hello world", style(14)).x + 1;
+  const auto l = fonts.layout("Hello world again", style(14, wrap));
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(l.lines[0].text, "Hello world");
+  EXPECT_EQ(l.lines[1].text, "again");
+  EXPECT_FLOAT_EQ(l.size.y, 2 * l.lineHeight);
+}
+
+TEST_F(Fonts, WrapsChineseBetweenCharactersButNotBeforeClosingMarks) {
+  ASSERT_TRUE(fonts.loaded());
+  const std::string text = "星期一、星期四，晚上6时30分至6时45分";
+  const float wrap = fonts.measure("星期一星", style(14)).x + 0.5f;
+  const auto l = fonts.layout(text, style(14, wrap));
+  EXPECT_GE(l.lines.size(), 4u);
+  EXPECT_EQ(joined(l), text);
+  for (const auto& line : l.lines) {
+    EXPECT_LE(line.width, wrap) << line.text;
+    EXPECT_FALSE(line.text.starts_with("、") || line.text.starts_with("，")) << line.text;
+  }
+}
+
+TEST_F(Fonts, BreaksAWordWiderThanTheLine) {
+  ASSERT_TRUE(fonts.loaded());
+  const std::string word = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const float wrap = fonts.measure("ABCDEFGH", style(12)).x;
+  const auto l = fonts.layout(word, style(12, wrap));
+  EXPECT_GE(l.lines.size(), 3u);
+  EXPECT_EQ(joined(l), word);
+  for (const auto& line : l.lines) EXPECT_LE(line.width, wrap) << line.text;
+}
+
+TEST_F(Fonts, BreaksAtNewlinesWithoutAWrapWidth) {
+  ASSERT_TRUE(fonts.loaded());
+  const auto l = fonts.layout("first\nsecond", style(12));
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(l.lines[1].text, "second");
+  EXPECT_FLOAT_EQ(l.size.x, std::max(l.lines[0].width, l.lines[1].width));
+}
+
+TEST_F(Fonts, RendersChineseInEitherFace) {
+  ASSERT_TRUE(fonts.loaded());
+  for (const char* lang : {"zh-Hans", "zh-Hant"}) {
+    fonts.setLanguage(lang);
+    SDL_Surface* s = fonts.renderLine("開獎結果", true, 32);
+    ASSERT_NE(s, nullptr) << lang;
+    EXPECT_GT(s->w, 100) << lang;
+    SDL_FreeSurface(s);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/software_screen.h"
+#include "backends/sdl_test_support.h"
+
+namespace {
+
+using backends::sdl::ScreenMapping;
+using backends::sdl::SdlFonts;
+using backends::sdl::SdlRenderer;
+using backends::sdl::SoftwareScreen;
+using backends::testing::blue;
+using backends::testing::green;
+using backends::testing::red;
+using backends::testing::TempFolder;
+using backends::testing::writePng;
+using engine::Affine;
+using engine::Color;
+
+const Color kBlack = Color::rgb(0, 0, 0);
+const Color kRed = Color::rgb(255, 0, 0);
+const Color kGreen = Color::rgb(0, 255, 0);
+const Color kBlue = Color::rgb(0, 0, 255);
+const Color kWhite = Color::rgb(255, 255, 255);
+const Color kNone = Color::rgb(0, 0, 0, 0);
+
+// A software screen of the given pixels showing a content area of the given points.
+class Screen : public ::testing::Test {
+ protected:
+  void open(int pw, int ph, float cw, float ch) {
+    screen = std::make_unique<SoftwareScreen>(pw, ph);
+    ASSERT_TRUE(screen->ok());
+    renderer = std::make_unique<SdlRenderer>(screen->renderer(), fonts, resources.path(),
+                                             ScreenMapping::fit({cw, ch}, pw, ph));
+  }
+  void TearDown() override {
+    renderer.reset();
+    screen.reset();
+  }
+  uint32_t at(int x, int y) { return screen->pixel(x, y) & 0xFFFFFF; }
+
+  TempFolder resources;
+  SdlFonts fonts{backends::sdl::findFonts(resources.path())};
+  std::unique_ptr<SoftwareScreen> screen;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(Screen, DrawsInTheBandsBesideTheContent) {
+  open(200, 100, 50, 50);  // 2 pixels a point, bands of 50 pixels left and right
+  renderer->beginFrame(kBlack);
+  renderer->rect(Affine::translate(-25, 0), {10, 50}, 0, kRed, kNone, 0, 1);
+  renderer->rect(Affine::translate(60, 0), {10, 50}, 0, kGreen, kNone, 0, 1);
+  renderer->endFrame();
+  EXPECT_EQ(at(5, 50), 0xFF0000u);    // content x -22.5
+  EXPECT_EQ(at(25, 50), 0x000000u);   // content x -12.5: past the rect
+  EXPECT_EQ(at(175, 50), 0x00FF00u);  // content x 62.5
+}
+
+TEST_F(Screen, ClipsToTheIntersectionOfTheClipStack) {
+  open(200, 100, 50, 50);
+  renderer->beginFrame(kBlack);
+  renderer->pushClip(Affine::translate(0, 0), {25, 50});  // pixels 50..100
+  renderer->rect(Affine::translate(-25, 0), {100, 50}, 0, kGreen, kNone, 0, 1);
+  renderer->pushClip(Affine::translate(10, 0), {50, 50});  // with the outer: pixels 70..100
+  renderer->rect(Affine::translate(-25, 0), {100, 50}, 0, kBlue, kNone, 0, 1);
+  renderer->popClip();
+  renderer->popClip();
+  renderer->rect(Affine::translate(60, 0), {10, 10}, 0, kRed, kNone, 0, 1);
+  renderer->endFrame();
+  EXPECT_EQ(at(45, 50), 0x000000u);
+  EXPECT_EQ(at(60, 50), 0x00FF00u);
+  EXPECT_EQ(at(85, 50), 0x0000FFu);
+  EXPECT_EQ(at(110, 50), 0x000000u);
+  EXPECT_EQ(at(175, 5), 0xFF0000u);  // after the pops nothing is clipped
+}
+
+TEST_F(Screen, RoundsCornersAndStrokesAcrossTheEdge) {
+  open(200, 100, 100, 50);  // 2 pixels a point, no bands
+  renderer->beginFrame(kBlack);
+  // 40 x 40 points at (5, 5): pixels 10..90; the 4-point stroke runs 2 points either side.
+  renderer->rect(Affine::translate(5, 5), {40, 40}, 10, kRed, kWhite, 4, 1);
+  renderer->rect(Affine::translate(55, 5), {40, 40}, 10, kBlue, kNone, 0, 1);
+  renderer->endFrame();
+  EXPECT_EQ(at(50, 50), 0xFF0000u);  // the fill
+  EXPECT_EQ(at(10, 50), 0xFFFFFFu);  // on the left edge
+  EXPECT_EQ(at(4, 50), 0x000000u);   // beyond the stroke's outer half
+  EXPECT_EQ(at(150, 50), 0x0000FFu);
+  EXPECT_EQ(at(112, 12), 0x000000u);  // the rounded-off corner
+  EXPECT_EQ(at(112, 50), 0x0000FFu);  // the edge beside it
+}
+
+TEST_F(Screen, PicksTheImageVariantOfItsScale) {
+  writePng(resources.path() / "images/x.png", 4, 4, 0xFF0000, 0xFF0000);
+  writePng(resources.path() / "images/x@2x.png", 8, 8, 0x00FF00, 0x00FF00);
+  open(100, 100, 50, 50);
+  renderer->beginFrame(kBlack);
+  renderer->image("images/x.png", Affine::translate(10, 10), {20, 20}, 1,
+                  engine::BlendMode::Normal);
+  renderer->endFrame();
+  EXPECT_EQ(at(40, 40), 0x00FF00u);
+  EXPECT_EQ(renderer->imageFile("images/x.png"), resources.path() / "images/x@2x.png");
+
+  open(100, 100, 100, 100);
+  renderer->beginFrame(kBlack);
+  renderer->image("images/x.png", Affine::translate(10, 10), {20, 20}, 1,
+                  engine::BlendMode::Normal);
+  renderer->endFrame();
+  EXPECT_EQ(at(20, 20), 0xFF0000u);
+}
+
+TEST_F(Screen, AMissingImageDrawsNothing) {
+  open(100, 100, 50, 50);
+  renderer->beginFrame(kBlack);
+  renderer->image("images/none.png", Affine::translate(0, 0), {50, 50}, 1,
+                  engine::BlendMode::Normal);
+  renderer->image("images/none.png", Affine::translate(0, 0), {50, 50}, 1,
+                  engine::BlendMode::Normal);
+  renderer->endFrame();
+  EXPECT_EQ(at(50, 50), 0x000000u);
+  EXPECT_TRUE(renderer->imageFile("images/none.png").empty());
+}
+
+TEST_F(Screen, BlendsByAlphaAndAddsInAdditiveMode) {
+  writePng(resources.path() / "w.png", 4, 4, 0xFFFFFF, 0xFFFFFF);
+  writePng(resources.path() / "g.png", 4, 4, 0x00FF00, 0x00FF00);
+  open(100, 50, 100, 50);
+  renderer->beginFrame(kBlack);
+  renderer->image("w.png", Affine::translate(0, 0), {50, 50}, 0.5f, engine::BlendMode::Normal);
+  renderer->rect(Affine::translate(50, 0), {50, 50}, 0, kRed, kNone, 0, 1);
+  renderer->image("g.png", Affine::translate(50, 0), {50, 50}, 1, engine::BlendMode::Additive);
+  renderer->endFrame();
+  const uint32_t half = at(25, 25);
+  EXPECT_NEAR(red(half), 128, 3);
+  EXPECT_NEAR(green(half), 128, 3);
+  EXPECT_EQ(at(75, 25), 0xFFFF00u);
+}
+
+TEST_F(Screen, RotatesAndMirrorsImages) {
+  writePng(resources.path() / "lr.png", 8, 4, 0xFF0000, 0x00FF00);
+  open(100, 100, 100, 100);
+  renderer->beginFrame(kBlack);
+  // 40 x 20 about the centre (25, 50), turned a quarter: 20 wide, 40 tall; the left half is up.
+  renderer->image("lr.png",
+                  Affine::translate(25, 50) * Affine::rotate(90) * Affine::translate(-20, -10),
+                  {40, 20}, 1, engine::BlendMode::Normal);
+  // Mirrored about x = 75: the right half now shows on the left.
+  renderer->image("lr.png", Affine::translate(95, 40) * Affine::scale(-1, 1), {40, 20}, 1,
+                  engine::BlendMode::Normal);
+  renderer->endFrame();
+  EXPECT_EQ(at(25, 35), 0xFF0000u);
+  EXPECT_EQ(at(25, 65), 0x00FF00u);
+  EXPECT_EQ(at(40, 50), 0x000000u);  // the unturned image would cover this
+  EXPECT_EQ(at(60, 50), 0x00FF00u);
+  EXPECT_EQ(at(90, 50), 0xFF0000u);
+}
+
+TEST_F(Screen, DrawsTextInsideItsBox) {
+  ASSERT_TRUE(fonts.loaded());
+  open(200, 100, 100, 50);
+  const engine::TextStyle style{"Droid Sans Bold", 16, kBlack};
+  const engine::Vec2 size = fonts.measure("Hello", style);
+  renderer->beginFrame(kWhite);
+  renderer->text("Hello", style, Affine::translate(10, 10), size, 1);
+  renderer->endFrame();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const bool dark = at(x, y) != 0xFFFFFFu;
+      const bool in = x >= 18 && x <= 22 + 2 * size.x && y >= 18 && y <= 22 + 2 * size.y;
+      (in ? inside : outside) += dark;
+    }
+  }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Screen, SavesAPngOfTheWholeScreen) {
+  open(120, 80, 60, 40);
+  renderer->beginFrame(kBlue);
+  renderer->rect(Affine::translate(0, 0), {30, 40}, 0, kRed, kNone, 0, 1);
+  renderer->endFrame();
+  const auto file = resources.path() / "shot.png";
+  std::string error;
+  ASSERT_TRUE(backends::sdl::savePng(screen->renderer(), file, error)) << error;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_NE(s, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  EXPECT_EQ(argb->w, 120);
+  EXPECT_EQ(argb->h, 80);
+  const auto* px = static_cast<const uint32_t*>(argb->pixels);
+  EXPECT_EQ(px[40 * argb->pitch / 4 + 10], 0xFFFF0000u);
+  EXPECT_EQ(px[40 * argb->pitch / 4 + 100], 0xFF0000FFu);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "tools/result_service/result_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <future>
+
+#include "backends/temp_folder.h"
+
+namespace {
+
+using pollora::tools::ResultServer;
+
+class ResultService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [path, file] : ResultServer::routes())
+      std::ofstream(data.path() / file) << "[{\"file\":\"" << file << "\"}]";
+    ASSERT_TRUE(server.start(0, data.path()));
+    ASSERT_GT(server.port(), 0);
+  }
+  httplib::Client client() const { return httplib::Client("127.0.0.1", server.port()); }
+
+  backends::testing::TempFolder data;
+  ResultServer server;
+};
+
+TEST_F(ResultService, ServesEachEndpointFromItsFile) {
+  const std::map<std::string, std::string> expected = {
+      {"/drawvane/4d_draw_list.php", "draw_history_type1.json"},
+      {"/drawvane/toto_draw_list.php", "draw_history_type2.json"},
+      {"/drawvane/sweep_draw_list.php", "draw_history_type3.json"},
+      {"/drawvane/toto_statics.php", "hitnumbers.json"},
+      {"/drawvane/hotnumber.php", "hotnumber1.json"},
+      {"/drawvane/coldnumber.php", "coldnumber1.json"},
+  };
+  auto c = client();
+  for (const auto& [path, file] : expected) {
+    // The app asks with a trailing "?" and nothing after it.
+    const auto res = c.Get((path + "?").c_str());
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json") << path;
+    EXPECT_EQ(res->body, "[{\"file\":\"" + file + "\"}]") << path;
+  }
+  EXPECT_EQ(server.requests().size(), expected.size());
+  EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(server.port()));
+}
+
+TEST_F(ResultService, AnswersUnknownPathsAndMissingFilesWith404) {
+  auto c = client();
+  const auto unknown = c.Get("/drawvane/other.php?");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  std::filesystem::remove(data.path() / "hitnumbers.json");
+  const auto missing = c.Get("/drawvane/toto_statics.php?");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(ResultService, AnOverrideAnswersUntilCleared) {
+  server.setOverride("/drawvane/hotnumber.php", 500, "not json");
+  auto c = client();
+  auto res = c.Get("/drawvane/hotnumber.php?");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(res->body, "not json");
+  server.clearOverride("/drawvane/hotnumber.php");
+  res = c.Get("/drawvane/hotnumber.php?");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(ResultService, AHeldAnswerWaitsForItsRelease) {
+  server.hold("/drawvane/coldnumber.php");
+  auto answer = std::async(std::launch::async, [this] {
+    auto c = client();
+    const auto res = c.Get("/drawvane/coldnumber.php?");
+    return res ? res->body : std::string("no answer");
+  });
+  // The request arrives and waits; the answer stays out until the release.
+  ASSERT_TRUE(server.awaitWaiting(1, std::chrono::seconds(10)));
+  EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  server.release("/drawvane/coldnumber.php");
+  EXPECT_EQ(answer.get(), "[{\"file\":\"coldnumber1.json\"}]");
+}
+
+TEST_F(ResultService, StartsAgainAfterStopping) {
+  server.stop();
+  EXPECT_FALSE(server.running());
+  ASSERT_TRUE(server.start(0, data.path()));
+  auto res = client().Get("/drawvane/4d_draw_list.php?");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+}  // namespace
