@@ -34,7 +34,7 @@ bench: build
 	$(BUILD)/bench/pollora_bench $(ARGS)
 
 service: build
-	$(BUILD)/tools/result_service $(ARGS)
+	$(BUILD)/tools/result_service/result_service $(ARGS)
 
 art-sheet: build
 	cmake --build $(BUILD) --target art-sheet

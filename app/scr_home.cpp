@@ -1,5 +1,7 @@
 #include "app/scr_home.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "app/translations.h"
 #include "build_settings.h"
@@ -20,6 +22,13 @@ const Color kWhite = Color::rgb(255, 255, 255);
 const Color kRed = Color::rgb(220, 0, 0);
 constexpr float kPanelGap = 3;
 constexpr float kPlateSpacing = 77;
+
+// Long values (a wordy date format, a big amount) shrink to their space instead of running out
+// of the panel.
+void fitWidth(Text& t, float maxWidth) {
+  const float scale = t.width > maxWidth && t.width > 0 ? maxWidth / t.width : 1.0f;
+  t.xScale = t.yScale = scale;
+}
 
 const char* const kPrizeKeys[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
 const char* const kPlates[3] = {"images/orange_bg.png", "images/yellow_bg.png",
@@ -119,7 +128,7 @@ float ScrHome::buildTotoPanel(float top) {
   toto_.drawNo = &addText(panel, "toto_draw_no", 12, kBlack, 6, 13);
   toto_.drawDate = &addText(panel, "toto_draw_date", 12, kRed, w / 2, 13);
   // Six red balls, 33 apart, and the blue additional ball at the right end.
-  const float blueX = w - 4 - 15;
+  const float blueX = w - 6 - 15;
   for (int i = 0; i < 7; ++i) {
     const float x = i < 6 ? blueX - 33 * (6 - i) : blueX;
     auto& ball = panel.add<engine::Image>(
@@ -200,7 +209,9 @@ void ScrHome::create(const engine::SceneParams&) {
                          TextStyle{s_.myapp.font, 10, kRed, engine::TextAlign::Left, W - 4});
     warrant.name = "disclaimer";
     warrant.setAnchor(0, 0);
-    warrant.setPosition(2, y);
+    // Near the bottom of the content area, above the tab bar, never over the panels.
+    const float bottom = std::min(s_.metrics.H, s_.metrics.H - 50 + s_.metrics.oy) - 4;
+    warrant.setPosition(2, std::max(y, bottom - warrant.height));
   }
 
   for (DrawTexts* d : {&toto_, &fourD_, &sweep_}) {
@@ -220,9 +231,12 @@ void ScrHome::show(engine::Phase phase, const engine::SceneParams&) {
 void ScrHome::fill() {
   const std::string number = s_.text("Draw Number:");
   const std::string date = s_.text("Draw Date:");
+  const float half = (s_.metrics.W - 4) / 2;
   auto fillDraw = [&](DrawTexts& t, simdjson::dom::object draw) {
     t.drawNo->setText(number + displayText(draw, "draw_no"));
     t.drawDate->setText(date + displayText(draw, "draw_date"));
+    fitWidth(*t.drawNo, half - t.drawNo->x - 4);
+    fitWidth(*t.drawDate, half - 4);
   };
 
   const RecordList& toto = *s_.tables.draw_history_type2;
@@ -232,8 +246,11 @@ void ScrHome::fill() {
     for (int i = 0; i < 7; ++i) balls_[i]->setText(displayText(draw, "no" + std::to_string(i + 1)));
     group1_->setText(s_.text("Group 1") + ":$" + displayText(draw, "pz_gp1_amt"));
     shares_->setText(s_.text("No. of Winning Shares") + ":" + displayText(draw, "pz_gp1_unit"));
-    // The shares text follows the prize text on the same line.
-    shares_->x = group1_->x + group1_->width + 8;
+    // The shares text follows the prize text on the same line, clear of the share button.
+    const float lineEnd = shareButton_->x - shareButton_->width / 2 - 4;
+    fitWidth(*group1_, lineEnd - group1_->x - 80);
+    shares_->x = group1_->x + group1_->width * group1_->xScale + 8;
+    fitWidth(*shares_, lineEnd - shares_->x);
   }
   shareText_ = totoShareText(toto, s_.lang);
 
