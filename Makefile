@@ -19,8 +19,8 @@ build-asan: setup
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found: try '$(BUILD)/pollora --headless --screenshots DIR' (see README)."; \
-	else $(BUILD)/pollora $(ARGS); fi
+	  echo "No display found: try '$(BUILD)/src/pollora --headless --screenshots DIR' (see README)."; \
+	else $(BUILD)/src/pollora $(ARGS); fi
 
 test: test-normal test-asan
 
