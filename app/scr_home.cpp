@@ -149,43 +149,47 @@ float ScrHome::buildTotoPanel(float top) {
   return top + 100;
 }
 
-float ScrHome::build4dPanel(float top) {
+// The 4D and Sweep panels: logo, draw line and three prize plates with their labels above.
+Group& ScrHome::buildPrizePanel(const PrizePanelLook& look, float top, DrawTexts& texts,
+                                Text* (&prizes)[3]) {
   const float w = s_.metrics.W - 4;
-  Group& panel = addPanel(s_, view(), "4d_panel", top, 90, Color::rgb(0, 70, 220));
-  addLogo(panel, "logo/4d_logo_white.png", 55);
-  fourD_.drawNo = &addText(panel, "4d_draw_no", 12, kBlack, 6, 13);
-  fourD_.drawDate = &addText(panel, "4d_draw_date", 12, kRed, w / 2, 13);
-  const float firstX = w - 4 - 31 - 2 * kPlateSpacing;
+  const std::string prefix = look.name;
+  Group& panel = addPanel(s_, view(), prefix + "_panel", top, look.height, look.border);
+  addLogo(panel, look.logo, look.logoY);
+  texts.drawNo = &addText(panel, prefix + "_draw_no", 12, kBlack, 6, 13);
+  texts.drawDate = &addText(panel, prefix + "_draw_date", 12, kRed, w / 2, 13);
   for (int i = 0; i < 3; ++i) {
-    const float x = firstX + kPlateSpacing * i;
-    auto& label = addText(panel, "4d_label" + std::to_string(i + 1), 14, kBlack, x, 37, 0.5f);
-    label.setText(s_.text(kPrizeKeys[i]));
-    auto& plate = panel.add<engine::Image>(kPlates[i], 62, 29);
-    plate.setPosition(x, 64);
-    fourDPrizes_[i] = &addText(panel, "4d_prize" + std::to_string(i + 1), 18, kWhite, x, 64, 0.5f);
+    const std::string n = std::to_string(i + 1);
+    const float x = plateX(i);
+    addText(panel, prefix + "_label" + n, look.labelSize, kBlack, x, look.labelY, 0.5f)
+        .setText(s_.text(kPrizeKeys[i]));
+    panel.add<engine::Image>(kPlates[i], 62, 29).setPosition(x, look.plateY);
+    prizes[i] =
+        &addText(panel, prefix + "_prize" + n, look.numberSize, kWhite, x, look.plateY, 0.5f);
   }
-  return top + 90;
+  return panel;
+}
+
+float ScrHome::plateX(int i) const {
+  const float w = s_.metrics.W - 4;
+  return w - 4 - 31 - kPlateSpacing * static_cast<float>(2 - i);
+}
+
+float ScrHome::build4dPanel(float top) {
+  const PrizePanelLook look{"4d", 90, Color::rgb(0, 70, 220), "logo/4d_logo_white.png", 55, 14, 37,
+                            64,   18};
+  buildPrizePanel(look, top, fourD_, fourDPrizes_);
+  return top + look.height;
 }
 
 float ScrHome::buildSweepPanel(float top) {
-  const float w = s_.metrics.W - 4;
-  Group& panel = addPanel(s_, view(), "sweep_panel", top, 100, Color::rgb(0, 150, 60));
-  addLogo(panel, "logo/sweep_logo_white.png", 56);
-  sweep_.drawNo = &addText(panel, "sweep_draw_no", 12, kBlack, 6, 13);
-  sweep_.drawDate = &addText(panel, "sweep_draw_date", 12, kRed, w / 2, 13);
-  const float firstX = w - 4 - 31 - 2 * kPlateSpacing;
-  for (int i = 0; i < 3; ++i) {
-    const float x = firstX + kPlateSpacing * i;
-    auto& label = addText(panel, "sweep_label" + std::to_string(i + 1), 12, kBlack, x, 35, 0.5f);
-    label.setText(s_.text(kPrizeKeys[i]));
-    auto& plate = panel.add<engine::Image>(kPlates[i], 62, 29);
-    plate.setPosition(x, 59);
-    sweepPrizes_[i] =
-        &addText(panel, "sweep_prize" + std::to_string(i + 1), 12, kWhite, x, 59, 0.5f);
+  const PrizePanelLook look{
+      "sweep", 100, Color::rgb(0, 150, 60), "logo/sweep_logo_white.png", 56, 12, 35, 59, 12};
+  Group& panel = buildPrizePanel(look, top, sweep_, sweepPrizes_);
+  for (int i = 0; i < 3; ++i)
     sweepAmounts_[i] =
-        &addText(panel, "sweep_amt" + std::to_string(i + 1), 12, kBlack, x, 86, 0.5f);
-  }
-  return top + 100;
+        &addText(panel, "sweep_amt" + std::to_string(i + 1), 12, kBlack, plateX(i), 86, 0.5f);
+  return top + look.height;
 }
 
 void ScrHome::create(const engine::SceneParams&) {

@@ -33,9 +33,19 @@ class ScrHome : public engine::Scene {
     engine::Text* drawNo = nullptr;
     engine::Text* drawDate = nullptr;
   };
+  struct PrizePanelLook {
+    const char* name;
+    float height;
+    engine::Color border;
+    const char* logo;
+    float logoY, labelSize, labelY, plateY, numberSize;
+  };
   engine::Text& addText(engine::Group& parent, const std::string& name, float size,
                         engine::Color color, float x, float y, float anchorX = 0, bool bold = true);
   float buildTotoPanel(float top);
+  engine::Group& buildPrizePanel(const PrizePanelLook& look, float top, DrawTexts& texts,
+                                 engine::Text* (&prizes)[3]);
+  float plateX(int i) const;
   float build4dPanel(float top);
   float buildSweepPanel(float top);
   void fill();
