@@ -38,25 +38,25 @@ const std::vector<DeviceProfile>& deviceProfiles() {
   return profiles;
 }
 
-std::optional<DeviceInfo> deviceFor(std::string_view spec, std::string& error) {
+std::optional<DeviceInfo> deviceFor(std::string_view profile, std::string& error) {
   for (const DeviceProfile& p : deviceProfiles())
-    if (p.name == spec) return p.device;
-  const auto c1 = spec.find(',');
-  const auto c2 = c1 == std::string_view::npos ? c1 : spec.find(',', c1 + 1);
+    if (p.name == profile) return p.device;
+  const auto c1 = profile.find(',');
+  const auto c2 = c1 == std::string_view::npos ? c1 : profile.find(',', c1 + 1);
   if (c2 == std::string_view::npos) {
-    error = "unknown device \"" + std::string(spec) +
+    error = "unknown device \"" + std::string(profile) +
             "\": give a name of --list-devices or MODEL,PLATFORM,WIDTHxHEIGHT";
     return std::nullopt;
   }
-  const std::string model = trim(spec.substr(0, c1));
-  const std::string platform = trim(spec.substr(c1 + 1, c2 - c1 - 1));
-  const std::string size = trim(spec.substr(c2 + 1));
+  const std::string model = trim(profile.substr(0, c1));
+  const std::string platform = trim(profile.substr(c1 + 1, c2 - c1 - 1));
+  const std::string size = trim(profile.substr(c2 + 1));
   const auto x = size.find('x');
   int w = 0, h = 0;
   if (model.empty() || platform.empty() || x == std::string::npos ||
       !parseInt(std::string_view(size).substr(0, x), w) ||
       !parseInt(std::string_view(size).substr(x + 1), h)) {
-    error = "bad custom device \"" + std::string(spec) +
+    error = "bad custom device \"" + std::string(profile) +
             "\": expected MODEL,PLATFORM,WIDTHxHEIGHT, e.g. \"iPad mini,ios,1536x2048\"";
     return std::nullopt;
   }

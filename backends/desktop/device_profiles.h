@@ -20,7 +20,7 @@ const std::vector<DeviceProfile>& deviceProfiles();
 inline constexpr const char* kDefaultProfile = "iphone-short";
 
 // A profile's name or a custom device "MODEL,PLATFORM,WIDTHxHEIGHT". On failure `error` says why.
-std::optional<engine::platform::DeviceInfo> deviceFor(std::string_view spec, std::string& error);
+std::optional<engine::platform::DeviceInfo> deviceFor(std::string_view profile, std::string& error);
 
 // "NAME<TAB>MODEL<TAB>PLATFORM<TAB>WIDTHxHEIGHT", as --list-devices prints it.
 std::string profileLine(const DeviceProfile& p);
