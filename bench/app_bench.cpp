@@ -1,9 +1,14 @@
 // What a user feels of the stored data: reading a long draw history at start-up.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/app.h"
 #include "app/records.h"
+#include "backends/headless/recording_services.h"
+#include "build_settings.h"
+#include "engine/recording_renderer.h"
 
 namespace {
 
@@ -46,5 +51,34 @@ void BM_DisplayTextOfARow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DisplayTextOfARow);
+
+}  // namespace
+
+namespace {
+
+// Start-up on a first run (nine seeds copied, the stored lists read), the loading scene built
+// and its first frame drawn. Fonts and drawing are recorded, not rasterised.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path docs = fs::temp_directory_path() / "pollora-bench-documents";
+  engine::MonospaceFonts fonts;
+  engine::RecordingRenderer renderer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    backends::headless::RecordingPlatform platform({"iPhone", "ios", 640, 1136, false}, "en-US",
+                                                   docs, pollora::settings::kResourceDir);
+    state.ResumeTiming();
+    pollora::App app(platform.services(), fonts, 1, "http://127.0.0.1:1");
+    platform.http.attach(app.runtime());
+    app.start();
+    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.stage().draw(renderer);
+    benchmark::DoNotOptimize(renderer.calls.size());
+  }
+  fs::remove_all(docs);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
