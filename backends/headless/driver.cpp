@@ -68,28 +68,43 @@ void Driver::send(TouchPhase phase, Vec2 at) {
 }
 
 std::string Driver::locate(const std::string& targetText, Vec2& at) {
-  std::string error;
-  std::string_view text = trim(targetText);
+  const std::string_view whole = trim(targetText);
+  // A trailing "#N", after a blank or straight after the target, picks the N-th match.
+  struct Reading {
+    std::string_view text;
+    int nth;
+  };
+  std::vector<Reading> readings;
   int nth = 1;
-  // A trailing "#N" picks the N-th match.
-  if (const auto hash = text.rfind(" #");
-      hash != std::string_view::npos && parseIndex(trim(text.substr(hash + 2)), nth)) {
-    text = trim(text.substr(0, hash));
+  if (const auto hash = whole.rfind('#');
+      hash != std::string_view::npos && hash > 0 && parseIndex(trim(whole.substr(hash + 1)), nth)) {
+    // A text that itself ends in "#N" is still found as it stands.
+    if (whole[hash - 1] != ' ') readings.push_back({whole, 1});
+    readings.push_back({trim(whole.substr(0, hash)), nth});
+  } else {
+    readings.push_back({whole, 1});
   }
-  auto target = parseTarget(text, error);
-  if (!target) return error;
-  target->nth = nth;
-  if (target->kind == Target::Kind::Point) {
-    if (nth != 1) return "a point takes no #N";
-    at = target->point;
+  std::string error;
+  for (const Reading& r : readings) {
+    auto target = parseTarget(r.text, error);
+    if (!target) return error;
+    target->nth = r.nth;
+    if (target->kind == Target::Kind::Point) {
+      if (r.nth != 1) return "a point takes no #N";
+      at = target->point;
+      return "";
+    }
+    const auto found = findMatches(app_.stage.root(), *target, readers_);
+    if (found.empty()) {
+      error = "no visible node matches " + describe(*target);
+      continue;
+    }
+    if (static_cast<int>(found.size()) < r.nth)
+      return "only " + std::to_string(found.size()) + " visible nodes match " + describe(*target);
+    at = centreOf(*found[static_cast<size_t>(r.nth - 1)]);
     return "";
   }
-  const auto found = findMatches(app_.stage.root(), *target, readers_);
-  if (found.empty()) return "no visible node matches " + describe(*target);
-  if (static_cast<int>(found.size()) < nth)
-    return "only " + std::to_string(found.size()) + " visible nodes match " + describe(*target);
-  at = centreOf(*found[static_cast<size_t>(nth - 1)]);
-  return "";
+  return error;
 }
 
 std::string Driver::touch(TouchPhase, const std::string& targetText, bool began, bool ended) {

@@ -168,7 +168,9 @@ TEST_F(Harness, CountsMatchesFromTheTop) {
   EXPECT_EQ(driver->run("tap text:Hello"), "");
   EXPECT_EQ(driver->run("tap text:Hello #2"), "");
   EXPECT_EQ(driver->run("tap text:Hello #1"), "");
-  EXPECT_EQ(tapped, (std::vector<std::string>{"hello_b", "hello_a", "hello_b"}));
+  // The index may also follow the target straight away.
+  EXPECT_EQ(driver->run("tap text:Hello#2"), "");
+  EXPECT_EQ(tapped, (std::vector<std::string>{"hello_b", "hello_a", "hello_b", "hello_a"}));
   EXPECT_NE(driver->run("tap text:Hello #3").find("only 2"), std::string::npos);
 }
 
