@@ -37,6 +37,18 @@ template <class L>
 void pruneDead(std::vector<L>& v) {
   std::erase_if(v, [](const L& l) { return l.owner.expired(); });
 }
+
+// Calls the listeners there were when the event came; one may add or remove listeners.
+template <class L, class Event>
+void notify(std::vector<L>& listeners, const Event& e) {
+  const size_t n = listeners.size();
+  for (size_t i = 0; i < n && i < listeners.size(); ++i) {
+    if (listeners[i].owner.expired()) continue;
+    auto fn = listeners[i].fn;
+    fn(e);
+  }
+  pruneDead(listeners);
+}
 }  // namespace
 
 TaskId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
@@ -118,24 +130,12 @@ void Runtime::post(std::function<void()> fn) {
 
 void Runtime::dispatchKey(const KeyEvent& e) {
   activity_ = true;
-  const size_t n = keyListeners_.size();
-  for (size_t i = 0; i < n && i < keyListeners_.size(); ++i) {
-    if (keyListeners_[i].owner.expired()) continue;
-    auto fn = keyListeners_[i].fn;
-    fn(e);
-  }
-  pruneDead(keyListeners_);
+  notify(keyListeners_, e);
 }
 
 void Runtime::dispatchAccelerometer(const AccelerometerEvent& e) {
   activity_ = true;
-  const size_t n = accelListeners_.size();
-  for (size_t i = 0; i < n && i < accelListeners_.size(); ++i) {
-    if (accelListeners_[i].owner.expired()) continue;
-    auto fn = accelListeners_[i].fn;
-    fn(e);
-  }
-  pruneDead(accelListeners_);
+  notify(accelListeners_, e);
 }
 
 void Runtime::pump() {

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "backends/headless/recording_services.h"
+#include "backends/temp_folder.h"
 #include "engine/display.h"
 #include "engine/recording_renderer.h"
 
@@ -32,24 +33,7 @@ inline void writeText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() /
-            ("pollora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = backends::testing::TempFolder;
 
 // Small, readable draw records for tests.
 inline nlohmann::json totoDraw(int drawNo, std::vector<nlohmann::json> numbers,

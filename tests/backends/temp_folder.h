@@ -13,7 +13,7 @@ class TempFolder {
   TempFolder() {
     std::random_device rd;
     path_ = fs::temp_directory_path() /
-            ("pollora-backends-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+            ("pollora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     fs::create_directories(path_);
   }
   ~TempFolder() {
