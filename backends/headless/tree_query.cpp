@@ -66,17 +66,6 @@ std::optional<std::string> nodeImage(const DisplayObject& node) {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool parseFloat(std::string_view s, float& out) {
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
 void collect(const DisplayObject& node, std::vector<const DisplayObject*>& out) {
   out.push_back(&node);
   if (const auto* g = dynamic_cast<const engine::Group*>(&node))
@@ -128,8 +117,8 @@ std::optional<Target> parseTarget(std::string_view text, std::string& error) {
     return t;
   }
   const auto space = text.find_first_of(" \t");
-  if (space == std::string_view::npos || !parseFloat(text.substr(0, space), t.point.x) ||
-      !parseFloat(trim(text.substr(space)), t.point.y)) {
+  if (space == std::string_view::npos || !parseNumber(text.substr(0, space), t.point.x) ||
+      !parseNumber(trim(text.substr(space)), t.point.y)) {
     error = "bad target \"" + std::string(text) +
             "\": expected X Y, name:NAME, text:TEXT or image:PATH";
     return std::nullopt;

@@ -1,4 +1,6 @@
 #pragma once
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +12,20 @@
 
 // Finding nodes the way a person sees them, and writing the display tree as JSON.
 namespace backends::headless {
+
+// Script text without its leading and trailing blanks.
+inline std::string_view trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// A whole finite number and nothing else.
+template <class T>
+bool parseNumber(std::string_view s, T& out) {
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
 
 // What widgets add to the tree beyond the engine's base classes (Text, Image, ImageButton).
 struct NodeReaders {
