@@ -30,13 +30,13 @@ std::shared_ptr<const RecordList> RecordList::parse(std::string_view bytes) {
   list->bytes_ = simdjson::padded_string(bytes);
   simdjson::dom::element root;
   if (list->parser_.parse(list->bytes_).get(root) != simdjson::SUCCESS) return nullptr;
-  if (root.get_array().get(list->array_) != simdjson::SUCCESS) return nullptr;
-  for (simdjson::dom::element e : list->array_) {
+  simdjson::dom::array array;
+  if (root.get_array().get(array) != simdjson::SUCCESS) return nullptr;
+  for (simdjson::dom::element e : array) {
     simdjson::dom::object obj;
     if (e.get_object().get(obj) != simdjson::SUCCESS) return nullptr;
     list->items_.push_back(obj);
   }
-  list->size_ = list->items_.size();
   return list;
 }
 

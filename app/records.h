@@ -17,7 +17,7 @@ class RecordList {
   static std::shared_ptr<const RecordList> parse(std::string_view bytes);
   static std::shared_ptr<const RecordList> empty();
 
-  size_t size() const { return size_; }
+  size_t size() const { return items_.size(); }
   // Element i, counting from 0; an empty object when i is out of range.
   simdjson::dom::object at(size_t i) const;
   std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
@@ -26,9 +26,7 @@ class RecordList {
   RecordList() = default;
   simdjson::padded_string bytes_;
   simdjson::dom::parser parser_;
-  simdjson::dom::array array_;
   std::vector<simdjson::dom::object> items_;
-  size_t size_ = 0;
 };
 
 using RecordListPtr = std::shared_ptr<const RecordList>;
