@@ -33,6 +33,13 @@ namespace fs = std::filesystem;
 using backends::desktop::Options;
 using namespace backends;
 
+// A download is bounded as on a phone; the figures are build settings.
+curl::HttpLimits httpLimits() {
+  namespace s = pollora::settings;
+  return {s::kHttpConnectTimeoutMs, s::kHttpTimeoutMs,    s::kHttpLowSpeedBytes,
+          s::kHttpLowSpeedSeconds,  s::kHttpMaxRedirects, s::kMaxListBytes};
+}
+
 // One of each service. Downloads are real in both modes; alerts are message boxes in a window
 // and recorded when headless.
 struct Platform {
@@ -40,6 +47,7 @@ struct Platform {
       : device(o.device),
         locale(std::move(localeTag)),
         storage(std::move(documents), pollora::settings::kResourceDir),
+        curl(httpLimits()),
         http(&curl) {
     if (o.shareAvailable) share.makeAvailable();
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,13 +10,25 @@
 
 namespace backends::curl {
 
+// How long and how much one request may take, as a phone's HTTP client bounds it. Breaking any
+// of them fails the request as a transport error, so the app keeps its stored data.
+struct HttpLimits {
+  long connectMs;        // to set up the connection, TLS included
+  long totalMs;          // for the whole request, redirects included
+  long lowSpeedBytes;    // a transfer slower than this many bytes a second...
+  long lowSpeedSeconds;  // ...for this long has stalled
+  long maxRedirects;     // followed over http and https only
+  int64_t maxBodyBytes;  // of the decoded body
+};
+
 // Asynchronous GET on libcurl's multi interface, on the event thread: poll() moves every
 // transfer on without blocking and posts each completion to the runtime as an event. Requests
-// carry no headers of the app's own and keep curl's defaults (TLS verified, no time limit).
+// carry no headers of the app's own beyond asking for a compressed answer, which arrives
+// decoded; TLS is verified.
 class CurlHttp : public engine::platform::Http {
  public:
-  CurlHttp();
-  explicit CurlHttp(engine::Runtime& runtime) : CurlHttp() { attach(runtime); }
+  explicit CurlHttp(HttpLimits limits);
+  CurlHttp(HttpLimits limits, engine::Runtime& runtime) : CurlHttp(limits) { attach(runtime); }
   ~CurlHttp() override;
   CurlHttp(const CurlHttp&) = delete;
   CurlHttp& operator=(const CurlHttp&) = delete;
@@ -35,6 +48,9 @@ class CurlHttp : public engine::platform::Http {
 
  private:
   struct Transfer;
+  void deliver(std::function<void(const engine::platform::HttpResponse&)> done,
+               engine::platform::HttpResponse r);
+  HttpLimits limits_;
   void* multi_ = nullptr;
   engine::Runtime* runtime_ = nullptr;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;

@@ -67,7 +67,9 @@ class ServiceTest : public ::testing::Test {
 
   TempDir data;
   std::map<std::string, std::string> service;
-  backends::curl::CurlHttp curl;
+  backends::curl::CurlHttp curl{{/*connectMs=*/2000, /*totalMs=*/10000, /*lowSpeedBytes=*/100,
+                                 /*lowSpeedSeconds=*/5, /*maxRedirects=*/5,
+                                 /*maxBodyBytes=*/32 << 20}};
   ResultServer server;
 };
 
