@@ -8,6 +8,7 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin imagemagick xvfb xauth
+  nginx clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
