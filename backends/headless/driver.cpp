@@ -56,49 +56,29 @@ void Driver::send(TouchPhase phase, Vec2 at) {
   app_.stage.touch(phase, at);
 }
 
-std::string Driver::locate(const std::string& targetText, Vec2& at) {
-  const std::string_view whole = trim(targetText);
-  // A trailing "#N", after a blank or straight after the target, picks the N-th match.
-  struct Reading {
-    std::string_view text;
-    int nth;
-  };
-  std::vector<Reading> readings;
-  int nth = 1;
-  if (const auto hash = whole.rfind('#');
-      hash != std::string_view::npos && hash > 0 && parseIndex(trim(whole.substr(hash + 1)), nth)) {
-    // A text that itself ends in "#N" is still found as it stands.
-    if (whole[hash - 1] != ' ') readings.push_back({whole, 1});
-    readings.push_back({trim(whole.substr(0, hash)), nth});
-  } else {
-    readings.push_back({whole, 1});
-  }
-  std::string error;
-  for (const Reading& r : readings) {
-    auto target = parseTarget(r.text, error);
-    if (!target) return error;
-    target->nth = r.nth;
-    if (target->kind == Target::Kind::Point) {
-      if (r.nth != 1) return "a point takes no #N";
-      at = target->point;
+std::string Driver::locate(const std::vector<Target>& readings, Vec2& at) {
+  std::string error = "no target";
+  for (const Target& t : readings) {
+    if (t.kind == Target::Kind::Point) {
+      at = t.point;
       return "";
     }
-    const auto found = findMatches(app_.stage.root(), *target, readers_);
+    const auto found = findMatches(app_.stage.root(), t, readers_);
     if (found.empty()) {
-      error = "no visible node matches " + describe(*target);
+      error = "no visible node matches " + describe(t);
       continue;
     }
-    if (static_cast<int>(found.size()) < r.nth)
-      return "only " + std::to_string(found.size()) + " visible nodes match " + describe(*target);
-    at = centreOf(*found[static_cast<size_t>(r.nth - 1)]);
+    if (static_cast<int>(found.size()) < t.nth)
+      return "only " + std::to_string(found.size()) + " visible nodes match " + describe(t);
+    at = centreOf(*found[static_cast<size_t>(t.nth - 1)]);
     return "";
   }
   return error;
 }
 
-std::string Driver::touch(TouchPhase, const std::string& targetText, bool began, bool ended) {
+std::string Driver::touch(const Command& c, bool began, bool ended) {
   Vec2 at;
-  if (std::string e = locate(targetText, at); !e.empty()) return e;
+  if (std::string e = locate(c.readings, at); !e.empty()) return e;
   if (began) send(TouchPhase::Began, at);
   if (ended) send(TouchPhase::Ended, at);
   return "";
@@ -121,110 +101,238 @@ void Driver::downloads() {
   }
 }
 
-std::string Driver::run(const std::string& raw) {
+namespace {
+
+// "#N" after a target: N, or why it is no index; nothing when the word is a comment.
+std::optional<int> indexWord(std::string_view w, std::string& error) {
+  std::string_view digits = w.substr(1);
+  if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int n = 0;
+  if (!parseIndex(w.substr(1), n)) {
+    error = "\"" + std::string(w) + "\": #N counts the matches from 1";
+    return 0;
+  }
+  return n;
+}
+
+// The readings of a target, with a trailing "#N" after a blank or straight after the target.
+std::optional<std::vector<Target>> parseReadings(std::string_view whole, std::string& error) {
+  std::vector<std::pair<std::string_view, int>> texts;
+  int nth = 1;
+  if (const auto hash = whole.rfind('#');
+      hash != std::string_view::npos && hash > 0 && parseIndex(trim(whole.substr(hash + 1)), nth)) {
+    // A text that itself ends in "#N" is still found as it stands.
+    if (whole[hash - 1] != ' ' && whole[hash - 1] != '\t') texts.emplace_back(whole, 1);
+    texts.emplace_back(trim(whole.substr(0, hash)), nth);
+  } else {
+    texts.emplace_back(whole, 1);
+  }
+  std::vector<Target> out;
+  for (const auto& [text, n] : texts) {
+    std::string why;
+    auto t = parseTarget(text, why, Driver::kMaxPoints);
+    if (!t) {
+      // The text as it stands must be a target; the reading without "#N" is only a second try.
+      if (!out.empty()) continue;
+      error = why;
+      return std::nullopt;
+    }
+    if (t->kind == Target::Kind::Point && n != 1) {
+      error = "a point takes no #N";
+      return std::nullopt;
+    }
+    t->nth = n;
+    out.push_back(std::move(*t));
+  }
+  return out;
+}
+
+bool inRange(double v, double limit) {
+  return v >= -limit && v <= limit;
+}
+
+}  // namespace
+
+std::optional<Command> parseCommand(std::string_view raw, std::string& error) {
+  using Kind = Command::Kind;
+  Command c;
   std::string_view line = trim(raw);
-  if (line.empty() || line.front() == '#') return "";
+  if (line.empty() || line.front() == '#') return c;
   const auto space = line.find_first_of(" \t");
-  const std::string cmd(line.substr(0, space));
+  const std::string_view cmd = line.substr(0, space);
   std::string_view rest = space == std::string_view::npos ? "" : trim(line.substr(space));
   const bool targets = cmd == "tap" || cmd == "press" || cmd == "release";
 
   // A word that starts with "#" begins a comment, except the "#N" after a target.
   {
-    const auto ws = words(rest);
     bool indexSeen = false;
-    for (std::string_view w : ws) {
+    for (std::string_view w : words(rest)) {
       if (w.front() != '#') {
-        if (indexSeen) return "text after \"#N\": \"" + std::string(w) + "\"";
+        if (indexSeen) {
+          error = "text after \"#N\": \"" + std::string(w) + "\"";
+          return std::nullopt;
+        }
         continue;
       }
-      int n = 0;
-      if (targets && !indexSeen && parseIndex(w.substr(1), n)) {
-        indexSeen = true;
-        continue;
+      if (targets && !indexSeen) {
+        if (const auto n = indexWord(w, error)) {
+          if (!error.empty()) return std::nullopt;
+          indexSeen = true;
+          continue;
+        }
       }
       rest = trim(rest.substr(0, static_cast<size_t>(w.data() - rest.data())));
       break;
     }
   }
   const auto args = words(rest);
+  auto fail = [&error](std::string why) -> std::optional<Command> {
+    error = std::move(why);
+    return std::nullopt;
+  };
+  const std::string maxMs = std::to_string(static_cast<long>(Driver::kMaxMs));
 
   if (cmd == "wait") {
-    double ms = 0;
-    if (args.size() != 1 || !parseNumber(args[0], ms) || ms < 0)
-      return "wait takes a number of milliseconds";
-    app_.runtime.advance(ms);
-    return "";
+    c.kind = Kind::Wait;
+    if (args.size() != 1 || !parseNumber(args[0], c.ms) || c.ms < 0)
+      return fail("wait takes a number of milliseconds");
+    if (c.ms > Driver::kMaxMs) return fail("wait takes at most " + maxMs + " ms");
+    return c;
   }
   if (cmd == "downloads") {
-    if (!args.empty()) return "downloads takes nothing";
-    downloads();
-    return "";
+    c.kind = Kind::Downloads;
+    if (!args.empty()) return fail("downloads takes nothing");
+    return c;
   }
-  if (cmd == "tap") return touch(TouchPhase::Began, std::string(rest), true, true);
-  if (cmd == "press") return touch(TouchPhase::Began, std::string(rest), true, false);
-  if (cmd == "release") return touch(TouchPhase::Ended, std::string(rest), false, true);
+  if (targets) {
+    c.kind = cmd == "tap" ? Kind::Tap : cmd == "press" ? Kind::Press : Kind::Release;
+    auto readings = parseReadings(rest, error);
+    if (!readings) return std::nullopt;
+    c.readings = std::move(*readings);
+    return c;
+  }
   if (cmd == "drag") {
-    double v[5] = {0, 0, 0, 0, kDragMs};
-    if (args.size() < 4 || args.size() > 5) return "drag takes X1 Y1 X2 Y2 [MS]";
+    c.kind = Kind::Drag;
+    double v[5] = {0, 0, 0, 0, Driver::kDragMs};
+    if (args.size() < 4 || args.size() > 5) return fail("drag takes X1 Y1 X2 Y2 [MS]");
     for (size_t i = 0; i < args.size(); ++i)
-      if (!parseNumber(args[i], v[i])) return "drag takes numbers: X1 Y1 X2 Y2 [MS]";
-    if (v[4] < 0) return "drag takes a time of 0 ms or more";
-    const Vec2 a{static_cast<float>(v[0]), static_cast<float>(v[1])};
-    const Vec2 b{static_cast<float>(v[2]), static_cast<float>(v[3])};
-    // One move a frame, as a finger's moves arrive.
-    const int steps = std::max(1, static_cast<int>(std::lround(v[4] / engine::Runtime::kFrameMs)));
-    send(TouchPhase::Began, a);
-    for (int i = 1; i <= steps; ++i) {
-      app_.runtime.advance(v[4] / steps);
-      const float t = static_cast<float>(i) / static_cast<float>(steps);
-      send(TouchPhase::Moved, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-    }
-    send(TouchPhase::Ended, b);
-    return "";
+      if (!parseNumber(args[i], v[i])) return fail("drag takes numbers: X1 Y1 X2 Y2 [MS]");
+    for (int i = 0; i < 4; ++i)
+      if (!inRange(v[i], Driver::kMaxPoints))
+        return fail("drag takes points from -" +
+                    std::to_string(static_cast<long>(Driver::kMaxPoints)) + " to " +
+                    std::to_string(static_cast<long>(Driver::kMaxPoints)));
+    if (v[4] < 0) return fail("drag takes a time of 0 ms or more");
+    if (v[4] > Driver::kMaxMs) return fail("drag takes at most " + maxMs + " ms");
+    c.from = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+    c.to = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+    c.ms = v[4];
+    return c;
   }
   if (cmd == "key") {
-    if (args.empty() || args.size() > 2) return "key takes NAME [down|up]";
-    const std::string name(args[0]);
+    c.kind = Kind::Key;
+    if (args.empty() || args.size() > 2) return fail("key takes NAME [down|up]");
+    c.text = std::string(args[0]);
     if (args.size() == 2 && args[1] != "down" && args[1] != "up")
-      return "key takes NAME [down|up], not \"" + std::string(args[1]) + "\"";
-    if (args.size() == 1 || args[1] == "down")
-      app_.runtime.dispatchKey({name, engine::KeyPhase::Down});
-    if (args.size() == 1 || args[1] == "up") app_.runtime.dispatchKey({name, engine::KeyPhase::Up});
-    return "";
+      return fail("key takes NAME [down|up], not \"" + std::string(args[1]) + "\"");
+    c.down = args.size() == 1 || args[1] == "down";
+    c.up = args.size() == 1 || args[1] == "up";
+    return c;
   }
   if (cmd == "shake") {
-    if (!args.empty()) return "shake takes nothing";
-    app_.runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
-    return "";
+    c.kind = Kind::Shake;
+    if (!args.empty()) return fail("shake takes nothing");
+    return c;
   }
   if (cmd == "answer") {
-    int n = 0;
-    if (args.size() != 1 || !parseIndex(args[0], n))
-      return "answer takes a button number, 1 or more";
-    if (!platform_.alerts.anyOpen()) return "no native alert is open";
-    if (!platform_.alerts.answer(n)) return "the open alert has no button " + std::to_string(n);
-    return "";
+    c.kind = Kind::Answer;
+    if (args.size() != 1 || !parseIndex(args[0], c.button))
+      return fail("answer takes a button number, 1 or more");
+    return c;
   }
-  if (cmd == "dump") {
-    if (rest.empty()) return "dump takes a file, or - for standard output";
-    const std::string text = dump().dump(2) + "\n";
-    if (rest == "-") {
-      out_ << text << std::flush;
+  if (cmd == "dump" || cmd == "screenshot") {
+    c.kind = cmd == "dump" ? Kind::Dump : Kind::Screenshot;
+    if (rest.empty())
+      return fail(cmd == "dump" ? "dump takes a file, or - for standard output"
+                                : "screenshot takes a file");
+    c.text = std::string(rest);
+    return c;
+  }
+  return fail("unknown command \"" + std::string(cmd) + "\"");
+}
+
+std::string Driver::run(const std::string& line) {
+  std::string error;
+  const auto command = parseCommand(line, error);
+  if (!command) return error;
+  return execute(*command);
+}
+
+std::string Driver::execute(const Command& c) {
+  using Kind = Command::Kind;
+  switch (c.kind) {
+    case Kind::Nothing:
+      return "";
+    case Kind::Wait:
+      app_.runtime.advance(c.ms);
+      return "";
+    case Kind::Downloads:
+      downloads();
+      return "";
+    case Kind::Tap:
+      return touch(c, true, true);
+    case Kind::Press:
+      return touch(c, true, false);
+    case Kind::Release:
+      return touch(c, false, true);
+    case Kind::Drag: {
+      // One move a frame, as a finger's moves arrive.
+      const int steps =
+          std::max(1, static_cast<int>(std::lround(c.ms / engine::Runtime::kFrameMs)));
+      send(TouchPhase::Began, c.from);
+      for (int i = 1; i <= steps; ++i) {
+        app_.runtime.advance(c.ms / steps);
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        send(TouchPhase::Moved,
+             {c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t});
+      }
+      send(TouchPhase::Ended, c.to);
       return "";
     }
-    std::ofstream f{std::filesystem::path(rest), std::ios::binary};
-    if (!(f << text)) return "cannot write " + std::string(rest);
-    return "";
+    case Kind::Key:
+      if (c.down) app_.runtime.dispatchKey({c.text, engine::KeyPhase::Down});
+      if (c.up) app_.runtime.dispatchKey({c.text, engine::KeyPhase::Up});
+      return "";
+    case Kind::Shake:
+      app_.runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
+      return "";
+    case Kind::Answer:
+      if (!platform_.alerts.anyOpen()) return "no native alert is open";
+      if (!platform_.alerts.answer(c.button))
+        return "the open alert has no button " + std::to_string(c.button);
+      return "";
+    case Kind::Dump: {
+      // Texts are shown as held, and a held text need not be UTF-8: invalid bytes become U+FFFD
+      // in the dump rather than ending the run.
+      const std::string text = dump().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+      if (c.text == "-") {
+        out_ << text << std::flush;
+        return "";
+      }
+      std::ofstream f{std::filesystem::path(c.text), std::ios::binary};
+      if (!(f << text)) return "cannot write " + c.text;
+      return "";
+    }
+    case Kind::Screenshot: {
+      std::string error = "no screen to take a picture of";
+      if (!platform_.screenshot || !platform_.screenshot(std::filesystem::path(c.text), error))
+        return "cannot write " + c.text + ": " + error;
+      return "";
+    }
   }
-  if (cmd == "screenshot") {
-    if (rest.empty()) return "screenshot takes a file";
-    std::string error = "no screen to take a picture of";
-    if (!platform_.screenshot || !platform_.screenshot(std::filesystem::path(rest), error))
-      return "cannot write " + std::string(rest) + ": " + error;
-    return "";
-  }
-  return "unknown command \"" + cmd + "\"";
+  return "";
 }
 
 int Driver::runScript(std::istream& in) {

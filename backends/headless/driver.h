@@ -48,6 +48,36 @@ struct DriverPlatform {
   std::function<bool(const std::filesystem::path&, std::string& error)> screenshot = {};
 };
 
+// One script line, read but not yet run.
+struct Command {
+  enum class Kind {
+    Nothing,  // a blank line or a comment
+    Wait,
+    Downloads,
+    Tap,
+    Press,
+    Release,
+    Drag,
+    Key,
+    Shake,
+    Answer,
+    Dump,
+    Screenshot
+  };
+  Kind kind = Kind::Nothing;
+  double ms = 0;                 // wait, drag
+  engine::Vec2 from, to;         // drag
+  std::vector<Target> readings;  // tap, press, release: the readings of the target, tried in turn
+  std::string text;              // key: its name; dump, screenshot: the file
+  bool down = true, up = true;   // key
+  int button = 0;                // answer
+};
+
+// Reads one script line; nothing, with `error` set, when it is not a command the driver runs.
+// Times go from 0 to Driver::kMaxMs and coordinates within +/- Driver::kMaxPoints, so every
+// command ends in bounded time.
+std::optional<Command> parseCommand(std::string_view line, std::string& error);
+
 // Works the app as a person works the phone, one script command at a time; time moves only by
 // `wait`, network answers arrive only in `downloads`.
 class Driver {
@@ -56,6 +86,9 @@ class Driver {
   static constexpr double kDragMs = 300;
   static constexpr double kLoadingMs = 2600;
   static constexpr double kSettleMs = 500;
+  // Ten minutes of the virtual clock at most in one command.
+  static constexpr double kMaxMs = 600000;
+  static constexpr double kMaxPoints = 100000;
 
   Driver(DriverApp app, DriverPlatform platform, std::ostream& out, std::ostream& err,
          NodeReaders readers = defaultReaders());
@@ -70,9 +103,9 @@ class Driver {
   nlohmann::ordered_json dump() const;
 
  private:
-  std::string touch(engine::TouchPhase phase, const std::string& targetText, bool began,
-                    bool ended);
-  std::string locate(const std::string& targetText, engine::Vec2& at);
+  std::string execute(const Command& c);
+  std::string touch(const Command& c, bool began, bool ended);
+  std::string locate(const std::vector<Target>& readings, engine::Vec2& at);
   void send(engine::TouchPhase phase, engine::Vec2 at);
   void downloads();
   std::optional<engine::Vec2> tabCentre(int k) const;

@@ -99,7 +99,7 @@ void collectRows(const DisplayObject& node, std::vector<const DisplayObject*>& o
 
 }  // namespace
 
-std::optional<Target> parseTarget(std::string_view text, std::string& error) {
+std::optional<Target> parseTarget(std::string_view text, std::string& error, double maxPoints) {
   text = trim(text);
   Target t;
   auto prefixed = [&](std::string_view prefix, Target::Kind kind) {
@@ -117,12 +117,20 @@ std::optional<Target> parseTarget(std::string_view text, std::string& error) {
     return t;
   }
   const auto space = text.find_first_of(" \t");
-  if (space == std::string_view::npos || !parseNumber(text.substr(0, space), t.point.x) ||
-      !parseNumber(trim(text.substr(space)), t.point.y)) {
+  double x = 0, y = 0;
+  if (space == std::string_view::npos || !parseNumber(text.substr(0, space), x) ||
+      !parseNumber(trim(text.substr(space)), y)) {
     error = "bad target \"" + std::string(text) +
             "\": expected X Y, name:NAME, text:TEXT or image:PATH";
     return std::nullopt;
   }
+  if (std::abs(x) > maxPoints || std::abs(y) > maxPoints) {
+    const std::string limit = std::to_string(static_cast<long long>(maxPoints));
+    error = "point \"" + std::string(text) + "\" out of range: X and Y go from -" + limit + " to " +
+            limit;
+    return std::nullopt;
+  }
+  t.point = {static_cast<float>(x), static_cast<float>(y)};
   return t;
 }
 

@@ -52,8 +52,9 @@ struct Target {
   int nth = 1;  // 1 = the topmost match
 };
 
-// "X Y", "name:NAME", "text:TEXT" or "image:PATH". On failure `error` says why.
-std::optional<Target> parseTarget(std::string_view text, std::string& error);
+// "X Y", "name:NAME", "text:TEXT" or "image:PATH", a point within +/- `maxPoints` on both axes.
+// On failure `error` says why.
+std::optional<Target> parseTarget(std::string_view text, std::string& error, double maxPoints);
 std::string describe(const Target& t);
 
 // The visible nodes that match, the topmost first (in the reverse of drawing order).

@@ -385,11 +385,44 @@ TEST_F(Harness, RejectsBadArguments) {
   for (const char* line :
        {"wait", "wait -5", "wait soon", "drag 1 2 3", "drag a b c d", "drag 1 2 3 4 -1", "tap",
         "tap name:", "tap 12", "tap 1 2 #2", "tap text:OK #2 more", "key", "key back sideways",
-        "shake now", "answer 0", "answer x", "dump", "screenshot", "downloads now"}) {
+        "shake now", "answer 0", "answer x", "dump", "screenshot", "downloads now",
+        // Out of range: each would run for ages or convert past a float.
+        "wait 1e12", "wait 600001", "drag 1 2 3 4 1e15", "drag 0 0 1e15 0", "drag 0 1e39 0 0",
+        "tap 1e39 5", "tap 5 -100001", "press 1e300 1e300",
+        // "#N" counts from 1: a smaller N is an error, not a comment.
+        "tap name:ok #0", "tap text:OK #-1", "release name:ok #00", "tap name:ok #99999999999"}) {
     EXPECT_NE(driver->run(line), "") << line;
   }
   EXPECT_EQ(okReleases, 0);
   EXPECT_DOUBLE_EQ(runtime.now(), 0);
+}
+
+TEST_F(Harness, LimitsAreSaidInTheScriptError) {
+  std::istringstream script("wait 100\nwait 1e12\n");
+  EXPECT_EQ(driver->runScript(script), 1);
+  EXPECT_EQ(err.str(), "script error: line 2: wait 1e12: wait takes at most 600000 ms\n");
+  EXPECT_EQ(driver->run("tap name:ok #0"), "\"#0\": #N counts the matches from 1");
+  EXPECT_EQ(driver->run("tap 1e39 5"),
+            "point \"1e39 5\" out of range: X and Y go from -100000 to 100000");
+  // The largest values still run.
+  EXPECT_EQ(driver->run("drag -100000 0 100000 0 0"), "");
+  EXPECT_EQ(driver->run("wait 600000"), "");
+  EXPECT_DOUBLE_EQ(runtime.now(), 600100);
+}
+
+TEST_F(Harness, DumpReplacesBytesThatAreNoUtf8) {
+  text(stage.root(), "raw", std::string("caf\xe9 \xff\xfe end"), 160, 400);
+  platform.console.print(std::string("loc \xc3"));
+  EXPECT_EQ(driver->run("dump -"), "");
+  const auto d = ordered_json::parse(out.str());
+  EXPECT_EQ(d["console"].back(), "loc \xef\xbf\xbd");
+  bool found = false;
+  for (const auto& n : d["tree"]["children"])
+    if (n.value("name", "") == "raw") {
+      found = true;
+      EXPECT_EQ(n["text"], "caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd end");
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(Harness, ScreenshotsGoThroughThePlatform) {
