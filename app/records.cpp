@@ -1,5 +1,6 @@
 #include "app/records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -53,12 +54,28 @@ simdjson::dom::object RecordList::at(size_t i) const {
   return none;
 }
 
+std::string shownText(std::string_view text) {
+  std::string out;
+  out.reserve(std::min(text.size(), kMaxShownChars * 4 + 3));
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // A byte that begins a character (a UTF-8 lead byte or a stray one) counts.
+    if ((c & 0xC0) != 0x80 && ++chars > kMaxShownChars) {
+      out += "\u2026";
+      return out;
+    }
+    out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+  }
+  return out;
+}
+
 std::string displayText(simdjson::dom::object record, std::string_view key) {
   simdjson::dom::element v;
   if (record.at_key(key).get(v) != simdjson::SUCCESS) return "";
   switch (v.type()) {
     case simdjson::dom::element_type::STRING:
-      return std::string(v.get_string().value_unsafe());
+      return shownText(v.get_string().value_unsafe());
     case simdjson::dom::element_type::INT64:
       return std::to_string(v.get_int64().value_unsafe());
     case simdjson::dom::element_type::UINT64:
@@ -76,7 +93,7 @@ std::string displayText(const nlohmann::json& record, std::string_view key) {
   if (!record.is_object()) return "";
   auto it = record.find(key);
   if (it == record.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
+  if (it->is_string()) return shownText(it->get_ref<const std::string&>());
   if (it->is_number_integer()) return it->dump();
   if (it->is_number_float()) return numberText(it->get<double>());
   if (it->is_boolean()) return it->get<bool>() ? "true" : "false";

@@ -31,10 +31,17 @@ class RecordList {
 
 using RecordListPtr = std::shared_ptr<const RecordList>;
 
+// The most characters a screen shows of one value: far beyond any real one, and what keeps a
+// planted 200 MB text from costing its size at every draw.
+inline constexpr size_t kMaxShownChars = 200;
+
 // The display form of a value: a text as it is, a whole number in plain digits, a missing key or
-// null as "".
+// null as "". A text longer than kMaxShownChars characters is cut there and ends in "…"; a line
+// break or other control character shows as a blank, so a value stays on its line.
 std::string displayText(simdjson::dom::object record, std::string_view key);
 std::string displayText(const nlohmann::json& record, std::string_view key);
+// A held text in its display form, as displayText gives it.
+std::string shownText(std::string_view text);
 
 // The numeric value of a TOTO number: a whole JSON number, or a text of digits ("07" is 7).
 std::optional<long long> numberValue(simdjson::dom::object record, std::string_view key);

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace backends::sdl {
 
@@ -16,6 +17,22 @@ namespace {
 constexpr float kMeasureScale = 4;
 constexpr int kFaceSC = 2, kFaceTC = 3;
 constexpr size_t kMaxLayouts = 4096;
+// A text of any length costs bounded time and memory: only its first 16 KiB are laid out, a line
+// is cut at 2048 points (several screens wide), and only short texts are kept in the cache, so
+// it holds at most kMaxLayouts * kMaxCachedBytes of text.
+constexpr size_t kMaxTextBytes = 16 * 1024;
+constexpr size_t kMaxCachedBytes = 1024;
+constexpr float kMaxLinePoints = 2048;
+
+// The longest start of `s` of at most `n` bytes that ends between two UTF-8 sequences.
+std::string_view utf8Prefix(std::string_view s, size_t n) {
+  if (s.size() <= n) return s;
+  size_t end = n;
+  for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80;
+       ++back)
+    --end;
+  return s.substr(0, end);
+}
 
 struct CodePoint {
   char32_t cp;
@@ -81,6 +98,25 @@ std::string rtrim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   if (s.size() >= 3 && s.compare(s.size() - 3, 3, "\u3000") == 0) s.resize(s.size() - 3);
   return s;
+}
+
+// The line, or its longest start no wider than kMaxLinePoints.
+template <class Width>
+SdlFonts::Line cutToWidth(const std::string& line, const Width& width) {
+  const float full = width(line);
+  if (full <= kMaxLinePoints) return {line, full};
+  const auto cps = decode(line);
+  size_t lo = 0, hi = cps.size();  // cps[0..lo) fits, cps[0..hi) does not
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (width(line.substr(0, cps[mid].begin)) <= kMaxLinePoints)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  std::string cut = line.substr(0, lo < cps.size() ? cps[lo].begin : line.size());
+  const float w = width(cut);
+  return {std::move(cut), w};
 }
 
 }  // namespace
@@ -154,11 +190,16 @@ float SdlFonts::widthOf(TTF_Font* f, const std::string& s) const {
   return static_cast<float>(w) / kMeasureScale;
 }
 
-SdlFonts::Layout SdlFonts::layout(const std::string& text, const engine::TextStyle& style) const {
+SdlFonts::Layout SdlFonts::layout(const std::string& whole, const engine::TextStyle& style) const {
   const int px = static_cast<int>(std::lround(style.size * kMeasureScale));
-  std::string key = std::to_string(style.bold()) + "|" + std::to_string(px) + "|" +
-                    std::to_string(style.wrapWidth) + "|" + text;
-  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  const bool cached = whole.size() <= kMaxCachedBytes;
+  std::string key;
+  if (cached) {
+    key = std::to_string(style.bold()) + "|" + std::to_string(px) + "|" +
+          std::to_string(style.wrapWidth) + "|" + whole;
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  }
+  const std::string text(utf8Prefix(whole, kMaxTextBytes));
 
   Layout out;
   TTF_Font* f = font(style.bold(), px);
@@ -174,7 +215,7 @@ SdlFonts::Layout SdlFonts::layout(const std::string& text, const engine::TextSty
     const size_t nl = text.find('\n', from);
     const std::string para = text.substr(from, nl == std::string::npos ? nl : nl - from);
     if (style.wrapWidth <= 0) {
-      out.lines.push_back({para, width(para)});
+      out.lines.push_back(cutToWidth(para, width));
     } else {
       std::string line;
       auto flush = [&] {
@@ -212,6 +253,7 @@ SdlFonts::Layout SdlFonts::layout(const std::string& text, const engine::TextSty
   float w = 0;
   for (const Line& l : out.lines) w = std::max(w, l.width);
   out.size = {w, out.lineHeight * static_cast<float>(out.lines.size())};
+  if (!cached) return out;
   if (layouts_.size() >= kMaxLayouts) layouts_.clear();
   layouts_.emplace(std::move(key), out);
   return out;

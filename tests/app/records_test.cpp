@@ -43,6 +43,31 @@ TEST(Records, DisplayFormOfValues) {
   EXPECT_EQ(displayText(nlohmann::json::array(), "no1"), "");
 }
 
+TEST(Records, AShownTextStaysOnItsLineAndWithinItsCap) {
+  const std::string at(kMaxShownChars, 'a');
+  std::string chinese;
+  for (size_t i = 0; i < kMaxShownChars; ++i) chinese += "開";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Blk 1\nSample Rd", "Blk 1 Sample Rd"},
+      {"a\r\n\tb\x7f", "a   b "},
+      {at, at},
+      {at + "b", at + "\u2026"},
+      {chinese, chinese},
+      {chinese + "開", chinese + "\u2026"},
+      // Bytes that are no UTF-8 pass as they are; each counts as a character.
+      {"caf\xe9", "caf\xe9"},
+      {"", ""},
+  };
+  for (const auto& [held, shown] : cases) EXPECT_EQ(shownText(held), shown) << held;
+
+  // Through both readers, also for a text of 20 MB.
+  const std::string huge(20 << 20, 'x');
+  auto list = RecordList::parse(nlohmann::json::array({{{"retailer", huge}}}).dump());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(displayText(list->at(0), "retailer"), std::string(kMaxShownChars, 'x') + "\u2026");
+  EXPECT_EQ(displayText(nlohmann::json{{"no1", "1\n2"}}, "no1"), "1 2");
+}
+
 TEST(Records, TotoNumbersAsNumbersOrDigitTexts) {
   auto list = RecordList::parse(
       R"([{"n":7,"t":"7","z":"07","f":7.0,"x":"7a","e":"","s":" 7","h":7.5,"b":true}])");

@@ -102,4 +102,40 @@ TEST_F(Fonts, RendersChineseInEitherFace) {
   }
 }
 
+TEST_F(Fonts, AHugeTextIsLaidOutFromItsStartOnly) {
+  ASSERT_TRUE(fonts.loaded());
+  // 20 MB on one line, and as many lines as a text can hold.
+  const std::string line(20 << 20, '8');
+  const auto one = fonts.layout(line, style(14));
+  ASSERT_EQ(one.lines.size(), 1u);
+  EXPECT_LE(one.size.x, 2048);
+  EXPECT_GT(one.size.x, 2000);
+  EXPECT_TRUE(line.starts_with(one.lines[0].text));
+  const std::string lines(20 << 20, '\n');
+  const auto many = fonts.layout(lines, style(14));
+  EXPECT_LE(many.lines.size(), 16u * 1024 + 1);
+  // Wrapped, a long text without a blank still breaks between characters in bounded lines.
+  std::string chinese;
+  while (chinese.size() < (1 << 20)) chinese += "開獎結果";
+  const auto wrapped = fonts.layout(chinese, style(14, 200));
+  EXPECT_GT(wrapped.lines.size(), 10u);
+  for (const auto& l : wrapped.lines) EXPECT_LE(l.width, 200);
+  // The cut never splits a character.
+  std::string rejoined = joined(wrapped);
+  EXPECT_EQ(rejoined.size() % 3, 0u);
+  EXPECT_TRUE(chinese.starts_with(rejoined));
+}
+
+TEST_F(Fonts, ALongLineIsCutAtAFixedWidthNotMidCharacter) {
+  ASSERT_TRUE(fonts.loaded());
+  std::string text;
+  while (text.size() < 8000) text += "星期三";
+  const auto l = fonts.layout(text, style(20));
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_LE(l.lines[0].width, 2048);
+  EXPECT_GT(l.lines[0].width, 2000);
+  EXPECT_EQ(l.lines[0].text.size() % 3, 0u);
+  EXPECT_TRUE(text.starts_with(l.lines[0].text));
+}
+
 }  // namespace
