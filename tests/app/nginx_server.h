@@ -33,14 +33,9 @@ class NginxServer {
       render(data);
       const std::string conf = (prefix_.path() / config).string();
       const std::string prefixArg = prefix_.path().string() + "/";
-      const char* argv[] = {POLLORA_NGINX,
-                            "-p",
-                            prefixArg.c_str(),
-                            "-c",
-                            conf.c_str(),
-                            "-e",
-                            (prefix_.path() / "error.log").c_str(),
-                            nullptr};
+      const std::string errorLog = (prefix_.path() / "error.log").string();
+      const char* argv[] = {POLLORA_NGINX, "-p", prefixArg.c_str(), "-c",
+                            conf.c_str(),  "-e", errorLog.c_str(),  nullptr};
       if (posix_spawn(&pid_, POLLORA_NGINX, nullptr, nullptr, const_cast<char**>(argv), environ) !=
           0) {
         pid_ = -1;
