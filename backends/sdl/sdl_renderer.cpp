@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "backends/sdl/image_variants.h"
@@ -16,6 +17,7 @@ using engine::Vec2;
 namespace {
 
 constexpr size_t kTextCacheSoftLimit = 256;
+constexpr size_t kScaledCacheSoftLimit = 256;
 constexpr uint64_t kTextIdleFrames = 60;
 
 uint8_t scaled(uint8_t a, float alpha) {
@@ -64,6 +66,12 @@ SDL_BlendMode sdlBlend(engine::BlendMode b) {
   return b == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// The first pixel column (or row) whose centre lies at or after x: a shape covers the pixels whose
+// centres it holds, as a rasterised triangle does.
+int firstCentreAt(float x) {
+  return static_cast<int>(std::ceil(x - 0.5f));
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts,
@@ -72,12 +80,48 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts,
       fonts_(fonts),
       resourceDir_(std::move(resourceDir)),
       mapping_(mapping),
-      toPixels_(mapping.contentToPixels()) {}
+      toPixels_(mapping.contentToPixels()) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
+  for (auto& [key, s] : scaled_)
+    if (s.texture) SDL_DestroyTexture(s.texture);
   for (auto* cache : {&images_, &texts_})
-    for (auto& [key, t] : *cache)
+    for (auto& [key, t] : *cache) {
       if (t.texture) SDL_DestroyTexture(t.texture);
+      if (t.pixels) SDL_FreeSurface(t.pixels);
+    }
+}
+
+SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
+  Texture t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return t;
+}
+
+SDL_Texture* SdlRenderer::scaledTexture(const Texture& t, int w, int h) {
+  auto it = scaled_.find({t.texture, w, h});
+  if (it == scaled_.end()) {
+    Scaled sc;
+    // The same linear stretch that the software renderer makes of each copy, made once.
+    if (SDL_Surface* s = t.pixels
+                             ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
+                             : nullptr) {
+      if (SDL_SoftStretchLinear(t.pixels, nullptr, s, nullptr) == 0)
+        sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+    }
+    it = scaled_.emplace(std::make_tuple(t.texture, w, h), sc).first;
+  }
+  it->second.lastFrame = frame_;
+  return it->second.texture;
 }
 
 std::filesystem::path SdlRenderer::imageFile(const std::string& path) const {
@@ -93,13 +137,7 @@ const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
     Texture t;
     // A missing or unreadable image is remembered as such and draws nothing.
     if (const auto file = imageFile(path); !file.empty()) {
-      if (SDL_Surface* s = IMG_Load(file.c_str())) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        t.w = s->w;
-        t.h = s->h;
-        SDL_FreeSurface(s);
-        if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-      }
+      if (SDL_Surface* s = IMG_Load(file.c_str())) t = makeTexture(s);
     }
     it = images_.emplace(path, t).first;
   }
@@ -107,18 +145,29 @@ const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
 }
 
 const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bool bold,
-                                                     int pixelSize) {
+                                                     int pixelSize, SDL_Color colour) {
   std::string key = std::to_string(fonts_.generation()) + (bold ? "|b|" : "|r|") +
-                    std::to_string(pixelSize) + "|" + line;
+                    std::to_string(pixelSize) + "|" + std::to_string(colour.r) + "," +
+                    std::to_string(colour.g) + "," + std::to_string(colour.b) + "|" + line;
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     Texture t;
     if (SDL_Surface* s = fonts_.renderLine(line, bold, pixelSize)) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      t.w = s->w;
-      t.h = s->h;
-      SDL_FreeSurface(s);
-      if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+      if (colour.r != 255 || colour.g != 255 || colour.b != 255) {
+        // The glyphs come white; a copy in the text's colour is blended as it is, where a
+        // colour-modulated copy would take the software renderer's slowest blitter.
+        if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+          SDL_FreeSurface(s);
+          s = c;
+          const uint32_t rgb = (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
+          for (int y = 0; y < s->h; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) row[x] = (row[x] & 0xFF000000u) | rgb;
+          }
+        }
+      }
+      t = makeTexture(s);
     }
     it = texts_.emplace(std::move(key), t).first;
   }
@@ -136,12 +185,99 @@ void SdlRenderer::beginFrame(Color background) {
 }
 
 void SdlRenderer::endFrame() {
+  auto idle = [this](uint64_t lastFrame) { return lastFrame + kTextIdleFrames < frame_; };
+  if (scaled_.size() > kScaledCacheSoftLimit) {
+    std::erase_if(scaled_, [&](auto& kv) {
+      if (!idle(kv.second.lastFrame)) return false;
+      if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+      return true;
+    });
+  }
   if (texts_.size() <= kTextCacheSoftLimit) return;
-  std::erase_if(texts_, [this](auto& kv) {
-    if (kv.second.lastFrame + kTextIdleFrames >= frame_) return false;
-    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
-    return true;
-  });
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    const Texture& t = it->second;
+    if (!idle(t.lastFrame)) {
+      ++it;
+      continue;
+    }
+    if (t.texture) {
+      // Its scaled copies go with it: a later texture may be given the same address.
+      auto first = scaled_.lower_bound({t.texture, INT_MIN, INT_MIN});
+      auto last = scaled_.upper_bound({t.texture, INT_MAX, INT_MAX});
+      for (auto s = first; s != last; ++s)
+        if (s->second.texture) SDL_DestroyTexture(s->second.texture);
+      scaled_.erase(first, last);
+      SDL_DestroyTexture(t.texture);
+    }
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+    it = texts_.erase(it);
+  }
+}
+
+void SdlRenderer::setFillColor(SDL_Color c) {
+  // An opaque fill replaces what is beneath it: the software renderer then writes whole rows.
+  SDL_SetRenderDrawBlendMode(renderer_,
+                             software_ && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+}
+
+void SdlRenderer::fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Color c) {
+  // How far the rounded corners pull the box's edges in on the row whose centre is at y.
+  auto inset = [](const PixelBox& b, float y) {
+    float dy = 0;
+    if (y < b.y0 + b.ry) dy = b.y0 + b.ry - y;
+    if (y > b.y1 - b.ry) dy = y - (b.y1 - b.ry);
+    if (dy <= 0 || b.ry <= 0) return 0.0f;
+    const float t = std::min(1.0f, dy / b.ry);
+    return b.rx * (1 - std::sqrt(1 - t * t));
+  };
+  int top = firstCentreAt(outer.y0), bottom = firstCentreAt(outer.y1);
+  int left = INT_MIN, right = INT_MAX;
+  SDL_Rect limit{0, 0, 0, 0};
+  if (!clips_.empty())
+    limit = clips_.back();
+  else
+    SDL_GetRendererOutputSize(renderer_, &limit.w, &limit.h);
+  top = std::max(top, limit.y);
+  bottom = std::min(bottom, limit.y + limit.h);
+  left = limit.x;
+  right = limit.x + limit.w;
+
+  spans_.clear();
+  // The spans of the previous rows, extended downwards while the rows stay alike.
+  int runStart = top, runSpans[4] = {0, 0, 0, 0}, runCount = 0;
+  auto flush = [&](int rowEnd) {
+    for (int k = 0; k < runCount; ++k)
+      spans_.push_back(SDL_FRect{static_cast<float>(runSpans[2 * k]), static_cast<float>(runStart),
+                                 static_cast<float>(runSpans[2 * k + 1] - runSpans[2 * k]),
+                                 static_cast<float>(rowEnd - runStart)});
+  };
+  for (int y = top; y < bottom; ++y) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    const float in = inset(outer, cy);
+    int xs = std::max(left, firstCentreAt(outer.x0 + in));
+    int xe = std::min(right, firstCentreAt(outer.x1 - in));
+    int row[4] = {xs, xe, 0, 0}, count = xe > xs ? 1 : 0;
+    if (count && inner && cy >= inner->y0 && cy < inner->y1) {
+      const float ii = inset(*inner, cy);
+      const int hs = std::max(xs, firstCentreAt(inner->x0 + ii));
+      const int he = std::min(xe, firstCentreAt(inner->x1 - ii));
+      if (he > hs) {
+        count = 0;
+        if (hs > xs) row[2 * count++] = xs, row[2 * count - 1] = hs;
+        if (xe > he) row[2 * count++] = he, row[2 * count - 1] = xe;
+      }
+    }
+    if (count == runCount && std::equal(row, row + 2 * count, runSpans)) continue;
+    flush(y);
+    runStart = y;
+    runCount = count;
+    std::copy(row, row + 4, runSpans);
+  }
+  flush(bottom);
+  if (spans_.empty()) return;
+  setFillColor(c);
+  SDL_RenderFillRectsF(renderer_, spans_.data(), static_cast<int>(spans_.size()));
 }
 
 void SdlRenderer::fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c) {
@@ -195,6 +331,38 @@ void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fil
   const float pixelRadius = (cornerRadius + half) * std::max(px.scaleX(), px.scaleY());
   const int segments =
       cornerRadius > 0 ? std::clamp(static_cast<int>(pixelRadius / 2) + 2, 2, 24) : 1;
+  if (software_ && !px.rotated()) {
+    auto box = [&](float x0, float y0, float x1, float y1, float radius) {
+      radius = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) / 2);
+      // Corners on whole pixels, as the software renderer puts the points of a triangle and
+      // the corner of a copy, so a box stays where its images are.
+      Vec2 a = px.apply({x0, y0}), b = px.apply({x1, y1});
+      for (Vec2* p : {&a, &b}) *p = {std::trunc(p->x), std::trunc(p->y)};
+      return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y),      std::max(a.x, b.x),
+                      std::max(a.y, b.y), radius * std::abs(px.a), radius * std::abs(px.d)};
+    };
+    if (fc.a > 0 && cornerRadius > 0)
+      fillSpans(box(0, 0, size.x, size.y, cornerRadius), nullptr, fc);
+    if (fc.a > 0 && cornerRadius <= 0) {
+      const Vec2 a = px.apply({0, 0}), b = px.apply({size.x, size.y});
+      const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y)};
+      setFillColor(fc);
+      SDL_RenderFillRectF(renderer_, &r);
+    }
+    if (hasStroke) {
+      const PixelBox outer = box(-half, -half, size.x + half, size.y + half,
+                                 cornerRadius > 0 ? cornerRadius + half : 0);
+      if (size.x <= strokeWidth || size.y <= strokeWidth) {
+        fillSpans(outer, nullptr, sc);
+      } else {
+        const PixelBox inner =
+            box(half, half, size.x - half, size.y - half, std::max(0.0f, cornerRadius - half));
+        fillSpans(outer, &inner, sc);
+      }
+    }
+    return;
+  }
   if (fc.a > 0) {
     if (cornerRadius <= 0 && !px.rotated()) {
       const Vec2 a = px.apply({0, 0}), b = px.apply({size.x, size.y});
@@ -233,6 +401,18 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
     SDL_SetTextureAlphaMod(t.texture, tint.a);
     const Vec2 c = m.apply({w / 2, h / 2});
     const SDL_FRect dst{c.x - w * sx / 2, c.y - h * sy / 2, w * sx, h * sy};
+    if (software_ && !m.rotated()) {
+      // Whole pixels, as the software renderer takes the rect; a plain copy when unscaled.
+      const int pw = static_cast<int>(dst.w), ph = static_cast<int>(dst.h);
+      if (pw <= 0 || ph <= 0) return;
+      SDL_Texture* tex = pw == t.w && ph == t.h ? t.texture : scaledTexture(t, pw, ph);
+      if (!tex) return;
+      SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+      SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(tex, tint.a);
+      SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      return;
+    }
     const double angle = m.rotated() ? m.rotationDegrees() : 0.0;
     SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     return;
@@ -267,9 +447,12 @@ void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, 
   if (pixelSize < 1) return;
   const float k = style.size / static_cast<float>(pixelSize);  // points per texture pixel
   const SdlFonts::Layout layout = fonts_.layout(text, style);
-  const SDL_Color tint = tinted(style.color, alpha);
+  SDL_Color tint = tinted(style.color, alpha);
+  // The software renderer draws from a copy in the text's colour; a GPU tints as it draws.
+  const SDL_Color colour = software_ ? tint : SDL_Color{255, 255, 255, 255};
+  if (software_) tint.r = tint.g = tint.b = 255;
   for (size_t i = 0; i < layout.lines.size(); ++i) {
-    const Texture* t = lineTexture(layout.lines[i].text, style.bold(), pixelSize);
+    const Texture* t = lineTexture(layout.lines[i].text, style.bold(), pixelSize, colour);
     if (!t) continue;
     const float w = static_cast<float>(t->w) * k, h = static_cast<float>(t->h) * k;
     float x = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/sdl/screen_mapping.h"
@@ -14,7 +15,9 @@ namespace backends::sdl {
 
 // engine::Renderer on an SDL renderer: the GPU one of a window or the software one of a surface.
 // Draws in device pixels through the screen mapping; keeps a texture per image and per line of
-// text drawn.
+// text drawn. On the software renderer, which rasterises every triangle over its bounding box and
+// scales every copy anew, rounded boxes are filled as rows of spans and each texture is kept
+// scaled to the sizes it is drawn at.
 class SdlRenderer : public engine::Renderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts, std::filesystem::path resourceDir,
@@ -45,14 +48,30 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
+    SDL_Surface* pixels = nullptr;  // software renderer: the source of scaled copies
   };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;
+  };
+  // A box with rounded corners in device pixels; rx, ry: the corners' radii.
+  struct PixelBox {
+    float x0, y0, x1, y1, rx, ry;
+  };
+  Texture makeTexture(SDL_Surface* s);
   const Texture* imageTexture(const std::string& path);
-  const Texture* lineTexture(const std::string& line, bool bold, int pixelSize);
+  // A line in white, or in `colour` (software renderer).
+  const Texture* lineTexture(const std::string& line, bool bold, int pixelSize, SDL_Color colour);
+  // `t` scaled to w x h pixels, made once and kept while it is drawn.
+  SDL_Texture* scaledTexture(const Texture& t, int w, int h);
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
                    SDL_Color tint, engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
   void fillRing(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner,
                 SDL_Color c);
+  // Fills `outer` less `inner` (when given) as rows of spans, equal rows merged into one rect.
+  void fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Color c);
+  void setFillColor(SDL_Color c);
   void applyClip();
 
   SDL_Renderer* renderer_;
@@ -62,6 +81,9 @@ class SdlRenderer : public engine::Renderer {
   engine::Affine toPixels_;
   std::map<std::string, Texture> images_;
   std::map<std::string, Texture> texts_;
+  std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled_;
+  std::vector<SDL_FRect> spans_;
+  bool software_ = false;
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
@@ -92,6 +93,44 @@ TEST_F(Screen, RoundsCornersAndStrokesAcrossTheEdge) {
   EXPECT_EQ(at(112, 50), 0x0000FFu);  // the edge beside it
 }
 
+// Boxes fall between pixels: the fill and the stroke cover each pixel once, and the stroke is
+// closed all round (a seam would leave a row of the edge unpainted or painted twice).
+TEST_F(Screen, ATranslucentStrokedBoxCoversEachPixelOnce) {
+  open(1170, 600, 320, 164);  // 3.656 pixels a point, as on a tall phone
+  renderer->beginFrame(kBlack);
+  renderer->rect(Affine::translate(1.3f, 5.7f), {317.4f, 150.1f}, 5, kRed, kWhite, 2, 0.5f);
+  renderer->endFrame();
+  std::set<uint32_t> colours;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 1170; ++x) colours.insert(at(x, y));
+  EXPECT_EQ(colours.size(), 4u);  // background, fill, stroke, stroke over fill
+  // Every row that the box spans meets the stroke (grey on black) at its left edge.
+  const uint32_t strokeOnly = at(585, 18);
+  EXPECT_EQ(red(strokeOnly), green(strokeOnly));
+  for (int y = 18; y <= 571; ++y) {
+    int x = 0;
+    while (x < 1170 && at(x, y) == 0) ++x;
+    ASSERT_LT(x, 1170) << "row " << y;
+    EXPECT_EQ(at(x, y), strokeOnly) << "row " << y;
+  }
+}
+
+TEST_F(Screen, DrawsOneImageAtSeveralSizes) {
+  writePng(resources.path() / "lr.png", 8, 4, 0xFF0000, 0x00FF00);
+  open(200, 100, 200, 100);
+  for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from what the first kept
+    renderer->beginFrame(kBlack);
+    renderer->image("lr.png", Affine::translate(0, 0), {40, 20}, 1, engine::BlendMode::Normal);
+    renderer->image("lr.png", Affine::translate(0, 30), {100, 50}, 1, engine::BlendMode::Normal);
+    renderer->endFrame();
+    EXPECT_EQ(at(5, 10), 0xFF0000u);
+    EXPECT_EQ(at(35, 10), 0x00FF00u);
+    EXPECT_EQ(at(45, 10), 0x000000u);
+    EXPECT_EQ(at(10, 55), 0xFF0000u);
+    EXPECT_EQ(at(90, 55), 0x00FF00u);
+  }
+}
+
 TEST_F(Screen, PicksTheImageVariantOfItsScale) {
   writePng(resources.path() / "images/x.png", 4, 4, 0xFF0000, 0xFF0000);
   writePng(resources.path() / "images/x@2x.png", 8, 8, 0x00FF00, 0x00FF00);
@@ -175,6 +214,26 @@ TEST_F(Screen, DrawsTextInsideItsBox) {
   }
   EXPECT_GT(inside, 50);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Screen, DrawsTextInItsColour) {
+  ASSERT_TRUE(fonts.loaded());
+  open(200, 100, 100, 50);
+  const engine::TextStyle red{"Droid Sans Bold", 20, Color::rgb(200, 30, 60)};
+  const engine::TextStyle blue{"Droid Sans Bold", 20, Color::rgb(10, 40, 220)};
+  renderer->beginFrame(kWhite);
+  renderer->text("HH", red, Affine::translate(0, 0), fonts.measure("HH", red), 1);
+  renderer->text("HH", blue, Affine::translate(50, 0), fonts.measure("HH", blue), 1);
+  renderer->endFrame();
+  // The solid middle of a stroke of the H is the text's colour exactly.
+  int redSolid = 0, blueSolid = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      redSolid += x < 100 && at(x, y) == 0xC81E3Cu;
+      blueSolid += x >= 100 && at(x, y) == 0x0A28DCu;
+    }
+  EXPECT_GT(redSolid, 20);
+  EXPECT_GT(blueSolid, 20);
 }
 
 TEST_F(Screen, SavesAPngOfTheWholeScreen) {
