@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "app/app_state.h"
+#include "app/app_context.h"
 #include "app/config.h"
 #include "app/main.h"
 #include "app/translations.h"
@@ -8,8 +8,8 @@
 
 namespace pollora {
 
-AppState::AppState(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
-                   std::string base)
+AppContext::AppContext(engine::platform::Services services, engine::FontService& fonts,
+                       uint32_t seed, std::string base)
     : services(services),
       fonts(fonts),
       resultBase(base.empty() ? settings::kResultBase : std::move(base)),
@@ -21,37 +21,37 @@ AppState::AppState(engine::platform::Services services, engine::FontService& fon
   composer = std::make_unique<engine::Composer>(runtime, stage->sceneLayer());
 }
 
-const std::string& AppState::text(std::string_view key) const {
+const std::string& AppContext::text(std::string_view key) const {
   return translate(key, lang);
 }
 
 App::App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
          std::string resultBase)
-    : state_(std::make_unique<AppState>(services, fonts, seed, std::move(resultBase))) {}
+    : context_(std::make_unique<AppContext>(services, fonts, seed, std::move(resultBase))) {}
 
 App::~App() = default;
 
 void App::start() {
-  startup(*state_);
+  startup(*context_);
 }
 
 engine::Runtime& App::runtime() {
-  return state_->runtime;
+  return context_->runtime;
 }
 engine::Stage& App::stage() {
-  return *state_->stage;
+  return *context_->stage;
 }
 engine::Composer& App::composer() {
-  return *state_->composer;
+  return *context_->composer;
 }
 const ScreenMetrics& App::metrics() const {
-  return state_->metrics;
+  return context_->metrics;
 }
 const std::string& App::lang() const {
-  return state_->lang;
+  return context_->lang;
 }
-AppState& App::state() {
-  return *state_;
+AppContext& App::context() {
+  return *context_;
 }
 
 }  // namespace pollora

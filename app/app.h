@@ -11,7 +11,7 @@
 
 namespace pollora {
 
-struct AppState;
+struct AppContext;
 
 // The screen metrics shared by every screen, set once at start-up.
 struct ScreenMetrics {
@@ -40,10 +40,10 @@ class App {
   engine::Composer& composer();
   const ScreenMetrics& metrics() const;
   const std::string& lang() const;
-  AppState& state();
+  AppContext& context();
 
  private:
-  std::unique_ptr<AppState> state_;
+  std::unique_ptr<AppContext> context_;
 };
 
 }  // namespace pollora

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/app_state.h"
-#include "app/scene_play.h"
-#include "app/show_alert.h"
+#include "app/app_context.h"
+#include "app/data_files.h"
+#include "app/screen_registry.h"
 #include "app/translations.h"
 #include "app/utility.h"
 #include "build_settings.h"
@@ -50,18 +50,18 @@ ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight) {
 
 namespace {
 // The alert window's look comes from the theme folder; missing entries keep the defaults.
-void loadAlertTheme(AppState& s) {
-  engine::DialogTheme& theme = s.alertTheme;
+void loadAlertTheme(AppContext& ctx) {
+  engine::DialogTheme& theme = ctx.alertTheme;
   const std::string folder = "themes/theme_5/";
   theme.window = folder + "window.png";
   theme.titlebar = folder + "titlebar.png";
   theme.button = folder + "button.png";
   theme.buttonPressed = folder + "button_pressed.png";
   theme.icons = {{14, folder + "icon14.png"}, {15, folder + "icon15.png"}};
-  theme.font = s.myapp.font;
-  theme.boldFont = s.myapp.fontBold;
+  theme.font = ctx.font;
+  theme.boldFont = ctx.fontBold;
 
-  const auto text = jsonFile(folder + "theme.json", s.services.storage.resourceDir());
+  const auto text = jsonFile(folder + "theme.json", ctx.services.storage.resourceDir());
   if (!text) return;
   const auto j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return;
@@ -93,65 +93,59 @@ void loadAlertTheme(AppState& s) {
   color("text_color", theme.textColor);
 }
 
-void onBackKey(AppState& s, const engine::KeyEvent& e) {
+void onBackKey(AppContext& ctx, const engine::KeyEvent& e) {
   if (e.keyName != "back") return;
   // Press and release each ask; the event stays unhandled so the platform acts on it too.
-  s.services.alerts.show(s.text("exit"), s.text("really"), {"OK", "Cancel"},
-                         [&s, w = s.life.watch()](int button) {
-                           if (!w.expired() && button == 1) s.services.system.exit();
-                         });
+  ctx.services.alerts.show(ctx.text("exit"), ctx.text("really"), {"OK", "Cancel"},
+                           [&ctx, w = ctx.life.watch()](int button) {
+                             if (!w.expired() && button == 1) ctx.services.system.exit();
+                           });
 }
 
-void onAdEvent(AppState& s, const AdEvent& e) {
+void onAdEvent(AppContext& ctx, const AdEvent& e) {
   if (e.isError) return;
   if (e.phase == "init") {
-    s.services.ads.load(AdKind::Banner, s.myapp.bannerUnitID);
-    s.services.ads.load(AdKind::Interstitial, s.myapp.interstitialUnitID);
+    ctx.services.ads.load(AdKind::Banner, ctx.bannerUnitID);
+    ctx.services.ads.load(AdKind::Interstitial, ctx.interstitialUnitID);
   } else if (e.phase == "loaded" && e.kind == AdKind::Banner) {
-    s.services.ads.show(AdKind::Banner);
+    ctx.services.ads.show(AdKind::Banner);
   }
 }
 
-const char* const kSeedFiles[] = {
-    "hotnumber1.json",         "coldnumber1.json",        "draw_history_type1.json",
-    "draw_history_type2.json", "draw_history_type3.json", "user_fav.json",
-    "hitnumbers.json",         "d4statics.json",          "toto_hit_retailer.json"};
 }  // namespace
 
-void startup(AppState& s) {
-  auto& svc = s.services;
+void startup(AppContext& ctx) {
+  auto& svc = ctx.services;
   svc.system.setStatusBarHidden(true);
-  loadAlertTheme(s);
+  loadAlertTheme(ctx);
 
-  s.myapp.ox = s.metrics.ox;
-  s.myapp.oy = s.metrics.oy;
-  s.myapp.ads = &svc.ads;
-  s.myapp.appID = settings::kAppId;
-  s.myapp.bannerUnitID = settings::kBannerUnitId;
-  s.myapp.interstitialUnitID = settings::kInterstitialUnitId;
-  s.myapp.ShowAlert = [&s](const std::string& message) { ShowAlert(s, message); };
-  s.tables = SharedTables{};
+  ctx.appID = settings::kAppId;
+  ctx.bannerUnitID = settings::kBannerUnitId;
+  ctx.interstitialUnitID = settings::kInterstitialUnitId;
+  ctx.lists = Lists{};
 
   svc.system.setAmbientAudio();
 
-  s.runtime.onKey([&s](const engine::KeyEvent& e) { onBackKey(s, e); }, s.life.watch());
+  ctx.runtime.onKey([&ctx](const engine::KeyEvent& e) { onBackKey(ctx, e); }, ctx.life.watch());
 
-  s.myapp.loc_lang = svc.locale.preferredLanguage();
-  svc.console.print(" loc_lang :\t" + s.myapp.loc_lang);
-  s.lang = languageFor(s.myapp.loc_lang);
-  s.fonts.setLanguage(s.lang);
+  ctx.loc_lang = svc.locale.preferredLanguage();
+  svc.console.print(" loc_lang :\t" + ctx.loc_lang);
+  ctx.lang = languageFor(ctx.loc_lang);
+  ctx.fonts.setLanguage(ctx.lang);
 
-  svc.ads.init(s.myapp.appID, /*testMode=*/false, [&s, w = s.life.watch()](const AdEvent& e) {
-    if (!w.expired()) onAdEvent(s, e);
+  svc.ads.init(ctx.appID, /*testMode=*/false, [&ctx, w = ctx.life.watch()](const AdEvent& e) {
+    if (!w.expired()) onAdEvent(ctx, e);
   });
 
-  for (const char* name : kSeedFiles) setup_FILE(svc.storage, name);
+  for (const DataFile& f : dataFiles()) setup_FILE(svc.storage, std::string(f.file));
+  for (const DataFile& f : dataFiles()) {
+    if (f.read != ReadAt::StartAndLoading) continue;
+    if (auto list = readRecordList(std::string(f.file), ctx.documents()))
+      ctx.lists.*f.member = list;
+  }
 
-  if (auto hot = readRecordList("hotnumber1.json", s.documents())) s.myapp.hotnumber1 = hot;
-  if (auto cold = readRecordList("coldnumber1.json", s.documents())) s.myapp.coldnumber1 = cold;
-
-  registerScenes(s);
-  s.composer->gotoScene("scene_play");
+  registerScenes(ctx);
+  ctx.composer->gotoScene("scene_play");
 }
 
 }  // namespace pollora

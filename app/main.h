@@ -7,7 +7,7 @@
 
 namespace pollora {
 
-struct AppState;
+struct AppContext;
 
 // The language code for a locale text: "zh-Hans" for simplified Chinese markers, "zh-Hant" for
 // traditional ones and the bare language "zh", "en" for everything else.
@@ -17,6 +17,6 @@ std::string languageFor(std::string_view locale);
 ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight);
 
 // The start-up steps, in order; ends by opening the loading scene.
-void startup(AppState& s);
+void startup(AppContext& s);
 
 }  // namespace pollora

@@ -1,19 +1,11 @@
 #pragma once
 #include <string>
 
-#include "engine/composer.h"
+#include "app/data_files.h"
+#include "app/screen.h"
 #include "engine/platform/services.h"
 
 namespace pollora {
-
-struct AppState;
-
-// The six downloads, in the order they are fired.
-struct DownloadSpec {
-  const char* path;
-  const char* file;
-};
-extern const DownloadSpec kDownloads[6];
 
 // The tabs of the tab bar, left to right: label key, icons, scene.
 struct TabSpec {
@@ -24,26 +16,23 @@ struct TabSpec {
 };
 extern const TabSpec kTabs[6];
 
-// Registers every scene of the app with the composer.
-void registerScenes(AppState& s);
+// How long the loading scene shows before the latest results open.
+inline constexpr double kLoadingMs = 2500;
 
 // A download's answer: a transport error, a status outside 200-299 or a body that is not an
-// array of records changes nothing; otherwise the table and its file are replaced whole.
-void applyDownload(AppState& s, const DownloadSpec& download,
+// array of records changes nothing; otherwise the list and its file are replaced whole.
+void applyDownload(AppContext& ctx, const DataFile& download,
                    const engine::platform::HttpResponse& response);
 
 // A press on tab `index` (0 = leftmost): the advertisement chance, then the tab's screen.
-void pressTab(AppState& s, int index);
+void pressTab(AppContext& ctx, int index);
 
 // The loading scene: builds the tab bar, fires the downloads, reads the stored files, and after
-// 2500 ms opens the latest results.
-class ScenePlay : public engine::Scene {
+// kLoadingMs opens the latest results.
+class ScenePlay : public Screen {
  public:
-  explicit ScenePlay(AppState& s) : s_(s) {}
+  using Screen::Screen;
   void create(const engine::SceneParams&) override;
-
- private:
-  AppState& s_;
 };
 
 }  // namespace pollora

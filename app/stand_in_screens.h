@@ -2,9 +2,10 @@
 
 namespace pollora {
 
-struct AppState;
+struct AppContext;
 
-// Registers the tab screens that are not built yet: each shows its title over the background.
-void registerStandInScreens(AppState& s);
+// Registers a stand-in for every tab screen that is not registered yet: it shows the tab's
+// title in the title band.
+void registerStandInScreens(AppContext& ctx);
 
 }  // namespace pollora

@@ -7,6 +7,7 @@ namespace engine {
 
 enum class BlendMode { Normal, Additive };
 enum class TextAlign { Left, Center, Right };
+enum class FontWeight { Regular, Bold };
 
 struct TextStyle {
   std::string font;  // a font name; names containing "Bold" select the bold face

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/app_state.h"
+#include "app/app_context.h"
 #include "backends/headless/recording_services.h"
 #include "backends/temp_folder.h"
 #include "engine/display.h"
@@ -112,7 +112,7 @@ class AppHarness {
     platform.http.attach(app->runtime());
   }
 
-  AppState& state() { return app->state(); }
+  AppContext& context() { return app->context(); }
   engine::Runtime& runtime() { return app->runtime(); }
   fs::path documents() const { return dir.path() / "documents"; }
   fs::path resources() const { return dir.path() / "resources"; }

@@ -28,7 +28,7 @@ TEST(Downloads, FiresTheSixRequestsInOrder) {
 TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
   AppHarness h;
   h.start();
-  auto& t = h.state().tables;
+  auto& t = h.context().lists;
   EXPECT_EQ(t.draw_history_type1->size(), 1u);
   EXPECT_EQ(t.draw_history_type2->size(), 1u);
   EXPECT_EQ(t.draw_history_type3->size(), 1u);
@@ -56,13 +56,13 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_statics.php?", ok(hits)));
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/hotnumber.php?", ok(hot)));
   h.wait(100);
-  auto& t = h.state().tables;
+  auto& t = h.context().lists;
   EXPECT_EQ(t.draw_history_type2->size(), 2u);
   EXPECT_EQ(t.draw_history_type1->size(), 2u);
   EXPECT_EQ(t.draw_history_type3->size(), 2u);
   EXPECT_EQ(t.hitnumbers->size(), 10u);
-  EXPECT_EQ(displayText(h.state().myapp.hotnumber1->at(0), "numbers"), "2");
-  EXPECT_EQ(displayText(h.state().myapp.coldnumber1->at(0), "numbers"), "40");
+  EXPECT_EQ(displayText(h.context().lists.hotnumber1->at(0), "numbers"), "2");
+  EXPECT_EQ(displayText(h.context().lists.coldnumber1->at(0), "numbers"), "40");
   EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), toto);
   EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"), fourD);
   EXPECT_EQ(readText(h.documents() / "draw_history_type3.json"), sweep);
@@ -90,7 +90,7 @@ TEST(Downloads, FailuresKeepTheStoredData) {
     AppHarness h;
     h.start();
     const std::string before = readText(h.documents() / "draw_history_type2.json");
-    const auto table = h.state().tables.draw_history_type2;
+    const auto table = h.context().lists.draw_history_type2;
     while (h.platform.http.respond("", c.response)) {
     }
     h.wait(100);
@@ -98,9 +98,9 @@ TEST(Downloads, FailuresKeepTheStoredData) {
                          "Network error!"),
               6)
         << c.what;
-    EXPECT_EQ(h.state().tables.draw_history_type2, table) << c.what;
+    EXPECT_EQ(h.context().lists.draw_history_type2, table) << c.what;
     EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), before) << c.what;
-    EXPECT_EQ(h.state().tables.hitnumbers->size(), 0u) << c.what;
+    EXPECT_EQ(h.context().lists.hitnumbers->size(), 0u) << c.what;
     EXPECT_FALSE(fs::exists(h.documents() / "hitnumbers.json") &&
                  readText(h.documents() / "hitnumbers.json") != defaultSeeds()["hitnumbers.json"])
         << c.what;
@@ -116,7 +116,7 @@ TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
   EXPECT_EQ(loading->text(), "Loading Data....!");
   EXPECT_EQ(loading->style().size, 22);
   EXPECT_EQ(loading->style().font, "Droid Sans Bold");
-  EXPECT_FLOAT_EQ(loading->y, h.state().metrics.H / 2 + 80);
+  EXPECT_FLOAT_EQ(loading->y, h.context().metrics.H / 2 + 80);
   ASSERT_NE(h.find("activity_indicator"), nullptr);
   // Touches are ignored while loading, the tab bar's included.
   h.tap(*h.find("tab_bar"));
@@ -140,7 +140,7 @@ TEST(TabBar, SitsAtTheBottomOfTheVisibleScreen) {
   h.startAndLoad();
   const auto* bar = h.find("tab_bar");
   ASSERT_NE(bar, nullptr);
-  const auto& m = h.state().metrics;
+  const auto& m = h.context().metrics;
   EXPECT_GT(m.oy, 0);
   const auto b = bar->worldBounds();
   EXPECT_NEAR(b.y, m.H - 50 + m.oy, 0.5);
@@ -151,7 +151,7 @@ class TabPresses : public ::testing::Test {
  protected:
   // Presses tab `index` as a finger does: the tab acts when the touch begins.
   static void press(AppHarness& h, int index) {
-    pressTab(h.state(), index);
+    pressTab(h.context(), index);
     h.runtime().pump();
   }
   static size_t count(AppHarness& h, const std::string& call, AdKind kind) {
@@ -209,10 +209,10 @@ TEST_F(TabPresses, DrawTheChanceOnEveryPlatform) {
     press(ios, i % 6);
     press(android, i % 6);
   }
-  EXPECT_EQ(ios.state().rng(), android.state().rng());
+  EXPECT_EQ(ios.context().rng(), android.context().rng());
   AppHarness untouched({.seed = 11});
   untouched.startAndLoad();
-  EXPECT_NE(untouched.state().rng(), ios.state().rng());
+  EXPECT_NE(untouched.context().rng(), ios.context().rng());
 }
 
 }  // namespace

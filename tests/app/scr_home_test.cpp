@@ -21,19 +21,6 @@ ScrHome& home(AppHarness& h) {
   return *scene;
 }
 
-TEST(ShareText, ComposedFromTheLatestTotoDraw) {
-  const auto toto = nlohmann::json::array(
-      {totoDraw(4000, {3, 9, 14, 22, 40, 41, 45}), totoDraw(3999, {1, 2, 3, 4, 5, 6, 7})});
-  auto list = RecordList::parse(toto.dump());
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(totoShareText(*list, "en"),
-            "Draw Number:4000 Draw Date:Thu, 17 Dec 2026 3+9+14+22+40+41++ (Additional Number: "
-            "45)");
-  EXPECT_EQ(totoShareText(*list, "zh-Hant"),
-            "开彩编号:4000 開獎日期:Thu, 17 Dec 2026 3+9+14+22+40+41++ (Additional Number: 45)");
-  EXPECT_EQ(totoShareText(*RecordList::empty(), "en"), "");
-}
-
 TEST(ScrHome, FillsThePanelsFromTheFirstDraws) {
   AppHarness h;
   h.startAndLoad();
@@ -88,7 +75,7 @@ TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
       EXPECT_EQ(warrant->style().size, 10);
       // Wrapped within the content width, above the tab bar.
       const auto b = warrant->worldBounds();
-      EXPECT_LE(b.x + b.w, h.state().metrics.W + 0.5f);
+      EXPECT_LE(b.x + b.w, h.context().metrics.W + 0.5f);
       EXPECT_LE(b.y + b.h, h.find("tab_bar")->worldBounds().y + 0.5f) << c.model;
     }
   }
@@ -122,11 +109,11 @@ TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {
   ASSERT_TRUE(h.platform.http.respond("http://results.test/drawvane/toto_draw_list.php?",
                                       {"", false, 200, newer}));
   h.wait(100);
-  EXPECT_EQ(h.state().tables.draw_history_type2->size(), 1u);
+  EXPECT_EQ(h.context().lists.draw_history_type2->size(), 1u);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
-  pressTab(h.state(), 1);
+  pressTab(h.context(), 1);
   h.wait(50);
-  pressTab(h.state(), 0);
+  pressTab(h.context(), 0);
   h.wait(50);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4001");
 }

@@ -80,9 +80,9 @@ TEST_F(ServiceTest, AllSixSucceed) {
   h.startAndLoad();
   settle(h);
   for (const auto& [name, text] : service) EXPECT_EQ(readText(h.documents() / name), text) << name;
-  EXPECT_EQ(h.state().tables.draw_history_type2->size(), 2u);
-  EXPECT_EQ(h.state().tables.hitnumbers->size(), 10u);
-  EXPECT_EQ(displayText(h.state().myapp.hotnumber1->at(0), "numbers"), "21");
+  EXPECT_EQ(h.context().lists.draw_history_type2->size(), 2u);
+  EXPECT_EQ(h.context().lists.hitnumbers->size(), 10u);
+  EXPECT_EQ(displayText(h.context().lists.hotnumber1->at(0), "numbers"), "21");
   EXPECT_EQ(server.requests().size(), 6u);
   for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
 }
@@ -97,7 +97,7 @@ TEST_F(ServiceTest, ServiceDownKeepsTheStoredData) {
             6);
   for (const auto& [name, text] : defaultSeeds())
     EXPECT_EQ(readText(h.documents() / name), text) << name;
-  EXPECT_EQ(h.state().tables.hitnumbers->size(), 0u);
+  EXPECT_EQ(h.context().lists.hitnumbers->size(), 0u);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
 }
 
@@ -134,7 +134,7 @@ TEST_F(ServiceTest, AnAnswerAfterTheLatestResultsOpened) {
   EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
             service["draw_history_type2.json"]);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
-  h.state().composer->gotoScene("scr_home");
+  h.context().composer->gotoScene("scr_home");
   h.wait(20);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:5001");
 }

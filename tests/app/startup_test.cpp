@@ -115,7 +115,7 @@ TEST(Startup, WritesTheLocaleLineAndChoosesTheLanguage) {
   ASSERT_FALSE(h.platform.console.lines.empty());
   EXPECT_EQ(h.platform.console.lines.front(), " loc_lang :\tzh-Hant-TW");
   EXPECT_EQ(h.app->lang(), "zh-Hant");
-  EXPECT_EQ(h.state().myapp.loc_lang, "zh-Hant-TW");
+  EXPECT_EQ(h.context().loc_lang, "zh-Hant-TW");
   EXPECT_TRUE(h.platform.system.statusBarHidden);
 }
 
@@ -153,9 +153,9 @@ TEST(Startup, SeedsEveryFileByteForByteOnTheFirstRunOnly) {
 TEST(Startup, ReadsHotAndColdLists) {
   AppHarness h;
   h.start();
-  EXPECT_EQ(h.state().myapp.hotnumber1->size(), 10u);
-  EXPECT_EQ(h.state().myapp.coldnumber1->size(), 10u);
-  EXPECT_EQ(displayText(h.state().myapp.coldnumber1->at(0), "numbers"), "30");
+  EXPECT_EQ(h.context().lists.hotnumber1->size(), 10u);
+  EXPECT_EQ(h.context().lists.coldnumber1->size(), 10u);
+  EXPECT_EQ(displayText(h.context().lists.coldnumber1->at(0), "numbers"), "30");
 }
 
 TEST(Startup, BadHotAndColdFilesGiveEmptyLists) {
@@ -165,16 +165,16 @@ TEST(Startup, BadHotAndColdFilesGiveEmptyLists) {
     seeds["coldnumber1.json"] = bad;
     AppHarness h({.seeds = seeds});
     h.start();
-    EXPECT_EQ(h.state().myapp.hotnumber1->size(), 0u) << bad;
-    EXPECT_EQ(h.state().myapp.coldnumber1->size(), 0u) << bad;
+    EXPECT_EQ(h.context().lists.hotnumber1->size(), 0u) << bad;
+    EXPECT_EQ(h.context().lists.coldnumber1->size(), 0u) << bad;
   }
   // A missing seed leaves the lists empty too.
   auto seeds = defaultSeeds();
   seeds.erase("hotnumber1.json");
   AppHarness h({.seeds = seeds});
   h.start();
-  EXPECT_EQ(h.state().myapp.hotnumber1->size(), 0u);
-  EXPECT_EQ(h.state().myapp.coldnumber1->size(), 10u);
+  EXPECT_EQ(h.context().lists.hotnumber1->size(), 0u);
+  EXPECT_EQ(h.context().lists.coldnumber1->size(), 10u);
 }
 
 TEST(Startup, AdvertsFollowTheServiceEvents) {
@@ -187,9 +187,9 @@ TEST(Startup, AdvertsFollowTheServiceEvents) {
   ads.emit({"init", AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 3u);
   EXPECT_EQ(ads.calls[1].kind, AdKind::Banner);
-  EXPECT_EQ(ads.calls[1].unit, h.state().myapp.bannerUnitID);
+  EXPECT_EQ(ads.calls[1].unit, h.context().bannerUnitID);
   EXPECT_EQ(ads.calls[2].kind, AdKind::Interstitial);
-  EXPECT_EQ(ads.calls[2].unit, h.state().myapp.interstitialUnitID);
+  EXPECT_EQ(ads.calls[2].unit, h.context().interstitialUnitID);
   ads.emit({"loaded", AdKind::Interstitial, false});
   ads.emit({"failed", AdKind::Banner, true});
   EXPECT_EQ(ads.calls.size(), 3u);
@@ -282,14 +282,14 @@ TEST(ShowAlert, ModalThemedWindowClosedByOkay) {
     AppHarness h({.device = tablet ? engine::platform::DeviceInfo{"iPad", "ios", 1536, 2048}
                                    : engine::platform::DeviceInfo{"iPhone", "ios", 640, 960}});
     h.startAndLoad();
-    h.state().myapp.ShowAlert("Please select the number again!");
+    h.context().ShowAlert("Please select the number again!");
     auto* window = dynamic_cast<engine::DialogWindow*>(h.find("alert_window"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title().text(), "Drawvane");
     EXPECT_EQ(window->message().text(), "Please select the number again!");
     EXPECT_EQ(window->button().label(), "Okay");
     EXPECT_EQ(h.find("dialog_title_icon") != nullptr, true);
-    const auto& m = h.state().metrics;
+    const auto& m = h.context().metrics;
     EXPECT_EQ(m.isTablet, tablet);
     EXPECT_NEAR(h.find("dialog_frame")->worldBounds().w, 0.65f * m.visibleWidth * m.GUIScale, 1.0f);
     // Touches beneath do nothing while it is open.

@@ -5,17 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/data_files.h"
+
 namespace pollora::tools {
 
 const std::vector<std::pair<std::string, std::string>>& ResultServer::routes() {
-  static const std::vector<std::pair<std::string, std::string>> r = {
-      {"/drawvane/4d_draw_list.php", "draw_history_type1.json"},
-      {"/drawvane/toto_draw_list.php", "draw_history_type2.json"},
-      {"/drawvane/sweep_draw_list.php", "draw_history_type3.json"},
-      {"/drawvane/toto_statics.php", "hitnumbers.json"},
-      {"/drawvane/hotnumber.php", "hotnumber1.json"},
-      {"/drawvane/coldnumber.php", "coldnumber1.json"},
-  };
+  static const std::vector<std::pair<std::string, std::string>> r = [] {
+    std::vector<std::pair<std::string, std::string>> routes;
+    for (const DataFile& f : dataFiles())
+      if (!f.path.empty()) routes.emplace_back(routeOf(f), std::string(f.file));
+    return routes;
+  }();
   return r;
 }
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data_files.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;  // keeps the keys in record order
@@ -338,20 +340,24 @@ int main(int argc, char** argv) {
 
   const Json outletList = outlets();
   const Json empty = Json::array();
-  const std::vector<std::pair<const char*, const Json*>> files = {
-      {"draw_history_type1.json", &d4},
-      {"draw_history_type2.json", &t},
-      {"draw_history_type3.json", &sw},
-      {"hotnumber1.json", &hot},
-      {"coldnumber1.json", &cold},
-      {"hitnumbers.json", &hits},
-      {"toto_hit_retailer.json", &outletList},
-      {"user_fav.json", &empty},
-      {"d4statics.json", &empty},
+  using pollora::Lists;
+  const std::pair<pollora::RecordListPtr Lists::*, const Json*> lists[] = {
+      {&Lists::draw_history_type1, &d4},
+      {&Lists::draw_history_type2, &t},
+      {&Lists::draw_history_type3, &sw},
+      {&Lists::hotnumber1, &hot},
+      {&Lists::coldnumber1, &cold},
+      {&Lists::hitnumbers, &hits},
+      {&Lists::toto_hit_retailer, &outletList},
   };
-  for (const auto& [name, json] : files) {
-    if (!writeArray(*outDir / name, *json)) {
-      std::cerr << "sample_data: cannot write " << (*outDir / name).string() << "\n";
+  // The favourites and the unread file start empty.
+  for (const pollora::DataFile& f : pollora::dataFiles()) {
+    const Json* json = &empty;
+    for (const auto& [member, list] : lists)
+      if (f.member && f.member == member) json = list;
+    const std::filesystem::path file = *outDir / std::string(f.file);
+    if (!writeArray(file, *json)) {
+      std::cerr << "sample_data: cannot write " << file.string() << "\n";
       return 1;
     }
   }

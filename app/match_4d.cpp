@@ -1,0 +1,11 @@
+#include "app/match_4d.h"
+
+namespace pollora {
+
+std::optional<std::string_view> first4dMatch(simdjson::dom::object draw, std::string_view pick) {
+  for (std::string_view field : k4dPrizeFields)
+    if (textEquals(draw, field, pick)) return field;
+  return std::nullopt;
+}
+
+}  // namespace pollora

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+
+#include "app/app_context.h"
+#include "engine/composer.h"
+#include "engine/display.h"
+
+namespace pollora {
+
+// The tab bar's height: its top edge stands this far above the visible screen's bottom edge.
+inline constexpr float kTabBarHeight = 50;
+// The title band's height; it is centred at the metrics' diffHeight.
+inline constexpr float kTitleBandHeight = 40;
+
+namespace colors {
+inline constexpr engine::Color kBlack = engine::Color::rgb(0, 0, 0);
+inline constexpr engine::Color kWhite = engine::Color::rgb(255, 255, 255);
+inline constexpr engine::Color kRed = engine::Color::rgb(220, 0, 0);
+inline constexpr engine::Color kCream = engine::Color::rgb(255, 248, 220);
+}  // namespace colors
+
+// A text's look and place. Written with designated initialisers, in this order:
+// addText(panel, {.name = "toto_shares", .size = 12, .color = colors::kRed, .at = {x, 86}}).
+struct TextSpec {
+  std::string name = "";  // the node's name in the tree; "" for none
+  float size = 12;
+  engine::Color color = colors::kBlack;
+  engine::Vec2 at{0, 0};  // where the anchor point goes, in the parent's coordinates
+  float anchorX = 0;      // 0: `at` is the left edge, 0.5 the centre, 1 the right edge
+  engine::FontWeight weight = engine::FontWeight::Bold;
+  std::string text = "";  // the first text; screens often fill it in later
+};
+
+// Where a screen lays out its body: below the title band, above the tab bar, in content points.
+struct ContentBox {
+  float left = 0, top = 0, width = 0, bottom = 0;
+  float height() const { return bottom - top; }
+};
+
+// The band at the top of every screen: a banner image across the content width (none when
+// `banner` is empty) and the title centred on it.
+struct TitleBand {
+  std::string banner = "";
+  std::string title = "";
+  float size = 16;
+  engine::Color color = colors::kWhite;
+};
+
+// A text node on `parent`, in the app's fonts, vertically centred on `spec.at`.
+engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& spec);
+
+// The base of the app's screens and overlays: the context and what every screen lays out by.
+class Screen : public engine::Scene {
+ public:
+  explicit Screen(AppContext& ctx) : ctx(ctx) {}
+
+ protected:
+  // The content box of this device: from the title band's bottom edge to the tab bar's top edge
+  // (or the content area's bottom edge when the tab bar stands in the band below it).
+  ContentBox content() const;
+  float width() const { return ctx.metrics.W; }
+
+  engine::Text& addText(engine::Group& parent, const TextSpec& spec) {
+    return pollora::addText(ctx, parent, spec);
+  }
+  // The title band on the screen's view; returns the title text (named "title").
+  engine::Text& addTitleBand(const TitleBand& band);
+
+  AppContext& ctx;
+};
+
+}  // namespace pollora

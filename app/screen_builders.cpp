@@ -1,0 +1,104 @@
+#include "app/screen_builders.h"
+
+namespace pollora {
+
+using engine::Group;
+using engine::Text;
+
+namespace {
+const char* const kPrizeKeys[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
+const char* const kPlates[3] = {"images/orange_bg.png", "images/yellow_bg.png",
+                                "images/purple_bg.png"};
+}  // namespace
+
+Group& addPanel(Group& parent, const PanelSpec& spec) {
+  auto& panel = parent.add<Group>();
+  panel.name = spec.name;
+  panel.setPosition(spec.topLeft.x, spec.topLeft.y);
+  auto& frame = panel.add<engine::Rect>(spec.width, spec.height, 4);
+  frame.setAnchor(0, 0);
+  frame.fill = colors::kWhite;
+  frame.stroke = spec.border;
+  frame.strokeWidth = 2;
+  return panel;
+}
+
+engine::Image& addLogo(Group& panel, const std::string& image, float centreY) {
+  auto& logo = panel.add<engine::Image>(image, 70, 50);
+  logo.setPosition(4 + 35, centreY);
+  return logo;
+}
+
+std::vector<Ball> addBallRow(const AppContext& ctx, Group& parent, const BallRowSpec& spec) {
+  std::vector<Ball> balls;
+  const int count = spec.red + (spec.additional ? 1 : 0);
+  for (int i = 0; i < count; ++i) {
+    const float x = spec.firstX + spec.spacing * static_cast<float>(i);
+    auto& ball =
+        parent.add<engine::Image>(i < spec.red ? "images/red_circle.png" : "images/blue_circle.png",
+                                  spec.ballSize, spec.ballSize);
+    ball.setPosition(x, spec.y);
+    Text& number = addText(ctx, parent,
+                           {.name = spec.namePrefix + std::to_string(i + 1),
+                            .size = spec.numberSize,
+                            .at = {x, spec.y},
+                            .anchorX = 0.5f});
+    balls.push_back({&ball, &number});
+  }
+  return balls;
+}
+
+std::array<PrizePlate, 3> addPrizePlates(const AppContext& ctx, Group& parent,
+                                         const PrizePlatesSpec& spec) {
+  std::array<PrizePlate, 3> plates;
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const float x = spec.lastX - spec.spacing * static_cast<float>(2 - i);
+    PrizePlate& p = plates[i];
+    p.x = x;
+    p.label = &addText(ctx, parent,
+                       {.name = spec.namePrefix + "_label" + n,
+                        .size = spec.labelSize,
+                        .at = {x, spec.labelY},
+                        .anchorX = 0.5f,
+                        .text = ctx.text(kPrizeKeys[i])});
+    parent.add<engine::Image>(kPlates[i], 62, 29).setPosition(x, spec.plateY);
+    p.number = &addText(ctx, parent,
+                        {.name = spec.namePrefix + "_prize" + n,
+                         .size = spec.numberSize,
+                         .color = colors::kWhite,
+                         .at = {x, spec.plateY},
+                         .anchorX = 0.5f});
+  }
+  return plates;
+}
+
+DrawLine addDrawLine(const AppContext& ctx, Group& panel, const std::string& namePrefix,
+                     float panelWidth, float y) {
+  DrawLine line;
+  line.drawNo =
+      &addText(ctx, panel,
+               {.name = namePrefix + "_draw_no", .at = {6, y}, .text = ctx.text("Draw Number:")});
+  line.drawDate = &addText(ctx, panel,
+                           {.name = namePrefix + "_draw_date",
+                            .color = colors::kRed,
+                            .at = {panelWidth / 2, y},
+                            .text = ctx.text("Draw Date:")});
+  return line;
+}
+
+void fillDrawLine(const AppContext& ctx, DrawLine& line, simdjson::dom::object draw,
+                  float panelWidth) {
+  const float half = panelWidth / 2;
+  line.drawNo->setText(ctx.text("Draw Number:") + displayText(draw, "draw_no"));
+  line.drawDate->setText(ctx.text("Draw Date:") + displayText(draw, "draw_date"));
+  fitWidth(*line.drawNo, half - line.drawNo->x - 4);
+  fitWidth(*line.drawDate, half - 4);
+}
+
+void fitWidth(Text& t, float maxWidth) {
+  const float scale = t.width > maxWidth && t.width > 0 ? maxWidth / t.width : 1.0f;
+  t.xScale = t.yScale = scale;
+}
+
+}  // namespace pollora

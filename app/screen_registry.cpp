@@ -1,0 +1,35 @@
+#include "app/screen_registry.h"
+
+#include "app/app_context.h"
+#include "app/stand_in_screens.h"
+
+namespace pollora {
+
+void registerScenes(AppContext& ctx) {
+  engine::Composer& composer = *ctx.composer;
+  // Left screens are discarded and built anew from the shared state.
+  composer.recycleOnSceneChange = true;
+  auto add = [&](const char* name, SceneMaker make) {
+    composer.registerScene(name, [&ctx, make] { return make(ctx); });
+  };
+
+  // One line a scene, each under its own comment, so that lines added at once merge cleanly.
+  // The loading scene.
+  add("scene_play", makeScenePlay);
+  // Tab 1: the latest results.
+  add("scr_home", makeScrHome);
+  // Tab 2: the result history.
+  // Tab 3: the checking screen.
+  // The 4D check overlay.
+  // The TOTO check overlay.
+  // Tab 4: the TOTO analysis.
+  // Tab 5: the favourites.
+  // The favourite 4D check overlay.
+  // The favourite TOTO check overlay.
+  // Tab 6: the hot and cold numbers.
+
+  // Tabs that have no screen of their own yet show their title.
+  registerStandInScreens(ctx);
+}
+
+}  // namespace pollora

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/match_4d.h"
+#include "app/match_toto.h"
+#include "app/share_text.h"
+#include "app/translations.h"
+
+namespace pollora {
+namespace {
+
+RecordListPtr listOf(const nlohmann::json& records) {
+  auto list = RecordList::parse(records.dump());
+  EXPECT_NE(list, nullptr);
+  return list ? list : RecordList::empty();
+}
+
+nlohmann::json fourDDraw() {
+  nlohmann::json d = {{"prize1", "0123"}, {"prize2", "4567"}, {"prize3", "8901"}};
+  for (int i = 1; i <= 10; ++i) {
+    d["starter" + std::to_string(i)] = std::to_string(1000 + i);
+    d["cons" + std::to_string(i)] = std::to_string(2000 + i);
+  }
+  return d;
+}
+
+TEST(Match4d, FieldsInTheOrderShownAndChecked) {
+  std::vector<std::string> expected = {"prize1", "prize2", "prize3"};
+  for (int i = 1; i <= 10; ++i) expected.push_back("starter" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) expected.push_back("cons" + std::to_string(i));
+  ASSERT_EQ(k4dPrizeFields.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(k4dPrizeFields[i], expected[i]) << i;
+}
+
+TEST(Match4d, FirstFieldHoldingThePickAsText) {
+  nlohmann::json twice = fourDDraw();
+  twice["starter4"] = "4567";  // also the 2nd prize: the 2nd prize is the match
+  nlohmann::json asNumbers = fourDDraw();
+  asNumbers["prize1"] = 123;
+  asNumbers["cons10"] = 2010;
+  nlohmann::json missing = fourDDraw();
+  missing.erase("prize3");
+  struct Case {
+    const char* what;
+    nlohmann::json draw;
+    std::string pick;
+    std::optional<std::string_view> field;
+  } cases[] = {
+      {"a top prize with its leading zero", fourDDraw(), "0123", "prize1"},
+      {"the same number without it", fourDDraw(), "123", std::nullopt},
+      {"a starter", fourDDraw(), "1007", "starter7"},
+      {"the last consolation", fourDDraw(), "2010", "cons10"},
+      {"held twice: the first field", twice, "4567", "prize2"},
+      {"a prize held as a number", asNumbers, "0123", std::nullopt},
+      {"a number equal in value", asNumbers, "2010", std::nullopt},
+      {"a missing field", missing, "8901", std::nullopt},
+      {"no prize", fourDDraw(), "9999", std::nullopt},
+      {"an empty pick", missing, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto list = listOf(nlohmann::json::array({c.draw}));
+    EXPECT_EQ(first4dMatch(list->at(0), c.pick), c.field) << c.what;
+  }
+}
+
+TEST(MatchToto, NumbersByValueWhateverTheirForm) {
+  const nlohmann::json draw = {{"no1", 7},   {"no2", "07"}, {"no3", "12"}, {"no4", 45.0},
+                               {"no5", "x"}, {"no6", ""},   {"no7", 3}};
+  auto list = listOf(nlohmann::json::array({draw}));
+  const auto numbers = totoNumbers(list->at(0));
+  const std::array<std::optional<long long>, 7> expected = {
+      7, 7, 12, 45, std::nullopt, std::nullopt, 3};
+  EXPECT_EQ(numbers, expected);
+
+  const std::pair<long long, bool> has[] = {{7, true}, {12, true}, {45, true},
+                                            {3, true}, {0, false}, {8, false}};
+  for (const auto& [n, found] : has) EXPECT_EQ(totoHas(list->at(0), n), found) << n;
+  EXPECT_FALSE(totoHas(RecordList::empty()->at(0), 7));
+}
+
+TEST(ShareText, ComposedFromTheLatestTotoDraw) {
+  const nlohmann::json latest = {{"draw_no", 4000}, {"draw_date", "Thu, 17 Dec 2026"},
+                                 {"no1", 3},        {"no2", "09"},
+                                 {"no3", 14},       {"no4", 22},
+                                 {"no5", 40},       {"no6", 41},
+                                 {"no7", 45}};
+  const nlohmann::json older = {{"draw_no", 3999}, {"no1", 1}};
+  auto list = listOf(nlohmann::json::array({latest, older}));
+  struct Case {
+    const char* lang;
+    std::string text;
+  } cases[] = {
+      {"en",
+       "Draw Number:4000 Draw Date:Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: "
+       "45)"},
+      {"zh-Hant", translate("Draw Number:", "zh-Hant") + "4000 " +
+                      translate("Draw Date:", "zh-Hant") +
+                      "Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: 45)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(totoShareText(*list, c.lang), c.text) << c.lang;
+  // Missing keys are empty; an empty list has no text at all.
+  auto bare = listOf(nlohmann::json::array({nlohmann::json::object()}));
+  EXPECT_EQ(totoShareText(*bare, "en"), "Draw Number: Draw Date: +++++++ (Additional Number: )");
+  EXPECT_EQ(totoShareText(*RecordList::empty(), "en"), "");
+}
+
+}  // namespace
+}  // namespace pollora
