@@ -155,11 +155,7 @@ void ScrHome::create(const engine::SceneParams&) {
 }
 
 void ScrHome::show(engine::Phase phase, const engine::SceneParams&) {
-  if (phase == engine::Phase::Will) {
-    ctx.composer->removeHidden();
-    return;
-  }
-  fill();
+  if (phase == engine::Phase::Did) fill();
 }
 
 void ScrHome::fill() {

@@ -50,6 +50,9 @@ struct TitleBand {
 engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& spec);
 
 // The base of the app's screens and overlays: the context and what every screen lays out by.
+// The composer discards a screen when it is left (the registry turns recycling on) and builds it
+// anew at the next opening, so no hidden screen is ever kept: a screen reads the shared state in
+// create or show and has nothing hidden to clean up.
 class Screen : public engine::Scene {
  public:
   explicit Screen(AppContext& ctx) : ctx(ctx) {}

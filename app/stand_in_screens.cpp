@@ -12,9 +12,6 @@ class StandInScreen : public Screen {
   void create(const engine::SceneParams&) override {
     addTitleBand({.title = ctx.text(tab_.labelKey), .size = 18, .color = colors::kBlack});
   }
-  void show(engine::Phase phase, const engine::SceneParams&) override {
-    if (phase == engine::Phase::Will) ctx.composer->removeHidden();
-  }
 
  private:
   const TabSpec& tab_;

@@ -125,6 +125,20 @@ class AppHarness {
   }
   void wait(double ms) { runtime().advance(ms); }
 
+  // Opens a screen directly, as its tab would without the advert chance; the current scene is
+  // left and discarded.
+  void open(const std::string& scene) {
+    app->composer().gotoScene(scene);
+    runtime().pump();
+  }
+  // Opens an overlay over the current screen with its parameters, at once (no cross-fade).
+  void openOverlay(const std::string& overlay,
+                   engine::SceneParams params = engine::SceneParams::object()) {
+    app->composer().showOverlay(overlay, {engine::Effect::None, 0, std::move(params)});
+    runtime().pump();
+  }
+  engine::Scene* current() { return app->composer().current(); }
+
   void tap(engine::Vec2 p) {
     app->stage().touch(engine::TouchPhase::Began, p);
     app->stage().touch(engine::TouchPhase::Ended, p);

@@ -73,10 +73,10 @@ class Nginx : public ::testing::Test {
   static void expectNothingLost(AppHarness& h) {
     for (const auto& [name, text] : defaultSeeds())
       EXPECT_EQ(readText(h.documents() / name), text) << name;
-    EXPECT_EQ(displayText(h.state().tables.draw_history_type1->at(0), "draw_no"), "5100");
-    EXPECT_EQ(h.state().tables.draw_history_type2->size(), 1u);
-    EXPECT_EQ(h.state().tables.hitnumbers->size(), 0u);
-    EXPECT_EQ(displayText(h.state().myapp.hotnumber1->at(0), "numbers"), "1");
+    EXPECT_EQ(displayText(h.context().lists.draw_history_type1->at(0), "draw_no"), "5100");
+    EXPECT_EQ(h.context().lists.draw_history_type2->size(), 1u);
+    EXPECT_EQ(h.context().lists.hitnumbers->size(), 0u);
+    EXPECT_EQ(displayText(h.context().lists.hotnumber1->at(0), "numbers"), "1");
   }
 
   TempDir data;
@@ -92,9 +92,9 @@ TEST_F(Nginx, CompressedMovedAndChunkedAnswersAreStoredAsTheFilesHoldThem) {
   for (const auto& [name, text] : answers)
     EXPECT_TRUE(readText(h->documents() / name) == text) << name;
   EXPECT_EQ(networkErrors(*h), 0);
-  EXPECT_EQ(h->state().tables.draw_history_type1->size(), 1500u);
-  EXPECT_EQ(h->state().tables.draw_history_type2->size(), 1500u);
-  EXPECT_EQ(displayText(h->state().tables.draw_history_type3->at(0), "draw_date"),
+  EXPECT_EQ(h->context().lists.draw_history_type1->size(), 1500u);
+  EXPECT_EQ(h->context().lists.draw_history_type2->size(), 1500u);
+  EXPECT_EQ(displayText(h->context().lists.draw_history_type3->at(0), "draw_date"),
             "星期三, 2 Dec 2026");
 
   // What nginx sent: gzip where it was on, the 301, and the one chunked answer.

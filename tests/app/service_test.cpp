@@ -134,7 +134,7 @@ TEST_F(ServiceTest, AnAnswerAfterTheLatestResultsOpened) {
   EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
             service["draw_history_type2.json"]);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
-  h.context().composer->gotoScene("scr_home");
+  h.open("scr_home");
   h.wait(20);
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:5001");
 }
