@@ -4,7 +4,9 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: setup build build-asan run test test-normal test-asan bench service art-sheet clean format
+FUZZ_SECONDS ?= 20
+
+.PHONY: setup build build-asan run test test-normal test-asan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -22,13 +24,20 @@ run: build
 	  echo "No display found: try '$(BUILD)/src/pollora --headless --screenshots DIR' (see README)."; \
 	else $(BUILD)/src/pollora $(ARGS); fi
 
-test: test-normal test-asan
+test: test-normal test-asan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
+fuzz: setup
+	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test-fuzz: setup
+	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 
 bench: build
 	$(BUILD)/bench/pollora_bench $(ARGS)
@@ -44,4 +53,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

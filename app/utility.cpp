@@ -11,6 +11,11 @@ namespace pollora {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A favourite record is two levels deep; further keys that a record carries get some room.
+constexpr int kMaxFavouritesDepth = 64;
+}  // namespace
+
 std::optional<std::string> jsonFile(const std::string& name, const fs::path& dir) {
   std::ifstream in(dir / name, std::ios::binary);
   if (!in) return std::nullopt;
@@ -55,9 +60,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
   return ok;
 }
 
+std::string favouritesText(const nlohmann::json& favourite_draw) {
+  return favourite_draw.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool savedata(const nlohmann::json& favourite_draw, const std::string& name, const fs::path& dir) {
-  return writeFileAtomically(
-      dir / name, favourite_draw.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return writeFileAtomically(dir / name, favouritesText(favourite_draw));
 }
 
 void CleanGroup(engine::Group* group) {
@@ -74,8 +82,20 @@ RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
 std::optional<nlohmann::json> readFavourites(const std::string& name, const fs::path& dir) {
   const auto text = jsonFile(name, dir);
   if (!text) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_array()) return std::nullopt;
+  return parseFavourites(*text);
+}
+
+std::optional<nlohmann::json> parseFavourites(std::string_view text) {
+  // Writing JSON back recurses once a level, so a file nested deeper than any the app writes
+  // (a planted "[[[[..." would overflow the stack at the next save) is not a favourites list.
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t depthGuard =
+      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxFavouritesDepth) tooDeep = true;
+        return !tooDeep;
+      };
+  nlohmann::json j = nlohmann::json::parse(text, depthGuard, /*allow_exceptions=*/false);
+  if (tooDeep || j.is_discarded() || !j.is_array()) return std::nullopt;
   for (const auto& e : j)
     if (!e.is_object()) return std::nullopt;
   return j;

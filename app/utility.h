@@ -18,6 +18,9 @@ void setup_FILE(const engine::platform::Storage& storage, const std::string& nam
 // The whole text of `dir`/`name`; nothing when it cannot be read.
 std::optional<std::string> jsonFile(const std::string& name, const std::filesystem::path& dir);
 
+// The favourites list as savedata writes it.
+std::string favouritesText(const nlohmann::json& favourite_draw);
+
 // Writes the favourites list as JSON over `dir`/`name`; false when it could not be written.
 bool savedata(const nlohmann::json& favourite_draw, const std::string& name,
               const std::filesystem::path& dir);
@@ -35,5 +38,7 @@ RecordListPtr readRecordList(const std::string& name, const std::filesystem::pat
 // Reads the favourites file; nothing when it is missing, unreadable or not an array of objects.
 std::optional<nlohmann::json> readFavourites(const std::string& name,
                                              const std::filesystem::path& dir);
+// The favourites list that `text` holds; nothing unless it is a JSON array of objects.
+std::optional<nlohmann::json> parseFavourites(std::string_view text);
 
 }  // namespace pollora

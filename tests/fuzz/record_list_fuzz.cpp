@@ -1,0 +1,47 @@
+// A list read from any bytes, with every display and number helper run on every record and
+// key: nothing may crash, and what the helpers give must hold their promises.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/records.h"
+
+namespace {
+
+// The keys the screens read, and one that no record has.
+const char* const kKeys[] = {
+    "draw_no",     "draw_date",     "prize1",     "prize2",     "prize3",  "starter1",
+    "starter10",   "cons1",         "cons10",     "no1",        "no2",     "no3",
+    "no4",         "no5",           "no6",        "no7",        "no8",     "pz_gp1_amt",
+    "pz_gp1_unit", "prize_amt1",    "prize_amt2", "prize_amt3", "numbers", "total",
+    "retailer",    "frequency_win", "drawtype",   "used",       "cdate",   "not_a_key"};
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void exercise(simdjson::dom::object record, std::string_view key) {
+  const std::string shown = pollora::displayText(record, key);
+  // A shown value keeps to one line and to its cap (a character is at most 4 bytes, plus "…").
+  check(shown.size() <= pollora::kMaxShownChars * 4 + 3);
+  check(shown.find('\n') == std::string::npos);
+  if (const auto n = pollora::numberValue(record, key)) check(*n >= 0 || shown.starts_with('-'));
+  // A prize that matches as a text is shown as that text.
+  if (pollora::textEquals(record, key, shown.substr(0, 4)))
+    check(shown.size() <= pollora::kMaxShownChars);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto list = pollora::RecordList::parse(bytes);
+  if (!list) return 0;
+  check(list->bytes() == bytes);
+  for (size_t i = 0; i <= list->size(); ++i) {  // one past the end: the empty record
+    const auto record = list->at(i);
+    for (const char* key : kKeys) exercise(record, key);
+    for (auto [key, value] : record) exercise(record, key);
+  }
+  return 0;
+}
