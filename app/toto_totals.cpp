@@ -1,0 +1,21 @@
+#include "app/toto_totals.h"
+
+#include "app/match_toto.h"
+
+namespace pollora {
+
+std::optional<TotoFigures> totoFigures(simdjson::dom::object draw) {
+  long long total = 0;
+  for (const std::optional<long long>& n : totoNumbers(draw)) {
+    if (!n || __builtin_add_overflow(total, *n, &total)) return std::nullopt;
+  }
+  return TotoFigures{total, total % 2 == 0 ? Parity::Even : Parity::Odd};
+}
+
+std::string_view parityImage(Parity parity, std::string_view lang) {
+  const bool even = parity == Parity::Even;
+  if (lang == "en") return even ? "images/even_num_en.png" : "images/odd_num_en.png";
+  return even ? "images/even_number.png" : "images/odd_number.png";
+}
+
+}  // namespace pollora
