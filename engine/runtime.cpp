@@ -294,4 +294,11 @@ bool Runtime::busy() const {
   return !queue_.empty() || nextTimerDue().has_value() || !transitions_.empty();
 }
 
+std::optional<double> Runtime::nextDeadline() const {
+  if (!queue_.empty()) return now_;
+  for (const auto& [obj, tr] : transitions_)
+    if (!tr.owner.expired()) return now_ + kFrameMs;
+  return nextTimerDue();
+}
+
 }  // namespace engine

@@ -69,6 +69,10 @@ class Runtime {
   bool takeActivity();
   void markActivity() { activity_ = true; }
   bool busy() const;  // timers, transitions or queued events pending
+  // When the runtime next has work of its own, on its clock: now for queued events, the next
+  // frame while a transition runs, else the first timer's time; nothing when only input (or a
+  // post) can give it work.
+  std::optional<double> nextDeadline() const;
 
  private:
   struct Timer {

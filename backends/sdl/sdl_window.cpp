@@ -1,6 +1,8 @@
 #include "backends/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "backends/sdl/sdl_input.h"
@@ -69,10 +71,22 @@ engine::Vec2 SdlWindow::windowToScreen(engine::Vec2 p) const {
   return {x, y};
 }
 
+int loopWaitMs(uint64_t nowTicks, uint64_t lastPassTicks, uint64_t startTicks, bool animating,
+               std::optional<double> deadline) {
+  constexpr uint64_t kFrameMs = 16;
+  std::optional<int64_t> until;  // in ticks
+  if (animating) until = static_cast<int64_t>(lastPassTicks + kFrameMs);
+  if (deadline) {
+    const auto due = static_cast<int64_t>(startTicks) + static_cast<int64_t>(std::ceil(*deadline));
+    until = until ? std::min(*until, due) : due;
+  }
+  if (!until) return -1;
+  const int64_t wait = *until - static_cast<int64_t>(nowTicks);
+  return static_cast<int>(std::clamp<int64_t>(wait, 0, INT32_MAX));
+}
+
 void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
              engine::Stage& stage, const LoopHooks& hooks) {
-  constexpr uint64_t kFrameMs = 16;
-  constexpr int kIdleWaitMs = 100;
   InputTranslator input(renderer.mapping(),
                         [&window](engine::Vec2 p) { return window.windowToScreen(p); });
   const uint64_t start = SDL_GetTicks64();
@@ -108,12 +122,9 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
   };
 
   while (running) {
-    const bool active = drew || runtime.busy() || (hooks.pending && hooks.pending());
-    const uint64_t now = SDL_GetTicks64();
+    const bool animating = drew || (hooks.pending && hooks.pending());
     const int wait =
-        active ? static_cast<int>(std::max<int64_t>(
-                     0, static_cast<int64_t>(lastPass + kFrameMs) - static_cast<int64_t>(now)))
-               : kIdleWaitMs;
+        loopWaitMs(SDL_GetTicks64(), lastPass, start, animating, runtime.nextDeadline());
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, wait)) {
       handle(e);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backends/sdl/sdl_renderer.h"
@@ -47,8 +48,14 @@ struct LoopHooks {
   std::function<bool()> quit;  // the app asked to exit
 };
 
+// How long the loop may wait for an event, in ms; -1 for as long as it takes. `animating`: the
+// last pass drew or work outside the runtime is under way, so the next pass is a frame later;
+// `deadline`: the runtime's next work on its clock, which started at `startTicks`.
+int loopWaitMs(uint64_t nowTicks, uint64_t lastPassTicks, uint64_t startTicks, bool animating,
+               std::optional<double> deadline);
+
 // Runs the app on the real clock until the window closes or the app exits. Draws only when
-// something changed; waits for input when nothing is under way.
+// something changed; between frames it sleeps until the next event or the runtime's next timer.
 void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
              engine::Stage& stage, const LoopHooks& hooks);
 

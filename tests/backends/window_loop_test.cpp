@@ -88,6 +88,29 @@ TEST(InputTranslator, KeysAreBackAndShake) {
   EXPECT_EQ(in.translate(repeat).kind, InputEvent::Kind::None);
 }
 
+// The loop paces frames while something moves and otherwise sleeps until the runtime's next work
+// (its clock started at tick 100) or, with none, until an event comes.
+TEST(LoopWait, SleepsUntilTheNextFrameTimerOrEvent) {
+  const struct {
+    uint64_t now, lastPass;
+    bool animating;
+    std::optional<double> deadline;
+    int wait;
+  } cases[] = {
+      {5000, 4990, false, std::nullopt, -1},  // still: no polling
+      {1005, 1000, true, std::nullopt, 11},   // drawing: the next frame
+      {1030, 1000, true, std::nullopt, 0},    // a frame late
+      {1000, 990, false, 2500.0, 1600},       // a timer at 2.5 s on the runtime's clock
+      {1000, 990, false, 2500.2, 1601},       // never before it is due
+      {1001, 1000, true, 905.0, 4},           // a timer before the next frame
+      {1000, 990, true, 2500.0, 6},           // a frame before the timer
+      {3000, 2990, false, 2500.0, 0},         // overdue
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(backends::sdl::loopWaitMs(c.now, c.lastPass, 100, c.animating, c.deadline), c.wait)
+        << "now " << c.now << " animating " << c.animating;
+}
+
 // The window loop on SDL's dummy video driver: no display needed.
 class WindowLoop : public ::testing::Test {
  protected:

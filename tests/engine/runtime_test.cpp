@@ -349,5 +349,37 @@ TEST(RuntimeQueue, PostedWorkRunsInOrderBeforeLaterTimers) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "timer"}));
 }
 
+// What a window loop may sleep until: queued work at once, a running transition at the next
+// frame, else the first live timer; with none of them only input wakes it.
+TEST(RuntimeDeadline, IsTheNextWorkOfItsOwn) {
+  Runtime rt;
+  Lifetime owner;
+  EXPECT_FALSE(rt.nextDeadline().has_value());
+  rt.advance(100);
+  {
+    Lifetime gone;
+    rt.after(
+        50, [] {}, gone.watch());
+  }
+  EXPECT_FALSE(rt.nextDeadline().has_value());  // a timer whose owner went never runs
+  rt.after(
+      2500, [] {}, owner.watch());
+  rt.after(
+      900, [] {}, owner.watch());
+  EXPECT_EQ(rt.nextDeadline(), 1000.0);
+  Rect r(10, 10);
+  Tween fade;
+  fade.alpha = 0;
+  fade.ms = 300;
+  rt.to(r, std::move(fade));
+  EXPECT_DOUBLE_EQ(*rt.nextDeadline(), 100 + Runtime::kFrameMs);
+  rt.post([] {});
+  EXPECT_EQ(rt.nextDeadline(), 100.0);
+  rt.advance(1000);  // the post ran, the fade and the first timer are over
+  EXPECT_EQ(rt.nextDeadline(), 2600.0);
+  rt.advance(1500);
+  EXPECT_FALSE(rt.nextDeadline().has_value());
+}
+
 }  // namespace
 }  // namespace engine
