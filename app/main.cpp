@@ -17,6 +17,7 @@ namespace pollora {
 
 using engine::platform::AdEvent;
 using engine::platform::AdKind;
+using engine::platform::AdPhase;
 
 std::string languageFor(std::string_view locale) {
   auto has = [&](std::string_view marker) { return locale.find(marker) != std::string_view::npos; };
@@ -104,10 +105,10 @@ void onBackKey(AppContext& ctx, const engine::KeyEvent& e) {
 
 void onAdEvent(AppContext& ctx, const AdEvent& e) {
   if (e.isError) return;
-  if (e.phase == "init") {
+  if (e.phase == AdPhase::Init) {
     ctx.services.ads.load(AdKind::Banner, ctx.bannerUnitID);
     ctx.services.ads.load(AdKind::Interstitial, ctx.interstitialUnitID);
-  } else if (e.phase == "loaded" && e.kind == AdKind::Banner) {
+  } else if (e.phase == AdPhase::Loaded && e.kind == AdKind::Banner) {
     ctx.services.ads.show(AdKind::Banner);
   }
 }

@@ -72,7 +72,7 @@ void applyDownload(AppContext& ctx, const DataFile& download, const HttpResponse
 void pressTab(AppContext& ctx, int index) {
   if (index < 0 || index >= 6) return;
   std::uniform_int_distribution<int> chance(1, 3);
-  if (chance(ctx.rng) == 1 && ctx.services.device.platformName == "android") {
+  if (chance(ctx.rng) == 1 && ctx.services.device.platform == engine::platform::Platform::Android) {
     if (ctx.services.ads.isLoaded(AdKind::Interstitial))
       ctx.services.ads.show(AdKind::Interstitial);
     else

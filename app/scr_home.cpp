@@ -12,8 +12,10 @@ namespace pollora {
 using engine::Color;
 using engine::Group;
 using engine::Text;
+using engine::platform::Platform;
 using engine::platform::ShareItem;
 using engine::platform::ShareReport;
+using engine::platform::ShareService;
 
 namespace {
 constexpr float kPanelGap = 3;
@@ -24,7 +26,7 @@ constexpr Color kGreen = Color::rgb(0, 150, 60);
 void shareLatestToto(AppContext& ctx, const std::string& message, engine::Box anchor) {
   auto& svc = ctx.services;
   auto log = [&ctx, w = ctx.life.watch(),
-              android = svc.device.platformName == "android"](const ShareReport& r) {
+              android = svc.device.platform == Platform::Android](const ShareReport& r) {
     if (w.expired()) return;
     if (android)
       ctx.services.console.print("name(" + r.name + ") type(" + r.type + ") action(" + r.action +
@@ -33,10 +35,10 @@ void shareLatestToto(AppContext& ctx, const std::string& message, engine::Box an
       ctx.services.console.print("name(" + r.name + ") type(" + r.type + ") activity(" +
                                  r.activity + ") action(" + r.action + ")");
   };
-  if (svc.device.platformName == "android") {
-    const std::string service = "share";
-    if (svc.share.isAvailable(service)) {
-      svc.share.show(service,
+  if (svc.device.platform == Platform::Android) {
+    const std::string service(shareServiceName(ShareService::Social));
+    if (svc.share.isAvailable(ShareService::Social)) {
+      svc.share.show(ShareService::Social,
                      {{ShareItem::Kind::Text, message},
                       {ShareItem::Kind::Image, "Icon.png"},
                       {ShareItem::Kind::Url, settings::kAndroidStoreUrl}},
@@ -50,8 +52,8 @@ void shareLatestToto(AppContext& ctx, const std::string& message, engine::Box an
     }
     return;
   }
-  if (svc.share.isAvailable("activity")) {
-    svc.share.show("activity",
+  if (svc.share.isAvailable(ShareService::Activity)) {
+    svc.share.show(ShareService::Activity,
                    {{ShareItem::Kind::Image, "Icon.png"},
                     {ShareItem::Kind::Text, message},
                     {ShareItem::Kind::Url, settings::kIosStoreUrl}},

@@ -67,8 +67,9 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
-    backends::headless::RecordingPlatform platform({"iPhone", "ios", 640, 1136, false}, "en-US",
-                                                   docs, pollora::settings::kResourceDir);
+    backends::headless::RecordingPlatform platform(
+        {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US", docs,
+        pollora::settings::kResourceDir);
     state.ResumeTiming();
     pollora::App app(platform.services(), fonts, 1, "http://127.0.0.1:1");
     platform.http.attach(app.runtime());

@@ -20,7 +20,8 @@ void renderRow(const FontService& fonts, TableRow& row) {
     auto& ball = row.add<Image>("images/red_circle.png", 30, 30);
     ball.setPosition(120 + 34 * static_cast<float>(i), 25);
     auto& t = row.add<Text>(fonts, i == 0 ? "Draw Number: " + n : std::to_string(i * 7),
-                            TextStyle{"Droid Sans Bold", 12});
+                            TextStyle{"Droid Sans", 12, engine::Color::rgb(0, 0, 0),
+                                      engine::TextAlign::Left, 0, engine::FontWeight::Bold});
     t.setPosition(i == 0 ? 50 : 120 + 34 * static_cast<float>(i), i == 0 ? 12 : 25);
   }
 }

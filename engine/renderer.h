@@ -10,12 +10,13 @@ enum class TextAlign { Left, Center, Right };
 enum class FontWeight { Regular, Bold };
 
 struct TextStyle {
-  std::string font;  // a font name; names containing "Bold" select the bold face
+  std::string font;  // the family name the app asks for
   float size = 14;
   Color color = Color::rgb(0, 0, 0);
   TextAlign align = TextAlign::Left;
   float wrapWidth = 0;  // 0: one line
-  bool bold() const { return font.find("Bold") != std::string::npos; }
+  FontWeight weight = FontWeight::Regular;
+  bool bold() const { return weight == FontWeight::Bold; }
 };
 
 // Text measurement, shared by layout and rendering so both agree on a text's size.

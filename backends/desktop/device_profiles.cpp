@@ -8,8 +8,8 @@ using engine::platform::DeviceInfo;
 
 namespace {
 // Every run of this binary is the desktop simulator, whatever device it stands in for.
-DeviceInfo simulated(std::string model, std::string platform, int w, int h) {
-  return DeviceInfo{std::move(model), std::move(platform), w, h, true};
+DeviceInfo simulated(std::string model, std::string_view platform, int w, int h) {
+  return DeviceInfo{std::move(model), engine::platform::platformNamed(platform), w, h, true};
 }
 
 std::string trim(std::string_view s) {
@@ -64,7 +64,8 @@ std::optional<DeviceInfo> deviceFor(std::string_view profile, std::string& error
 }
 
 std::string profileLine(const DeviceProfile& p) {
-  return p.name + "\t" + p.device.model + "\t" + p.device.platformName + "\t" +
+  return p.name + "\t" + p.device.model + "\t" +
+         std::string(engine::platform::platformName(p.device.platform)) + "\t" +
          std::to_string(p.device.pixelWidth) + "x" + std::to_string(p.device.pixelHeight);
 }
 

@@ -93,7 +93,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   auto device = deviceFor(deviceSpec, r.error);
   if (!device) return r;
   o.device = *device;
-  if (platform) o.device.platformName = *platform;
+  if (platform) o.device.platform = engine::platform::platformNamed(*platform);
   return r;
 }
 

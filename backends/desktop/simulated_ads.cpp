@@ -5,6 +5,7 @@ namespace backends::desktop {
 using engine::Color;
 using engine::platform::AdEvent;
 using engine::platform::AdKind;
+using engine::platform::AdPhase;
 
 void SimulatedAds::later(double ms, std::function<void()> fn) {
   // Events always arrive after the call that caused them, as a phone's service sends them.
@@ -14,12 +15,12 @@ void SimulatedAds::later(double ms, std::function<void()> fn) {
 void SimulatedAds::init(const std::string& appId, bool testMode,
                         std::function<void(const AdEvent&)> listener) {
   RecordingAds::init(appId, testMode, std::move(listener));
-  later(kInitMs, [this] { emit(AdEvent{"init", AdKind::Banner, false}); });
+  later(kInitMs, [this] { emit(AdEvent{AdPhase::Init, AdKind::Banner, false}); });
 }
 
 void SimulatedAds::load(AdKind kind, const std::string& unitId) {
   RecordingAds::load(kind, unitId);
-  later(kLoadMs, [this, kind] { emit(AdEvent{"loaded", kind, false}); });
+  later(kLoadMs, [this, kind] { emit(AdEvent{AdPhase::Loaded, kind, false}); });
 }
 
 void SimulatedAds::show(AdKind kind) {
@@ -34,7 +35,7 @@ void SimulatedAds::show(AdKind kind) {
   loaded[AdKind::Interstitial] = false;
   interstitialShown_ = true;
   changed_ = true;
-  later(0, [this] { emit(AdEvent{"displayed", AdKind::Interstitial, false}); });
+  later(0, [this] { emit(AdEvent{AdPhase::Displayed, AdKind::Interstitial, false}); });
 }
 
 bool SimulatedAds::takeChange() {
@@ -54,7 +55,7 @@ bool SimulatedAds::interceptTouch(engine::TouchPhase phase) {
     if (phase == engine::TouchPhase::Ended && interstitialShown_) {
       interstitialShown_ = false;
       changed_ = true;
-      later(0, [this] { emit(AdEvent{"closed", AdKind::Interstitial, false}); });
+      later(0, [this] { emit(AdEvent{AdPhase::Closed, AdKind::Interstitial, false}); });
     }
   }
   return true;
@@ -64,10 +65,9 @@ engine::Box SimulatedAds::bannerBox() const {
   return {screen_.x + (screen_.w - kBannerWidth) / 2, screen_.y, kBannerWidth, kBannerHeight};
 }
 
-void SimulatedAds::label(engine::Renderer& r, const std::string& text, float size, bool bold,
-                         engine::Box box, Color color) const {
-  engine::TextStyle style{bold ? "Droid Sans Bold" : "Droid Sans", size, color,
-                          engine::TextAlign::Center, box.w};
+void SimulatedAds::label(engine::Renderer& r, const std::string& text, float size,
+                         engine::FontWeight weight, engine::Box box, Color color) const {
+  engine::TextStyle style{"Droid Sans", size, color, engine::TextAlign::Center, box.w, weight};
   const float h = fonts_ ? fonts_->measure(text, style).y : size * 1.45f;
   r.text(text, style, engine::Affine::translate(box.x, box.y + (box.h - h) / 2), {box.w, h}, 1);
 }
@@ -78,14 +78,15 @@ void SimulatedAds::draw(engine::Renderer& r) const {
     const engine::Box b = bannerBox();
     r.rect(Affine::translate(b.x, b.y), {b.w, b.h}, 0, Color::rgb(250, 250, 250),
            Color::rgb(66, 133, 244), 2, 1);
-    label(r, "Test Ad", 16, true, b, Color::rgb(32, 33, 36));
+    label(r, "Test Ad", 16, engine::FontWeight::Bold, b, Color::rgb(32, 33, 36));
   }
   if (interstitialShown_) {
     const engine::Box s = screen_;
     r.rect(Affine::translate(s.x, s.y), {s.w, s.h}, 0, Color::rgb(32, 33, 36), Color{}, 0, 1);
-    label(r, "Test Ad", 32, true, {s.x, s.y + s.h / 2 - 40, s.w, 50}, Color::rgb(255, 255, 255));
-    label(r, "Full-screen advert: tap to close", 14, false, {s.x, s.y + s.h / 2 + 10, s.w, 30},
-          Color::rgb(200, 200, 200));
+    label(r, "Test Ad", 32, engine::FontWeight::Bold, {s.x, s.y + s.h / 2 - 40, s.w, 50},
+          Color::rgb(255, 255, 255));
+    label(r, "Full-screen advert: tap to close", 14, engine::FontWeight::Regular,
+          {s.x, s.y + s.h / 2 + 10, s.w, 30}, Color::rgb(200, 200, 200));
   }
 }
 

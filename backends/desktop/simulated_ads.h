@@ -44,8 +44,8 @@ class SimulatedAds : public headless::RecordingAds {
 
  private:
   void later(double ms, std::function<void()> fn);
-  void label(engine::Renderer& r, const std::string& text, float size, bool bold, engine::Box box,
-             engine::Color color) const;
+  void label(engine::Renderer& r, const std::string& text, float size, engine::FontWeight weight,
+             engine::Box box, engine::Color color) const;
 
   engine::Runtime* runtime_ = nullptr;
   const engine::FontService* fonts_ = nullptr;

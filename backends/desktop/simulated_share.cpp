@@ -3,17 +3,18 @@
 namespace backends::desktop {
 
 using engine::platform::ShareReport;
+using engine::platform::ShareService;
 
-void SimulatedShare::show(const std::string& service,
+void SimulatedShare::show(ShareService service,
                           const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
                           std::function<void(const ShareReport&)> listener) {
   RecordingShare::show(service, items, anchor, listener);
   if (!isAvailable(service) || !listener || !runtime_) return;
   ShareReport report;
-  report.name = service == "activity" ? "activityPopup" : "popup";
-  report.type = service;
+  report.name = service == ShareService::Activity ? "activityPopup" : "popup";
+  report.type = std::string(shareServiceName(service));
   report.action = "sent";
-  if (service == "activity") report.activity = "desktop";
+  if (service == ShareService::Activity) report.activity = "desktop";
   runtime_->after(
       0, [listener = std::move(listener), report] { listener(report); }, life_.watch());
 }

@@ -11,11 +11,11 @@ class SimulatedShare : public headless::RecordingShare {
  public:
   void attach(engine::Runtime& runtime) { runtime_ = &runtime; }
   void makeAvailable() {
-    available["share"] = true;
-    available["activity"] = true;
+    available[engine::platform::ShareService::Social] = true;
+    available[engine::platform::ShareService::Activity] = true;
   }
-  void show(const std::string& service, const std::vector<engine::platform::ShareItem>& items,
-            engine::Box anchor,
+  void show(engine::platform::ShareService service,
+            const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
             std::function<void(const engine::platform::ShareReport&)> listener) override;
 
  private:

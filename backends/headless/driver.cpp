@@ -430,7 +430,8 @@ json Driver::dump() const {
   for (const auto& sh : platform_.share.shares) {
     json items = json::array();
     for (const auto& item : sh.items) items.push_back(item.value);
-    shares.push_back({{"service", sh.service}, {"items", std::move(items)}});
+    shares.push_back({{"service", std::string(engine::platform::shareServiceName(sh.service))},
+                      {"items", std::move(items)}});
   }
   json ads = json::array();
   for (const auto& c : platform_.ads.calls) {

@@ -105,7 +105,7 @@ class RecordingAds : public Ads {
   void show(AdKind kind) override { calls.push_back({"show", "", kind, ""}); }
   // Sends an event to the app's handler, as the advertising service would.
   void emit(const AdEvent& e) {
-    if (e.phase == "loaded") loaded[e.kind] = true;
+    if (e.phase == AdPhase::Loaded) loaded[e.kind] = true;
     if (listener) listener(e);
   }
   std::vector<Call> calls;
@@ -117,19 +117,17 @@ class RecordingAds : public Ads {
 class RecordingShare : public Share {
  public:
   struct Shown {
-    std::string service;
+    ShareService service;
     std::vector<ShareItem> items;
     engine::Box anchor;
     std::function<void(const ShareReport&)> listener;
   };
-  bool isAvailable(const std::string& service) const override {
-    return available.count(service) > 0;
-  }
-  void show(const std::string& service, const std::vector<ShareItem>& items, engine::Box anchor,
+  bool isAvailable(ShareService service) const override { return available.count(service) > 0; }
+  void show(ShareService service, const std::vector<ShareItem>& items, engine::Box anchor,
             std::function<void(const ShareReport&)> listener) override {
     shares.push_back({service, items, anchor, std::move(listener)});
   }
-  std::map<std::string, bool> available;  // services that exist
+  std::map<ShareService, bool> available;  // services that exist
   std::vector<Shown> shares;
 };
 

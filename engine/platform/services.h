@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -10,9 +11,29 @@
 // a phone-only service has no desktop form, and a recording double for tests.
 namespace engine::platform {
 
+// The operating system the app runs on; the app tells Android from every other.
+enum class Platform { Ios, Android, Other };
+
+// "ios", "android"; any other name is Other.
+inline Platform platformNamed(std::string_view name) {
+  if (name == "ios") return Platform::Ios;
+  if (name == "android") return Platform::Android;
+  return Platform::Other;
+}
+inline std::string_view platformName(Platform p) {
+  switch (p) {
+    case Platform::Ios:
+      return "ios";
+    case Platform::Android:
+      return "android";
+    default:
+      return "other";
+  }
+}
+
 struct DeviceInfo {
-  std::string model = "iPhone";     // e.g. "iPad", "Pixel 7"
-  std::string platformName = "ios";  // "android", "ios", "macos", ...
+  std::string model = "iPhone";  // e.g. "iPad", "Pixel 7"
+  Platform platform = Platform::Ios;
   int pixelWidth = 640;
   int pixelHeight = 960;
   bool simulator = false;  // the desktop simulator
@@ -57,8 +78,10 @@ class NativeAlert {
 
 enum class AdKind { Banner, Interstitial };
 
+enum class AdPhase { Init, Loaded, Failed, Displayed, Closed };
+
 struct AdEvent {
-  std::string phase;  // "init", "loaded", "failed", "displayed", "closed"
+  AdPhase phase = AdPhase::Init;
   AdKind kind = AdKind::Banner;
   bool isError = false;
 };
@@ -85,12 +108,19 @@ struct ShareReport {
   bool limitReached = false;
 };
 
+// Social: the social share service of Android ("share"); Activity: the activity sheet elsewhere.
+enum class ShareService { Social, Activity };
+
+// The service's name as the platform knows it: "share" or "activity".
+inline std::string_view shareServiceName(ShareService s) {
+  return s == ShareService::Social ? "share" : "activity";
+}
+
 class Share {
  public:
   virtual ~Share() = default;
-  // service: "share" (the social share service of Android) or "activity" (the activity sheet).
-  virtual bool isAvailable(const std::string& service) const = 0;
-  virtual void show(const std::string& service, const std::vector<ShareItem>& items, Box anchor,
+  virtual bool isAvailable(ShareService service) const = 0;
+  virtual void show(ShareService service, const std::vector<ShareItem>& items, Box anchor,
                     std::function<void(const ShareReport&)> listener) = 0;
 };
 

@@ -61,7 +61,8 @@ DialogWindow::DialogWindow(const FontService& fonts, const DialogTheme& theme,
     titleX += kTitleIconSize + 6;
   }
   title_ = &window_->add<Text>(fonts, content_.title,
-                               TextStyle{theme.boldFont, theme.titleSize, theme.titleColor});
+                               TextStyle{theme.boldFont, theme.titleSize, theme.titleColor,
+                                         TextAlign::Left, 0, FontWeight::Bold});
   title_->setAnchor(0, 0.5f);
   title_->setPosition(titleX, top + kTitleBarHeight / 2);
   title_->name = "dialog_title";
@@ -71,7 +72,9 @@ DialogWindow::DialogWindow(const FontService& fonts, const DialogTheme& theme,
   message_->setPosition(0, top + kTitleBarHeight + kPadding);
   message_->name = "dialog_message";
 
-  TextStyle captionStyle{theme.boldFont, theme.buttonSize, theme.buttonTextColor};
+  TextStyle captionStyle{
+      theme.boldFont,  theme.buttonSize, theme.buttonTextColor, TextAlign::Left, 0,
+      FontWeight::Bold};
   const float captionWidth = fonts.measure(content_.buttonLabel, captionStyle).x;
   const std::string* buttonIcon = iconOf(theme, content_.buttonIcon);
   const float wanted = captionWidth + (buttonIcon ? kButtonIconSize + 6 : 0) + 40;

@@ -91,7 +91,7 @@ inline std::map<std::string, std::string> defaultSeeds() {
 }
 
 struct HarnessOptions {
-  engine::platform::DeviceInfo device{"iPhone", "ios", 640, 1136, false};
+  engine::platform::DeviceInfo device{"iPhone", engine::platform::Platform::Ios, 640, 1136, false};
   std::string locale = "en-US";
   std::map<std::string, std::string> seeds = defaultSeeds();
   uint32_t seed = 1;

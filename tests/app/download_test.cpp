@@ -116,6 +116,7 @@ TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
   EXPECT_EQ(loading->text(), "Loading Data....!");
   EXPECT_EQ(loading->style().size, 22);
   EXPECT_EQ(loading->style().font, "Droid Sans Bold");
+  EXPECT_EQ(loading->style().weight, engine::FontWeight::Bold);
   EXPECT_FLOAT_EQ(loading->y, h.context().metrics.H / 2 + 80);
   ASSERT_NE(h.find("activity_indicator"), nullptr);
   // Touches are ignored while loading, the tab bar's included.
@@ -136,7 +137,7 @@ TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
 }
 
 TEST(TabBar, SitsAtTheBottomOfTheVisibleScreen) {
-  AppHarness h({.device = {"iPad", "ios", 1536, 2200, false}});
+  AppHarness h({.device = {"iPad", engine::platform::Platform::Ios, 1536, 2200, false}});
   h.startAndLoad();
   const auto* bar = h.find("tab_bar");
   ASSERT_NE(bar, nullptr);
@@ -183,14 +184,15 @@ TEST_F(TabPresses, NeverShowAdvertsOffAndroid) {
 }
 
 TEST_F(TabPresses, OnAndroidAChanceRequestsThenShows) {
-  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}, .seed = 7});
+  AppHarness h(
+      {.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}, .seed = 7});
   h.startAndLoad();
   int presses = 0;
   // The full-screen advert asked for at start-up never loaded: a chance asks again.
   while (count(h, "load", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   ASSERT_EQ(count(h, "load", AdKind::Interstitial), 1u);
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 0u);
-  h.platform.ads.emit({"loaded", AdKind::Interstitial, false});
+  h.platform.ads.emit({engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
   presses = 0;
   while (count(h, "show", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 1u);
@@ -202,7 +204,8 @@ TEST_F(TabPresses, OnAndroidAChanceRequestsThenShows) {
 TEST_F(TabPresses, DrawTheChanceOnEveryPlatform) {
   // The generator moves on alike whether or not the platform can show adverts.
   AppHarness ios({.seed = 11});
-  AppHarness android({.device = {"Pixel 7", "android", 1080, 2400, false}, .seed = 11});
+  AppHarness android(
+      {.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}, .seed = 11});
   ios.startAndLoad();
   android.startAndLoad();
   for (int i = 0; i < 12; ++i) {

@@ -66,7 +66,7 @@ TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
     bool shown;
   };
   for (const Case& c : {Case{"iPad", false}, Case{"iPad mini", true}, Case{"iPhone", true}}) {
-    AppHarness h({.device = {c.model, "ios", 1536, 2048, false}});
+    AppHarness h({.device = {c.model, engine::platform::Platform::Ios, 1536, 2048, false}});
     h.startAndLoad();
     auto* warrant = h.text("disclaimer");
     EXPECT_EQ(warrant != nullptr, c.shown) << c.model;
@@ -119,13 +119,13 @@ TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {
 }
 
 TEST(Share, OnAndroidUsesTheShareService) {
-  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}});
-  h.platform.share.available["share"] = true;
+  AppHarness h({.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}});
+  h.platform.share.available[engine::platform::ShareService::Social] = true;
   h.startAndLoad();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, "share");
+  EXPECT_EQ(shown.service, engine::platform::ShareService::Social);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Text);
   EXPECT_EQ(shown.items[0].value, home(h).shareText());
@@ -138,13 +138,13 @@ TEST(Share, OnAndroidUsesTheShareService) {
 
 TEST(Share, ElsewhereUsesTheActivitySheetAnchoredAtTheButton) {
   AppHarness h;
-  h.platform.share.available["activity"] = true;
+  h.platform.share.available[engine::platform::ShareService::Activity] = true;
   h.startAndLoad();
   const auto button = h.find("share_button")->worldBounds();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, "activity");
+  EXPECT_EQ(shown.service, engine::platform::ShareService::Activity);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Image);
   EXPECT_EQ(shown.items[0].value, "Icon.png");
@@ -163,9 +163,10 @@ TEST(Share, UnavailableSheetsExplainWhy) {
     const char* title;
   };
   const Case cases[] = {
-      {{"Pixel 7", "android", 1080, 2400, false}, "Cannot send share message."},
-      {{"iPhone", "ios", 640, 1136, true}, "Build for device"},
-      {{"iPhone", "ios", 640, 1136, false}, "Error"},
+      {{"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false},
+       "Cannot send share message."},
+      {{"iPhone", engine::platform::Platform::Ios, 640, 1136, true}, "Build for device"},
+      {{"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "Error"},
   };
   for (const Case& c : cases) {
     AppHarness h({.device = c.device});
@@ -177,7 +178,7 @@ TEST(Share, UnavailableSheetsExplainWhy) {
     EXPECT_EQ(alert.title, c.title);
     EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
   }
-  AppHarness h({.device = {"Pixel 7", "android", 1080, 2400, false}});
+  AppHarness h({.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}});
   h.startAndLoad();
   h.tap(*h.find("share_button"));
   EXPECT_EQ(h.platform.alerts.alerts[0].message,

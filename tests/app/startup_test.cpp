@@ -46,15 +46,17 @@ TEST(ContentArea, FirstMatchingRowWins) {
     ContentArea area;
   };
   const Case cases[] = {
-      {{"iPad", "ios", 1536, 2048}, {360, 480}},
-      {{"iPad mini", "ios", 1536, 2048}, {360, 480}},
-      {{"iPhone", "ios", 1170, 2532}, {320, 568}},  // a tall iPhone, also over 1.72
-      {{"iPhone", "ios", 640, 961}, {320, 568}},
-      {{"iPhone", "ios", 640, 960}, {320, 480}},
-      {{"iPod touch", "ios", 640, 960}, {320, 480}},
-      {{"Pixel 7", "android", 1080, 2400}, {320, 570}},
-      {{"Nexus", "android", 1000, 1720}, {320, 512}},  // exactly 1.72 is not greater
-      {{"Tab", "android", 1200, 1920}, {320, 512}},
+      {{"iPad", engine::platform::Platform::Ios, 1536, 2048}, {360, 480}},
+      {{"iPad mini", engine::platform::Platform::Ios, 1536, 2048}, {360, 480}},
+      {{"iPhone", engine::platform::Platform::Ios, 1170, 2532},
+       {320, 568}},  // a tall iPhone, also over 1.72
+      {{"iPhone", engine::platform::Platform::Ios, 640, 961}, {320, 568}},
+      {{"iPhone", engine::platform::Platform::Ios, 640, 960}, {320, 480}},
+      {{"iPod touch", engine::platform::Platform::Ios, 640, 960}, {320, 480}},
+      {{"Pixel 7", engine::platform::Platform::Android, 1080, 2400}, {320, 570}},
+      {{"Nexus", engine::platform::Platform::Android, 1000, 1720},
+       {320, 512}},  // exactly 1.72 is not greater
+      {{"Tab", engine::platform::Platform::Android, 1200, 1920}, {320, 512}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(contentAreaFor(c.device), c.area) << c.device.model << " " << c.device.pixelHeight;
@@ -184,16 +186,16 @@ TEST(Startup, AdvertsFollowTheServiceEvents) {
   ASSERT_EQ(ads.calls.size(), 1u);
   EXPECT_EQ(ads.calls[0].call, "init");
   EXPECT_FALSE(ads.testMode);
-  ads.emit({"init", AdKind::Banner, false});
+  ads.emit({engine::platform::AdPhase::Init, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 3u);
   EXPECT_EQ(ads.calls[1].kind, AdKind::Banner);
   EXPECT_EQ(ads.calls[1].unit, h.context().bannerUnitID);
   EXPECT_EQ(ads.calls[2].kind, AdKind::Interstitial);
   EXPECT_EQ(ads.calls[2].unit, h.context().interstitialUnitID);
-  ads.emit({"loaded", AdKind::Interstitial, false});
-  ads.emit({"failed", AdKind::Banner, true});
+  ads.emit({engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
+  ads.emit({engine::platform::AdPhase::Failed, AdKind::Banner, true});
   EXPECT_EQ(ads.calls.size(), 3u);
-  ads.emit({"loaded", AdKind::Banner, false});
+  ads.emit({engine::platform::AdPhase::Loaded, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 4u);
   EXPECT_EQ(ads.calls[3].call, "show");
   EXPECT_EQ(ads.calls[3].kind, AdKind::Banner);
@@ -279,8 +281,11 @@ namespace {
 
 TEST(ShowAlert, ModalThemedWindowClosedByOkay) {
   for (bool tablet : {false, true}) {
-    AppHarness h({.device = tablet ? engine::platform::DeviceInfo{"iPad", "ios", 1536, 2048}
-                                   : engine::platform::DeviceInfo{"iPhone", "ios", 640, 960}});
+    AppHarness h(
+        {.device = tablet ? engine::platform::DeviceInfo{"iPad", engine::platform::Platform::Ios,
+                                                         1536, 2048}
+                          : engine::platform::DeviceInfo{"iPhone", engine::platform::Platform::Ios,
+                                                         640, 960}});
     h.startAndLoad();
     h.context().ShowAlert("Please select the number again!");
     auto* window = dynamic_cast<engine::DialogWindow*>(h.find("alert_window"));

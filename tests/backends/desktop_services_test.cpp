@@ -10,6 +10,7 @@ using backends::desktop::SimulatedAds;
 using engine::TouchPhase;
 using engine::platform::AdEvent;
 using engine::platform::AdKind;
+using engine::platform::AdPhase;
 
 class Ads : public ::testing::Test {
  protected:
@@ -21,19 +22,19 @@ class Ads : public ::testing::Test {
   engine::MonospaceFonts fonts;
   const engine::Box screen{-20, -10, 360, 500};
   SimulatedAds ads;
-  std::vector<std::string> events;
+  std::vector<AdPhase> events;
 };
 
 TEST_F(Ads, StartsThenLoadsOnTheRuntimeClock) {
   runtime.advance(SimulatedAds::kInitMs - 1);
   EXPECT_TRUE(events.empty());
   runtime.advance(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"init"}));
+  EXPECT_EQ(events, (std::vector<AdPhase>{AdPhase::Init}));
   ads.load(AdKind::Banner, "unit");
   EXPECT_FALSE(ads.isLoaded(AdKind::Banner));
   runtime.advance(SimulatedAds::kLoadMs);
   EXPECT_TRUE(ads.isLoaded(AdKind::Banner));
-  EXPECT_EQ(events, (std::vector<std::string>{"init", "loaded"}));
+  EXPECT_EQ(events, (std::vector<AdPhase>{AdPhase::Init, AdPhase::Loaded}));
   ASSERT_EQ(ads.calls.size(), 2u);
   EXPECT_EQ(ads.calls[1].call, "load");
   EXPECT_EQ(ads.calls[1].unit, "unit");
@@ -79,7 +80,8 @@ TEST_F(Ads, AFullScreenAdvertCoversTheScreenUntilTapped) {
   EXPECT_TRUE(ads.interceptTouch(TouchPhase::Ended));
   EXPECT_FALSE(ads.interstitialShown());
   runtime.advance(0);
-  EXPECT_EQ(events, (std::vector<std::string>{"init", "loaded", "displayed", "closed"}));
+  EXPECT_EQ(events, (std::vector<AdPhase>{AdPhase::Init, AdPhase::Loaded, AdPhase::Displayed,
+                                          AdPhase::Closed}));
   EXPECT_FALSE(ads.interceptTouch(TouchPhase::Began));
 }
 
@@ -98,15 +100,17 @@ TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
   share.attach(runtime);
   std::vector<engine::platform::ShareReport> reports;
   auto listener = [&](const engine::platform::ShareReport& r) { reports.push_back(r); };
-  EXPECT_FALSE(share.isAvailable("share"));
-  EXPECT_FALSE(share.isAvailable("activity"));
-  share.show("activity", {{engine::platform::ShareItem::Kind::Text, "a"}}, {}, listener);
+  EXPECT_FALSE(share.isAvailable(engine::platform::ShareService::Social));
+  EXPECT_FALSE(share.isAvailable(engine::platform::ShareService::Activity));
+  share.show(engine::platform::ShareService::Activity,
+             {{engine::platform::ShareItem::Kind::Text, "a"}}, {}, listener);
   runtime.advance(0);
   EXPECT_TRUE(reports.empty());
 
   share.makeAvailable();
-  EXPECT_TRUE(share.isAvailable("share"));
-  share.show("share", {{engine::platform::ShareItem::Kind::Text, "b"}}, {}, listener);
+  EXPECT_TRUE(share.isAvailable(engine::platform::ShareService::Social));
+  share.show(engine::platform::ShareService::Social,
+             {{engine::platform::ShareItem::Kind::Text, "b"}}, {}, listener);
   EXPECT_TRUE(reports.empty());  // the report comes as an event
   runtime.advance(0);
   ASSERT_EQ(reports.size(), 1u);

@@ -269,7 +269,7 @@ TEST_F(Harness, DumpsEveryField) {
   platform.ads.init("app-id", false, nullptr);
   platform.ads.load(engine::platform::AdKind::Banner, "banner-unit");
   platform.ads.show(engine::platform::AdKind::Banner);
-  platform.share.show("activity",
+  platform.share.show(engine::platform::ShareService::Activity,
                       {{engine::platform::ShareItem::Kind::Image, "Icon.png"},
                        {engine::platform::ShareItem::Kind::Text, "Try it"}},
                       {}, nullptr);

@@ -29,7 +29,7 @@ TEST(Options, ReadsEveryOption) {
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.device.model, "Pixel 7");
-  EXPECT_EQ(o.device.platformName, "ios");
+  EXPECT_EQ(o.device.platform, engine::platform::Platform::Ios);
   EXPECT_EQ(o.device.pixelWidth, 1080);
   EXPECT_EQ(o.device.pixelHeight, 2400);
   EXPECT_EQ(o.locale, "zh-Hant-TW");
@@ -44,7 +44,7 @@ TEST(Options, TakesACustomDevice) {
   const auto r = parseOptions({"--device", "iPad mini,ios,1536x2048"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.device.model, "iPad mini");
-  EXPECT_EQ(r.options.device.platformName, "ios");
+  EXPECT_EQ(r.options.device.platform, engine::platform::Platform::Ios);
   EXPECT_EQ(r.options.device.pixelWidth, 1536);
   EXPECT_EQ(r.options.device.pixelHeight, 2048);
 }

@@ -199,7 +199,8 @@ TEST_F(Screen, RotatesAndMirrorsImages) {
 TEST_F(Screen, DrawsTextInsideItsBox) {
   ASSERT_TRUE(fonts.loaded());
   open(200, 100, 100, 50);
-  const engine::TextStyle style{"Droid Sans Bold", 16, kBlack};
+  const engine::TextStyle style{
+      "Droid Sans", 16, kBlack, engine::TextAlign::Left, 0, engine::FontWeight::Bold};
   const engine::Vec2 size = fonts.measure("Hello", style);
   renderer->beginFrame(kWhite);
   renderer->text("Hello", style, Affine::translate(10, 10), size, 1);
@@ -219,8 +220,18 @@ TEST_F(Screen, DrawsTextInsideItsBox) {
 TEST_F(Screen, DrawsTextInItsColour) {
   ASSERT_TRUE(fonts.loaded());
   open(200, 100, 100, 50);
-  const engine::TextStyle red{"Droid Sans Bold", 20, Color::rgb(200, 30, 60)};
-  const engine::TextStyle blue{"Droid Sans Bold", 20, Color::rgb(10, 40, 220)};
+  const engine::TextStyle red{"Droid Sans",
+                              20,
+                              Color::rgb(200, 30, 60),
+                              engine::TextAlign::Left,
+                              0,
+                              engine::FontWeight::Bold};
+  const engine::TextStyle blue{"Droid Sans",
+                               20,
+                               Color::rgb(10, 40, 220),
+                               engine::TextAlign::Left,
+                               0,
+                               engine::FontWeight::Bold};
   renderer->beginFrame(kWhite);
   renderer->text("HH", red, Affine::translate(0, 0), fonts.measure("HH", red), 1);
   renderer->text("HH", blue, Affine::translate(50, 0), fonts.measure("HH", blue), 1);
