@@ -24,6 +24,7 @@ void registerScenes(AppContext& ctx) {
   // The TOTO check overlay.
   // Tab 4: the TOTO analysis.
   // Tab 5: the favourites.
+  add("scr_favourite", makeScrFavourite);
   // The favourite 4D check overlay.
   // The favourite TOTO check overlay.
   // Tab 6: the hot and cold numbers.

@@ -1,6 +1,7 @@
 #include "app/translations.h"
 
 #include <array>
+#include <vector>
 
 namespace pollora {
 
@@ -55,17 +56,31 @@ const std::array<Entry, 29>& table() {
   }};
   return entries;
 }
+
+// Texts for faults that the table leaves unreported, kept apart from it; one entry each.
+const std::vector<Entry>& faultTexts() {
+  static const std::vector<Entry> entries = {
+      {"Favourite not deleted", "The favourite could not be deleted. Please try again.",
+       "未能刪除心水組合，請再試一次。", "未能删除心水组合，请再试一次。"},
+  };
+  return entries;
+}
+
+const std::string& pick(const Entry& e, std::string_view lang) {
+  static const std::string none;
+  if (lang == "zh-Hant") return e.zhHant;
+  if (lang == "zh-Hans") return e.zhHans;
+  if (lang == "en") return e.en;
+  return none;
+}
 }  // namespace
 
 const std::string& translate(std::string_view key, std::string_view lang) {
   static const std::string none;
-  for (const Entry& e : table()) {
-    if (e.key != key) continue;
-    if (lang == "zh-Hant") return e.zhHant;
-    if (lang == "zh-Hans") return e.zhHans;
-    if (lang == "en") return e.en;
-    return none;
-  }
+  for (const Entry& e : table())
+    if (e.key == key) return pick(e, lang);
+  for (const Entry& e : faultTexts())
+    if (e.key == key) return pick(e, lang);
   return none;
 }
 

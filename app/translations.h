@@ -6,7 +6,8 @@
 namespace pollora {
 
 // The string table: every text shown in the user's language, by key and language code
-// ("en", "zh-Hant", "zh-Hans"). A key outside the table yields "".
+// ("en", "zh-Hant", "zh-Hans"), and the few texts of faults the table leaves unreported. A
+// key outside both yields "".
 const std::string& translate(std::string_view key, std::string_view lang);
 
 // Every key of the table, in table order.
