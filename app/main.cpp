@@ -145,6 +145,12 @@ void startup(AppContext& ctx) {
       ctx.lists.*f.member = list;
   }
 
+  // Added before the loading scene builds the tab bar, so the pads stay below it.
+  ctx.red_group = &ctx.stage->root().add<engine::Group>();
+  ctx.red_group->name = "red_group";
+  ctx.d3group = &ctx.stage->root().add<engine::Group>();
+  ctx.d3group->name = "d3group";
+
   registerScenes(ctx);
   ctx.composer->gotoScene("scene_play");
 }

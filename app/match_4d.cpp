@@ -3,6 +3,8 @@
 namespace pollora {
 
 std::optional<std::string_view> first4dMatch(simdjson::dom::object draw, std::string_view pick) {
+  // An empty field is no prize: an empty pick matches nothing.
+  if (pick.empty()) return std::nullopt;
   for (std::string_view field : k4dPrizeFields)
     if (textEquals(draw, field, pick)) return field;
   return std::nullopt;

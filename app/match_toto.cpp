@@ -18,4 +18,26 @@ bool totoHas(simdjson::dom::object draw, long long number) {
   return false;
 }
 
+TotoPicks totoPicks(const std::vector<LuckyNo>& pad) {
+  TotoPicks picks;
+  for (const LuckyNo& n : pad)
+    if (n.enabled && n.id >= 1 && n.id <= 45) picks.set(static_cast<size_t>(n.id));
+  return picks;
+}
+
+std::array<bool, 7> totoLit(simdjson::dom::object draw, const TotoPicks& picks) {
+  const auto numbers = totoNumbers(draw);
+  std::array<bool, 7> lit{};
+  for (long long n = 1; n <= 45; ++n) {
+    if (!picks.test(static_cast<size_t>(n))) continue;
+    for (int i = 0; i < 6; ++i) {
+      if (numbers[i] == n) {
+        lit[i] = true;
+        break;
+      }
+    }
+  }
+  return lit;
+}
+
 }  // namespace pollora

@@ -21,7 +21,9 @@ void registerScenes(AppContext& ctx) {
   // Tab 2: the result history.
   // Tab 3: the checking screen.
   // The 4D check overlay.
+  add("check_4d_draw", makeCheck4dDraw);
   // The TOTO check overlay.
+  add("check_toto_draw", makeCheckTotoDraw);
   // Tab 4: the TOTO analysis.
   // Tab 5: the favourites.
   add("scr_favourite", makeScrFavourite);

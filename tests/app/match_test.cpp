@@ -79,6 +79,100 @@ TEST(MatchToto, NumbersByValueWhateverTheirForm) {
   EXPECT_FALSE(totoHas(RecordList::empty()->at(0), 7));
 }
 
+TotoPicks picksOf(std::initializer_list<int> numbers) {
+  std::vector<LuckyNo> pad;
+  for (int n = 1; n <= 45; ++n) pad.push_back({n, false});
+  for (int n : numbers) pad[static_cast<size_t>(n - 1)].enabled = true;
+  return totoPicks(pad);
+}
+
+TEST(MatchToto, PicksAreTheEnabledNumbersOfThePad) {
+  EXPECT_EQ(picksOf({}).count(), 0u);
+  const TotoPicks picks = picksOf({1, 7, 45});
+  EXPECT_EQ(picks.count(), 3u);
+  EXPECT_TRUE(picks.test(1) && picks.test(7) && picks.test(45));
+  // Entries that stand for no number of the pad pick nothing.
+  const TotoPicks odd = totoPicks({{0, true}, {46, true}, {-3, true}, {9, false}, {12, true}});
+  EXPECT_EQ(odd.count(), 1u);
+  EXPECT_TRUE(odd.test(12));
+}
+
+TEST(MatchToto, PickedWinningNumbersAreLitTheAdditionalNever) {
+  using Lit = std::array<bool, 7>;
+  const auto draw = [](std::vector<nlohmann::json> numbers) {
+    nlohmann::json d = nlohmann::json::object();
+    for (size_t i = 0; i < numbers.size(); ++i) d[totoKey(static_cast<int>(i) + 1)] = numbers[i];
+    return d;
+  };
+  struct Case {
+    const char* what;
+    nlohmann::json draw;
+    TotoPicks picks;
+    Lit lit;
+  } cases[] = {
+      {"three of six picks drawn; the additional one picked",
+       draw({3, 9, 14, 22, 40, 41, 45}),
+       picksOf({3, 14, 25, 36, 40, 45}),
+       {true, false, true, false, true, false, false}},
+      {"nine picks light all six",
+       draw({2, 8, 15, 21, 33, 44, 9}),
+       picksOf({2, 8, 9, 15, 21, 30, 33, 44, 45}),
+       {true, true, true, true, true, true, false}},
+      {"a text with a leading zero",
+       draw({"07", "11", "19", "23", "31", "42", "01"}),
+       picksOf({1, 7, 19}),
+       {true, false, true, false, false, false, false}},
+      {"numbers held as JSON numbers and as texts alike",
+       draw({7, "12", 20.0, "30", 35, 40, 1}),
+       picksOf({7, 12, 20, 30}),
+       {true, true, true, true, false, false, false}},
+      {"a value drawn twice lights its first place only",
+       draw({5, 5, 6, 7, 8, 9, 10}),
+       picksOf({5}),
+       {true, false, false, false, false, false, false}},
+      {"missing and odd fields take no part",
+       draw({nullptr, "x", "", nlohmann::json::array(), 3}),
+       picksOf({3}),
+       {false, false, false, false, true, false, false}},
+      {"no pick drawn", draw({1, 2, 3, 4, 5, 6, 7}), picksOf({40, 41}), {}},
+      {"no picks", draw({1, 2, 3, 4, 5, 6, 7}), picksOf({}), {}},
+  };
+  for (const Case& c : cases) {
+    auto list = listOf(nlohmann::json::array({c.draw}));
+    EXPECT_EQ(totoLit(list->at(0), c.picks), c.lit) << c.what;
+  }
+  EXPECT_EQ(totoLit(RecordList::empty()->at(0), picksOf({1, 2, 3})), Lit{}) << "no record";
+}
+
+TEST(Match4d, ThePickAgainstEachKindOfPrize) {
+  nlohmann::json withZero = fourDDraw();
+  withZero["starter3"] = "0456";
+  nlohmann::json withoutZero = fourDDraw();
+  withoutZero["starter3"] = "456";
+  nlohmann::json twice = fourDDraw();
+  twice["cons2"] = "1004";  // also starter4
+  nlohmann::json blank = fourDDraw();
+  blank["prize3"] = "";
+  struct Case {
+    const char* what;
+    nlohmann::json draw;
+    std::string pick;
+    std::optional<std::string_view> field;
+  } cases[] = {
+      {"equal to the 2nd prize", fourDDraw(), "4567", "prize2"},
+      {"a leading zero against starter3 holding it", withZero, "0456", "starter3"},
+      {"a leading zero against starter3 without it", withoutZero, "0456", std::nullopt},
+      {"equal to two fields: the first", twice, "1004", "starter4"},
+      {"digits of a prize in another order", fourDDraw(), "7654", std::nullopt},
+      {"no match", fourDDraw(), "9999", std::nullopt},
+      {"an empty pick against an empty prize", blank, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto list = listOf(nlohmann::json::array({c.draw}));
+    EXPECT_EQ(first4dMatch(list->at(0), c.pick), c.field) << c.what;
+  }
+}
+
 TEST(ShareText, ComposedFromTheLatestTotoDraw) {
   const nlohmann::json latest = {{"draw_no", 4000}, {"draw_date", "Thu, 17 Dec 2026"},
                                  {"no1", 3},        {"no2", "09"},

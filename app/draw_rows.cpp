@@ -1,0 +1,177 @@
+#include "app/draw_rows.h"
+
+#include <algorithm>
+
+#include "app/match_4d.h"
+#include "app/match_toto.h"
+#include "app/screen_builders.h"
+
+namespace pollora {
+
+using engine::FontWeight;
+using engine::Group;
+using engine::Image;
+using engine::Text;
+
+namespace {
+constexpr float kMargin = 4;
+
+RowNumber addBall(const AppContext& ctx, Group& row, const char* image, float size, float x,
+                  float y, const TextSpec& number, Numbers state) {
+  RowNumber n;
+  n.ball = &row.add<Image>(image, size, size);
+  n.ball->setPosition(x, y);
+  n.text = &addText(ctx, row, number);
+  n.text->setPosition(x, y);
+  // A value far longer than a ball (a planted text) keeps to its ball.
+  fitWidth(*n.text, size + 8);
+  setLit(n, state == Numbers::Shown);
+  return n;
+}
+}  // namespace
+
+void setLit(RowNumber& number, bool lit) {
+  const float a = lit ? kLitAlpha : kDimmedAlpha;
+  if (number.ball) number.ball->alpha = a;
+  if (number.text) number.text->alpha = a;
+}
+
+TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+                   const TotoRowSpec& spec) {
+  TotoRow out;
+  const float lastX = spec.width - kMargin - spec.ballSize / 2;
+  const float firstX = lastX - 6 * spec.spacing;
+  const float columnWidth = firstX - spec.ballSize / 2 - 2 * kMargin;
+  const float y = spec.height / 2;
+
+  Text* column[3] = {
+      &addText(ctx, row,
+               {.name = "draw_label",
+                .size = spec.labelSize,
+                .at = {kMargin, y - 15},
+                .text = ctx.text("Draw Number:")}),
+      &addText(ctx, row,
+               {.name = "draw_no",
+                .size = spec.drawNoSize,
+                .at = {kMargin, y},
+                .weight = FontWeight::Regular,
+                .text = displayText(draw, "draw_no")}),
+      // The label and the date in one text, with nothing between them.
+      &addText(ctx, row,
+               {.name = "draw_date",
+                .size = spec.labelSize,
+                .at = {kMargin, y + 15},
+                .text = ctx.text("Draw Date:") + displayText(draw, "draw_date")}),
+  };
+  for (Text* t : column) fitWidth(*t, columnWidth);
+
+  for (int i = 0; i < 7; ++i) {
+    const std::string key = totoKey(i + 1);
+    out.numbers[i] = addBall(
+        ctx, row, i < 6 ? "images/red_circle.png" : "images/blue_circle.png", spec.ballSize,
+        firstX + spec.spacing * static_cast<float>(i), y,
+        {.name = key, .size = spec.numberSize, .anchorX = 0.5f, .text = displayText(draw, key)},
+        spec.numbers);
+  }
+  return out;
+}
+
+void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
+  for (size_t i = 0; i < row.numbers.size(); ++i) setLit(row.numbers[i], lit[i]);
+}
+
+FourDRow add4dRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+                  const FourDRowSpec& spec) {
+  static const char* const kBalls[3] = {"images/red_circle.png", "images/yellow_circle.png",
+                                        "images/green_circle.png"};
+  static const char* const kPrizeLabels[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
+  constexpr float kBall = 38;
+  constexpr float kBallSpacing = 64;
+  constexpr float kLabelColumn = 76;  // "Starter" and "Consolation" before their numbers
+
+  FourDRow out;
+  const float thirdX = spec.width - kMargin - kBallSpacing / 2;
+  const float firstX = thirdX - 2 * kBallSpacing;
+  const float columnWidth = firstX - kBallSpacing / 2 - 2 * kMargin;
+
+  // The left column, four lines.
+  Text* column[4] = {
+      &addText(ctx, row,
+               {.name = "draw_label", .at = {kMargin, 10}, .text = ctx.text("Draw Number:")}),
+      &addText(ctx, row,
+               {.name = "draw_no",
+                .size = 14,
+                .color = spec.drawColor,
+                .at = {kMargin, 25},
+                .weight = FontWeight::Regular,
+                .text = displayText(draw, "draw_no")}),
+      &addText(ctx, row,
+               {.name = "date_label", .at = {kMargin, 40}, .text = ctx.text("Draw Date:")}),
+      &addText(ctx, row,
+               {.name = "draw_date",
+                .color = spec.drawColor,
+                .at = {kMargin, 54},
+                .text = displayText(draw, "draw_date")}),
+  };
+  for (Text* t : column) fitWidth(*t, columnWidth);
+
+  // The three prize balls, each under its label.
+  for (int i = 0; i < 3; ++i) {
+    const float x = firstX + kBallSpacing * static_cast<float>(i);
+    Text& label = addText(ctx, row,
+                          {.name = "prize_label" + std::to_string(i + 1),
+                           .at = {x, 10},
+                           .anchorX = 0.5f,
+                           .text = ctx.text(kPrizeLabels[i])});
+    fitWidth(label, kBallSpacing - 2);
+    const std::string field(k4dPrizeFields[i]);
+    out.numbers[i] = addBall(ctx, row, kBalls[i], kBall, x, 37,
+                             {.name = field,
+                              .size = 14,
+                              .color = colors::kWhite,
+                              .anchorX = 0.5f,
+                              .text = displayText(draw, field)},
+                             spec.numbers);
+  }
+
+  // Starters, then consolations: a label and two lines of five at equal spacing.
+  const float numbersLeft = kMargin + kLabelColumn;
+  const float column5 = (spec.width - numbersLeft - kMargin) / 5;
+  struct Group10 {
+    const char* label;
+    const char* labelName;
+    engine::Color color;
+    float y;
+    size_t first;  // its first field in k4dPrizeFields
+  } groups[2] = {{"Starter Prizes", "starter_label", spec.starterColor, 67, 3},
+                 {"Consolation Prizes", "cons_label", spec.consColor, 97, 13}};
+  for (const Group10& g : groups) {
+    Text& label = addText(
+        ctx, row,
+        {.name = g.labelName, .color = g.color, .at = {kMargin, g.y}, .text = ctx.text(g.label)});
+    fitWidth(label, kLabelColumn - kMargin);
+    for (size_t k = 0; k < 10; ++k) {
+      const std::string field(k4dPrizeFields[g.first + k]);
+      const float x = numbersLeft + column5 * (static_cast<float>(k % 5) + 0.5f);
+      const float y = g.y + (k < 5 ? 0.0f : 14.0f);
+      RowNumber n;
+      n.text = &addText(ctx, row,
+                        {.name = field,
+                         .color = g.color,
+                         .at = {x, y},
+                         .anchorX = 0.5f,
+                         .text = displayText(draw, field)});
+      fitWidth(*n.text, column5 - 2);
+      setLit(n, spec.numbers == Numbers::Shown);
+      out.numbers[g.first + k] = n;
+    }
+  }
+  return out;
+}
+
+void light4d(FourDRow& row, std::string_view field) {
+  for (size_t i = 0; i < row.numbers.size(); ++i)
+    setLit(row.numbers[i], k4dPrizeFields[i] == field);
+}
+
+}  // namespace pollora

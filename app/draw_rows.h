@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "app/records.h"
+#include "app/screen.h"
+
+// The draw rows of every list that shows past draws: the result history and the check overlays.
+// A builder fills a table row from one draw record; a record that lacks a field (or a position
+// the list no longer holds, given as an empty object) shows that field as empty text.
+namespace pollora {
+
+// How a row's winning numbers start: as they are (the result history) or dimmed until the
+// check lights the matched ones.
+enum class Numbers { Shown, Dimmed };
+
+inline constexpr float kDimmedAlpha = 0.3f;
+inline constexpr float kLitAlpha = 1.0f;
+
+// A number of a row and the ball it stands on (none for the 4D starters and consolations).
+struct RowNumber {
+  engine::Image* ball = nullptr;
+  engine::Text* text = nullptr;
+};
+// Dims or lights a number together with its ball.
+void setLit(RowNumber& number, bool lit);
+
+// A TOTO row: the draw number and date at the left, then the six red balls and the blue
+// additional ball, the last ball at the row's right edge. Texts are named "draw_label",
+// "draw_no", "draw_date" and "no1" to "no7".
+struct TotoRowSpec {
+  float width = 320;  // the row's width
+  float height = 50;
+  float labelSize = 10;   // "Draw Number:" and the date line, bold
+  float drawNoSize = 12;  // the draw number, regular
+  float ballSize = 30;
+  float spacing = 32;  // between ball centres
+  float numberSize = 16;
+  Numbers numbers = Numbers::Dimmed;
+};
+struct TotoRow {
+  std::array<RowNumber, 7> numbers;  // no1 to no6, then no7
+};
+TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+                   const TotoRowSpec& spec);
+// Lights the numbers marked in `lit` (no1 to no7), dims the others.
+void lightToto(TotoRow& row, const std::array<bool, 7>& lit);
+
+// A 4D row, 120 high: the draw number and date in four lines at the left, the three prize
+// balls with their labels to their right, then the starter and the consolation numbers in two
+// lines of five each. The 23 numbers are in the order of k4dPrizeFields and named by their field
+// ("prize1" ... "cons10"); the other texts "draw_label", "draw_no", "date_label", "draw_date",
+// "prize_label1" to "prize_label3", "starter_label", "cons_label".
+struct FourDRowSpec {
+  float width = 320;
+  Numbers numbers = Numbers::Dimmed;
+  engine::Color drawColor = engine::Color::rgb(0, 0, 255);  // the draw number and date
+  engine::Color starterColor = engine::Color::rgb(0, 0, 204);
+  engine::Color consColor = engine::Color::rgb(255, 69, 0);
+};
+struct FourDRow {
+  std::array<RowNumber, 23> numbers;
+};
+inline constexpr float k4dRowHeight = 120;
+FourDRow add4dRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+                  const FourDRowSpec& spec);
+// Lights the number of prize field `field` ("prize2", "starter3" ...) and dims the others.
+void light4d(FourDRow& row, std::string_view field);
+
+}  // namespace pollora
