@@ -274,7 +274,13 @@ void ImageButton::drawSelf(Renderer& r, const Affine& m, float a) const {
   if (!label_.empty()) {
     const Affine lm =
         m * Affine::translate((width - labelSize_.x) / 2, (height - labelSize_.y) / 2);
-    r.text(label_, labelStyle_, lm, labelSize_, a);
+    if (pressed_ && overLabelColor) {
+      TextStyle style = labelStyle_;
+      style.color = *overLabelColor;
+      r.text(label_, style, lm, labelSize_, a);
+    } else {
+      r.text(label_, labelStyle_, lm, labelSize_, a);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,11 +214,17 @@ class ImageButton : public DisplayObject {
   std::function<void(ImageButton&)> onRelease;
   // Free for the owner: the row, digit or number the button stands for.
   int id = 0;
+  // The label's colour while a touch holds the button; unset, the label keeps its colour.
+  std::optional<Color> overLabelColor;
 
   void setLabel(std::string label, TextStyle style);
   const std::string& label() const { return label_; }
   const TextStyle& labelStyle() const { return labelStyle_; }
   bool pressed() const { return pressed_; }
+  // The colour the label is drawn in at this moment.
+  Color shownLabelColor() const {
+    return pressed_ && overLabelColor ? *overLabelColor : labelStyle_.color;
+  }
 
   bool takesTouches() const override { return enabled && DisplayObject::takesTouches(); }
   bool touchEvent(const TouchEvent& e) override;

@@ -19,6 +19,7 @@ class RecordingRenderer : public Renderer {
     bool clipped = false;  // drawn under a clip, which is `clip`
     Box clip{};
     BlendMode blend = BlendMode::Normal;
+    Color color{};  // a text's colour
   };
   std::vector<Call> calls;
   int frames = 0;
@@ -37,9 +38,11 @@ class RecordingRenderer : public Renderer {
     c.blend = blend;
     record(std::move(c));
   }
-  void text(const std::string& t, const TextStyle&, const Affine& m, Vec2 size,
+  void text(const std::string& t, const TextStyle& style, const Affine& m, Vec2 size,
             float alpha) override {
-    record({Call::Kind::Text, t, boxOf(m, size), alpha});
+    Call c{Call::Kind::Text, t, boxOf(m, size), alpha};
+    c.color = style.color;
+    record(std::move(c));
   }
   void pushClip(const Affine& m, Vec2 size) override {
     Box b = boxOf(m, size);

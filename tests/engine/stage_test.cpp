@@ -28,6 +28,35 @@ TEST_F(StageTest, ReleaseInsideFiresPressFiresOnBegin) {
   EXPECT_FALSE(b.pressed());
 }
 
+TEST_F(StageTest, PressedLabelColourOnlyWhileHeld) {
+  const Color white = Color::rgb(255, 255, 255), halfBlack = Color::rgb(0, 0, 0, 128);
+  auto& plain = addButton(layer(), fonts, 10, 100, 100, 40);
+  plain.setLabel("7", TextStyle{"Sans", 12, white});
+  auto& b = addButton(layer(), fonts, 10, 10, 100, 40);
+  b.setLabel("12", TextStyle{"Sans", 12, white});
+  b.overLabelColor = halfBlack;
+  auto drawnColour = [&](const std::string& label) {
+    draw();
+    const auto calls = drawn(label);
+    return calls.size() == 1 ? calls[0].color : Color::rgb(1, 2, 3);
+  };
+  EXPECT_EQ(drawnColour("12"), white);
+  stage.touch(TouchPhase::Began, {50, 30});
+  EXPECT_EQ(b.shownLabelColor(), halfBlack);
+  EXPECT_EQ(drawnColour("12"), halfBlack);
+  stage.touch(TouchPhase::Moved, {50, 300});  // slid off: no longer pressed
+  EXPECT_EQ(drawnColour("12"), white);
+  stage.touch(TouchPhase::Moved, {50, 30});
+  EXPECT_EQ(drawnColour("12"), halfBlack);
+  stage.touch(TouchPhase::Ended, {50, 30});
+  EXPECT_EQ(drawnColour("12"), white);
+  // Without a pressed colour the label keeps its own.
+  stage.touch(TouchPhase::Began, {50, 120});
+  EXPECT_TRUE(plain.pressed());
+  EXPECT_EQ(drawnColour("7"), white);
+  stage.touch(TouchPhase::Ended, {50, 120});
+}
+
 TEST_F(StageTest, ReleaseOutsideTheButtonDoesNotFire) {
   int releases = 0, otherReleases = 0;
   auto& b = addButton(layer(), fonts, 10, 10, 100, 40, &releases);
