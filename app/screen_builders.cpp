@@ -15,7 +15,7 @@ Group& addPanel(Group& parent, const PanelSpec& spec) {
   auto& panel = parent.add<Group>();
   panel.name = spec.name;
   panel.setPosition(spec.topLeft.x, spec.topLeft.y);
-  auto& frame = panel.add<engine::Rect>(spec.width, spec.height, 4);
+  auto& frame = panel.add<engine::Rect>(spec.width, spec.height, spec.cornerRadius);
   frame.setAnchor(0, 0);
   frame.fill = colors::kWhite;
   frame.stroke = spec.border;

@@ -16,6 +16,7 @@ struct PanelSpec {
   engine::Vec2 topLeft{2, 0};
   float width = 0, height = 0;
   engine::Color border = colors::kBlack;
+  float cornerRadius = 4;
 };
 engine::Group& addPanel(engine::Group& parent, const PanelSpec& spec);
 

@@ -30,6 +30,7 @@ void registerScenes(AppContext& ctx) {
   // The favourite 4D check overlay.
   // The favourite TOTO check overlay.
   // Tab 6: the hot and cold numbers.
+  add("scr_freq_numbers", makeScrFreqNumbers);
 
   // Tabs that have no screen of their own yet show their title.
   registerStandInScreens(ctx);

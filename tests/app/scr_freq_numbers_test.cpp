@@ -1,0 +1,173 @@
+#include "app_harness.h"
+
+namespace pollora::testing {
+namespace {
+
+using engine::ImageButton;
+using engine::TouchPhase;
+
+nlohmann::json entries(int count, int first = 1) {
+  nlohmann::json a = nlohmann::json::array();
+  for (int i = 0; i < count; ++i) a.push_back({{"numbers", first + i}, {"total", 90 - i}});
+  return a;
+}
+
+std::map<std::string, std::string> seedsWith(const nlohmann::json& cold,
+                                             const nlohmann::json& hot) {
+  auto seeds = defaultSeeds();
+  seeds["coldnumber1.json"] = cold.dump();
+  seeds["hotnumber1.json"] = hot.dump();
+  return seeds;
+}
+
+ImageButton* button(AppHarness& h, const std::string& name) {
+  return dynamic_cast<ImageButton*>(h.find(name));
+}
+
+// The labels of a panel's balls and badges, in place order; "-" for an empty place.
+std::vector<std::string> labels(AppHarness& h, const std::string& panel, const char* part) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= 10; ++k) {
+    auto* b = button(h, panel + "_" + part + std::to_string(k));
+    out.push_back(b ? b->label() : "-");
+  }
+  return out;
+}
+
+void openFreq(AppHarness& h) {
+  h.startAndLoad();
+  h.open("scr_freq_numbers");
+  ASSERT_EQ(h.app->composer().currentName(), "scr_freq_numbers");
+}
+
+TEST(ScrFreqNumbers, FirstTenEntriesOfEachListInArrayOrder) {
+  // Twelve cold entries: the eleventh and twelfth are not shown. Seven hot ones: three empty
+  // places.
+  AppHarness h({.seeds = seedsWith(entries(12, 30), entries(7, 1))});
+  openFreq(h);
+  EXPECT_EQ(labels(h, "cold", "ball"),
+            (std::vector<std::string>{"30", "31", "32", "33", "34", "35", "36", "37", "38", "39"}));
+  EXPECT_EQ(labels(h, "cold", "count"),
+            (std::vector<std::string>{"90", "89", "88", "87", "86", "85", "84", "83", "82", "81"}));
+  EXPECT_EQ(h.find("cold_ball11"), nullptr);
+  EXPECT_EQ(labels(h, "hot", "ball"),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "-", "-", "-"}));
+  EXPECT_EQ(labels(h, "hot", "count"),
+            (std::vector<std::string>{"90", "89", "88", "87", "86", "85", "84", "-", "-", "-"}));
+
+  // Ten places 31 apart, the same in both panels, whatever the list's length.
+  for (int k = 1; k < 7; ++k) {
+    const float x = button(h, "cold_ball" + std::to_string(k))->worldBounds().x;
+    EXPECT_FLOAT_EQ(button(h, "cold_ball" + std::to_string(k + 1))->worldBounds().x - x, 31);
+    EXPECT_FLOAT_EQ(button(h, "hot_ball" + std::to_string(k))->worldBounds().x, x);
+  }
+  const auto ball = button(h, "hot_ball1")->worldBounds();
+  EXPECT_FLOAT_EQ(ball.w, 30);
+  EXPECT_EQ(button(h, "hot_ball1")->defaultImage, "images/red_circle.png");
+  EXPECT_EQ(button(h, "cold_ball1")->defaultImage, "images/blue.png");
+  // Each badge at its ball's upper left, overlapping it.
+  const auto badge = button(h, "hot_count1")->worldBounds();
+  EXPECT_FLOAT_EQ(badge.w, 20);
+  EXPECT_LT(badge.x, ball.x);
+  EXPECT_LT(badge.y, ball.y);
+  EXPECT_GT(badge.x + badge.w, ball.x);
+  EXPECT_GT(badge.y + badge.h, ball.y);
+  // Every ball, badge and panel within the content width and above the tab bar.
+  const float tabBarTop = h.find("tab_bar")->worldBounds().y;
+  for (const char* name : {"cold_panel", "hot_panel", "cold_count1", "cold_ball10", "toto_logo"}) {
+    const auto b = h.find(name)->worldBounds();
+    EXPECT_GE(b.x, 0) << name;
+    EXPECT_LE(b.x + b.w, h.context().metrics.W) << name;
+    EXPECT_LE(b.y + b.h, tabBarTop) << name;
+  }
+}
+
+TEST(ScrFreqNumbers, TextsShownAsStoredAndMissingFieldsEmpty) {
+  const nlohmann::json cold = {{{"numbers", "07"}, {"total", "012"}},
+                               {{"numbers", 8}},
+                               {{"total", 3}},
+                               {{"numbers", 9.5}, {"total", nullptr}}};
+  AppHarness h({.seeds = seedsWith(cold, entries(10))});
+  openFreq(h);
+  EXPECT_EQ(labels(h, "cold", "ball"),
+            (std::vector<std::string>{"07", "8", "", "9.5", "-", "-", "-", "-", "-", "-"}));
+  EXPECT_EQ(labels(h, "cold", "count"),
+            (std::vector<std::string>{"012", "", "3", "", "-", "-", "-", "-", "-", "-"}));
+}
+
+TEST(ScrFreqNumbers, MissingOrUnreadableListLeavesItsPanelEmpty) {
+  auto seeds = defaultSeeds();
+  seeds.erase("coldnumber1.json");
+  seeds["hotnumber1.json"] = R"({"numbers": 1})";  // no array
+  AppHarness h({.seeds = seeds});
+  openFreq(h);
+  EXPECT_NE(h.find("cold_panel"), nullptr);
+  EXPECT_NE(h.find("hot_panel"), nullptr);
+  EXPECT_EQ(labels(h, "cold", "ball"), std::vector<std::string>(10, "-"));
+  EXPECT_EQ(labels(h, "hot", "ball"), std::vector<std::string>(10, "-"));
+}
+
+TEST(ScrFreqNumbers, TitleImagesOfTheLanguageAndNoBackgroundOfItsOwn) {
+  const std::pair<const char*, const char*> langs[] = {
+      {"en-US", "en"}, {"zh-Hant-TW", "zh-Hant"}, {"zh-Hans-CN", "zh-Hans"}};
+  for (const auto& [locale, lang] : langs) {
+    AppHarness h({.locale = locale});
+    h.startAndLoad();
+    const engine::Color before = engine::Color::rgb(10, 20, 30);
+    h.app->stage().background = before;
+    h.open("scr_freq_numbers");
+    ASSERT_EQ(h.context().lang, lang);
+    auto* cold = dynamic_cast<engine::Image*>(h.find("cold_title"));
+    auto* hot = dynamic_cast<engine::Image*>(h.find("hot_title"));
+    ASSERT_TRUE(cold && hot) << lang;
+    EXPECT_EQ(cold->path, std::string("images/txt_cold_num_") + lang + ".png");
+    EXPECT_EQ(hot->path, std::string("images/txt_hot_num_") + lang + ".png");
+    // The cold panel's title stands above it, the hot one between the panels.
+    EXPECT_LT(cold->worldBounds().y, h.find("cold_panel")->worldBounds().y);
+    EXPECT_GT(hot->worldBounds().y, h.find("cold_panel")->worldBounds().y);
+    EXPECT_LT(hot->worldBounds().y, h.find("hot_panel")->worldBounds().y);
+    EXPECT_EQ(h.app->stage().background, before) << lang;
+  }
+}
+
+TEST(ScrFreqNumbers, PressedBallDarkensItsLabelOnlyAndABadgeTakesNoTouch) {
+  AppHarness h;
+  openFreq(h);
+  const engine::Color white = engine::Color::rgb(255, 255, 255);
+  const engine::Color halfBlack = engine::Color::rgb(0, 0, 0, 128);
+  ImageButton* ball = button(h, "hot_ball3");
+  ImageButton* badge = button(h, "hot_count3");
+  ASSERT_TRUE(ball && badge);
+  EXPECT_EQ(ball->shownLabelColor(), white);
+  const auto centre = [](const engine::DisplayObject& o) {
+    const auto b = o.worldBounds();
+    return engine::Vec2{b.x + b.w / 2, b.y + b.h / 2};
+  };
+
+  h.app->stage().touch(TouchPhase::Began, centre(*ball));
+  EXPECT_TRUE(ball->pressed());
+  EXPECT_EQ(ball->shownLabelColor(), halfBlack);
+  EXPECT_EQ(ball->label(), "3");
+  EXPECT_EQ(ball->defaultImage, ball->overImage);  // the ball's picture stays
+  EXPECT_EQ(button(h, "hot_ball2")->shownLabelColor(), white);
+  h.app->stage().touch(TouchPhase::Ended, centre(*ball));
+  h.wait(100);
+  EXPECT_EQ(ball->shownLabelColor(), white);
+  EXPECT_EQ(h.app->composer().currentName(), "scr_freq_numbers");
+  EXPECT_EQ(h.app->composer().overlayName(), "");
+
+  // A badge is disabled, and its centre lies outside every ball: a press there reaches nothing.
+  EXPECT_FALSE(badge->enabled);
+  h.app->stage().touch(TouchPhase::Began, centre(*badge));
+  EXPECT_FALSE(badge->pressed());
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_FALSE(button(h, "hot_ball" + std::to_string(k))->pressed()) << k;
+    EXPECT_FALSE(button(h, "cold_ball" + std::to_string(k))->pressed()) << k;
+  }
+  h.app->stage().touch(TouchPhase::Ended, centre(*badge));
+  EXPECT_EQ(badge->label(), "48");
+  EXPECT_EQ(ball->shownLabelColor(), white);
+}
+
+}  // namespace
+}  // namespace pollora::testing
