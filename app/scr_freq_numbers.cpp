@@ -31,17 +31,16 @@ class ScrFreqNumbers : public Screen {
     logo.name = "toto_logo";
     logo.setPosition(centreX, y + 45 / 2.0f);
     y += 45 + kGap;
-    y = addPanel("cold", "images/blue.png", ctx.lists.coldnumber1, y);
-    addPanel("hot", "images/red_circle.png", ctx.lists.hotnumber1, y + kGap);
+    y = addPanel("cold", "images/txt_cold_num_", "images/blue.png", ctx.lists.coldnumber1, y);
+    addPanel("hot", "images/txt_hot_num_", "images/red_circle.png", ctx.lists.hotnumber1, y + kGap);
   }
 
  private:
   // The title image, then the panel under it with a ball and a badge for each of the first ten
   // entries; places past the end of a short list stay empty. Returns the panel's bottom edge.
-  float addPanel(const std::string& which, const std::string& ballImage,
-                 const RecordListPtr& listPtr, float top) {
-    auto& title = view().add<engine::Image>("images/txt_" + which + "_num_" + ctx.lang + ".png",
-                                            100, kTitleHeight);
+  float addPanel(const std::string& which, const std::string& titlePrefix,
+                 const std::string& ballImage, const RecordListPtr& listPtr, float top) {
+    auto& title = view().add<engine::Image>(titlePrefix + ctx.lang + ".png", 100, kTitleHeight);
     title.name = which + "_title";
     title.setPosition(width() / 2, top + kTitleHeight / 2);
     const float panelTop = top + kTitleHeight + 2;
