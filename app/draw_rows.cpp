@@ -15,6 +15,16 @@ using engine::Text;
 
 namespace {
 constexpr float kMargin = 4;
+const engine::Color kDivider = engine::Color::rgb(210, 200, 170);
+
+// A hairline along the row's bottom edge, so that rows of a long list keep apart.
+void addDivider(Group& row, float width, float height) {
+  auto& line = row.add<engine::Rect>(width - 2 * kMargin, 1);
+  line.name = "divider";
+  line.fill = kDivider;
+  line.setAnchor(0, 1);
+  line.setPosition(kMargin, height);
+}
 
 RowNumber addBall(const AppContext& ctx, Group& row, const char* image, float size, float x,
                   float y, const TextSpec& number, Numbers state) {
@@ -39,16 +49,18 @@ void setLit(RowNumber& number, bool lit) {
 TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
                    const TotoRowSpec& spec) {
   TotoRow out;
+  addDivider(row, spec.width, spec.height);
   const float lastX = spec.width - kMargin - spec.ballSize / 2;
   const float firstX = lastX - 6 * spec.spacing;
   const float columnWidth = firstX - spec.ballSize / 2 - 2 * kMargin;
-  const float y = spec.height / 2;
+  // The balls a little above the middle, so the date line clears them.
+  const float y = spec.height / 2 - 4;
 
   Text* column[3] = {
       &addText(ctx, row,
                {.name = "draw_label",
                 .size = spec.labelSize,
-                .at = {kMargin, y - 15},
+                .at = {kMargin, y - 13},
                 .text = ctx.text("Draw Number:")}),
       &addText(ctx, row,
                {.name = "draw_no",
@@ -60,10 +72,13 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw
       &addText(ctx, row,
                {.name = "draw_date",
                 .size = spec.labelSize,
-                .at = {kMargin, y + 15},
+                .at = {kMargin, y + 19},
                 .text = ctx.text("Draw Date:") + displayText(draw, "draw_date")}),
   };
-  for (Text* t : column) fitWidth(*t, columnWidth);
+  fitWidth(*column[0], columnWidth);
+  fitWidth(*column[1], columnWidth);
+  // The date line stands below the balls' bottom edge, so it may run on beneath them.
+  fitWidth(*column[2], spec.width - 2 * kMargin);
 
   for (int i = 0; i < 7; ++i) {
     const std::string key = totoKey(i + 1);
@@ -90,6 +105,7 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
   constexpr float kLabelColumn = 76;  // "Starter" and "Consolation" before their numbers
 
   FourDRow out;
+  addDivider(row, spec.width, k4dRowHeight);
   const float thirdX = spec.width - kMargin - kBallSpacing / 2;
   const float firstX = thirdX - 2 * kBallSpacing;
   const float columnWidth = firstX - kBallSpacing / 2 - 2 * kMargin;

@@ -144,6 +144,21 @@ TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBackWithItsPicks) {
   EXPECT_EQ(touchesBeneath, 2);
 }
 
+TEST_F(CheckOverlays, ClosedDuringTheCrossFadeLeavesThePadsShown) {
+  pick({1, 2, 3, 4, 5, 6});
+  for (const char* overlay : {"check_toto_draw", "check_4d_draw"}) {
+    SCOPED_TRACE(overlay);
+    open(overlay, {{"draw_type", 1}, {"fav_number", "1234"}});
+    h.wait(100);
+    back();
+    EXPECT_EQ(ctx().composer->overlay(), nullptr);
+    h.wait(300);
+    EXPECT_EQ(ctx().composer->overlay(), nullptr);
+    EXPECT_TRUE(ctx().red_group->isVisible);
+    EXPECT_TRUE(ctx().d3group->isVisible);
+  }
+}
+
 TEST_F(CheckOverlays, EachTotoOpeningReadsTheFileAndThePicksAnew) {
   writeTotoFile(json::array({totoDraw(4001, {3, 9, 14, 22, 40, 41, 45})}));
   pick({3, 9, 10, 11, 12, 13});
