@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/match_4d.h"
+#include "app/match_toto.h"
 #include "app/records.h"
+#include "app/share_text.h"
 
 namespace {
 
@@ -42,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto record = list->at(i);
     for (const char* key : kKeys) exercise(record, key);
     for (auto [key, value] : record) exercise(record, key);
+    // The checks and totals read every record as a draw of either game.
+    for (std::string_view pick : {"0123", "", "12345"})
+      if (const auto field = pollora::first4dMatch(record, pick))
+        check(pollora::textEquals(record, *field, pick));
+    const auto numbers = pollora::totoNumbers(record);
+    for (int i = 0; i < 7; ++i)
+      if (numbers[static_cast<size_t>(i)])
+        check(pollora::totoHas(record, *numbers[static_cast<size_t>(i)]));
   }
+  for (const char* lang : {"en", "zh-Hant", "zh-Hans"}) pollora::totoShareText(*list, lang);
   return 0;
 }
