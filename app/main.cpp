@@ -138,11 +138,18 @@ void startup(AppContext& ctx) {
     if (!w.expired()) onAdEvent(ctx, e);
   });
 
-  for (const DataFile& f : dataFiles()) setup_FILE(svc.storage, std::string(f.file));
+  removeLeftovers(ctx.documents());
+  for (const DataFile& f : dataFiles()) {
+    const std::string file(f.file);
+    const SeedResult seed = setup_FILE(svc.storage, file);
+    // Never replaced, and read from its seed for this run instead.
+    if (seed.before == FileState::Unreadable)
+      svc.console.print(file + " cannot be read (" + seed.reason +
+                        "): it is left as it is, and this run uses its seed");
+  }
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::StartAndLoading) continue;
-    if (auto list = readRecordList(std::string(f.file), ctx.documents()))
-      ctx.lists.*f.member = list;
+    if (auto list = readStoredList(svc.storage, std::string(f.file))) ctx.lists.*f.member = list;
   }
 
   // Added before the loading scene builds the tab bar, so the pads stay below it.

@@ -43,13 +43,14 @@ void fireDownloads(AppContext& ctx) {
 }
 
 void readStoredFiles(AppContext& ctx) {
-  const auto dir = ctx.documents();
+  const auto& storage = ctx.services.storage;
   for (const DataFile& f : dataFiles()) {
     if (f.read == ReadAt::Never) continue;
     const std::string file(f.file);
     if (!f.member) {
-      if (auto fav = readFavourites(file, dir)) ctx.lists.favourite_draw = std::move(*fav);
-    } else if (auto list = readRecordList(file, dir)) {
+      if (auto fav = readStoredFavourites(storage, file))
+        ctx.lists.favourite_draw = std::move(*fav);
+    } else if (auto list = readStoredList(storage, file)) {
       ctx.lists.*f.member = std::move(list);
     }
   }

@@ -1,11 +1,16 @@
 #include "app/utility.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include "app/data_files.h"
+#include "build_settings.h"
 
 namespace pollora {
 
@@ -16,48 +21,177 @@ namespace {
 constexpr int kMaxFavouritesDepth = 64;
 }  // namespace
 
-std::optional<std::string> jsonFile(const std::string& name, const fs::path& dir) {
-  std::ifstream in(dir / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+namespace {
+
+std::string errorText(int e) {
+  return std::strerror(e);
 }
 
-void setup_FILE(const engine::platform::Storage& storage, const std::string& name) {
-  const fs::path target = storage.documentsDir() / name;
-  if (std::ifstream(target, std::ios::binary)) return;
-  const auto seed = jsonFile(name, storage.resourceDir());
-  if (!seed) return;
-  std::error_code ec;
-  fs::create_directories(storage.documentsDir(), ec);
-  writeFileAtomically(target, *seed);
+// Opens `path` for reading if it is a regular file within the cap; -1 otherwise, with `out`
+// saying why. O_NONBLOCK: opening a FIFO must not wait for a writer.
+int openStored(const fs::path& path, StoredFile& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int e = errno;
+    struct stat st {};
+    // Missing only when nothing of that name is there: a link that leads nowhere, or an entry
+    // the folder will not show, is a file that exists and cannot be read.
+    if (e == ENOENT && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      out.state = FileState::Missing;
+    } else {
+      out.state = FileState::Unreadable;
+      out.reason = e == ENOENT ? "a link to nothing" : errorText(e);
+    }
+    return -1;
+  }
+  struct stat st {};
+  out.state = FileState::Unreadable;
+  if (::fstat(fd, &st) != 0)
+    out.reason = errorText(errno);
+  else if (!S_ISREG(st.st_mode))
+    out.reason = "not a regular file";
+  else if (st.st_size > settings::kMaxListBytes)
+    out.reason = "larger than " + std::to_string(settings::kMaxListBytes) + " bytes";
+  else
+    out.state = FileState::Readable;
+  if (out.state == FileState::Readable) return fd;
+  ::close(fd);
+  return -1;
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
+bool writeAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
-  while (ok && left > 0) {
+  while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// A rename is on disk only once its folder is.
+void syncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Gives `temp` the name `path` only if nothing has that name yet.
+bool renameIfAbsent(const fs::path& temp, const fs::path& path) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without RENAME_NOREPLACE: a hard link fails the same way on an existing name.
+  if (::link(temp.c_str(), path.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+StoredFile probeStoredFile(const fs::path& path) {
+  StoredFile out;
+  const int fd = openStored(path, out);
+  if (fd >= 0) ::close(fd);
+  return out;
+}
+
+StoredFile readStoredFile(const fs::path& path) {
+  StoredFile out;
+  const int fd = openStored(path, out);
+  if (fd < 0) return out;
+  const size_t cap = static_cast<size_t>(settings::kMaxListBytes);
+  struct stat st {};
+  ::fstat(fd, &st);
+  // One byte more than the file holds, so a read sees the end without a second call.
+  out.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  while (true) {
+    if (got == out.bytes.size()) {
+      // The file grew while it was read; it may grow only up to the cap.
+      if (out.bytes.size() > cap) break;
+      out.bytes.resize(std::min(out.bytes.size() * 2, cap + 1));
+    }
+    const ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.state = FileState::Unreadable;
+      out.reason = errorText(errno);
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (out.state == FileState::Readable && got > cap) {
+    out.state = FileState::Unreadable;
+    out.reason = "larger than " + std::to_string(cap) + " bytes";
+  }
+  if (out.state != FileState::Readable) {
+    out.bytes.clear();
+    return out;
+  }
+  out.bytes.resize(got);
+  return out;
+}
+
+std::optional<std::string> jsonFile(const std::string& name, const fs::path& dir) {
+  StoredFile f = readStoredFile(dir / name);
+  if (f.state != FileState::Readable) return std::nullopt;
+  return std::move(f.bytes);
+}
+
+SeedResult setup_FILE(const engine::platform::Storage& storage, const std::string& name) {
+  const fs::path target = storage.documentsDir() / name;
+  SeedResult r;
+  const StoredFile found = probeStoredFile(target);
+  r.before = found.state;
+  r.reason = found.reason;
+  if (found.state != FileState::Missing) return r;
+  const auto seed = jsonFile(name, storage.resourceDir());
+  if (!seed) return r;
+  std::error_code ec;
+  fs::create_directories(storage.documentsDir(), ec);
+  r.seeded = writeFileAtomically(target, *seed, WriteMode::CreateOnly);
+  return r;
+}
+
+fs::path temporaryFor(const fs::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".tmp");
+}
+
+void removeLeftovers(const fs::path& dir) {
+  // Only the names a write of ours uses: nothing else in the folder is touched.
+  for (const DataFile& f : dataFiles()) ::unlink(temporaryFor(dir / f.file).c_str());
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, WriteMode mode) {
+  const fs::path temp = temporaryFor(path);
+  // Created afresh, never through a link: whatever holds the name already (a leftover of a
+  // killed write, or a planted link) is removed first, the link itself and not its target.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temp.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+    fd = ::open(temp.c_str(), kFlags, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
   // The data must be on disk before the rename makes it the file.
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (ok) {
+    ok = mode == WriteMode::CreateOnly ? renameIfAbsent(temp, path)
+                                       : ::rename(temp.c_str(), path.c_str()) == 0;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  syncFolder(path.parent_path());
+  return true;
 }
 
 std::string favouritesText(const nlohmann::json& favourite_draw) {
@@ -65,7 +199,9 @@ std::string favouritesText(const nlohmann::json& favourite_draw) {
 }
 
 bool savedata(const nlohmann::json& favourite_draw, const std::string& name, const fs::path& dir) {
-  return writeFileAtomically(dir / name, favouritesText(favourite_draw));
+  const fs::path path = dir / name;
+  if (probeStoredFile(path).state == FileState::Unreadable) return false;
+  return writeFileAtomically(path, favouritesText(favourite_draw));
 }
 
 void CleanGroup(engine::Group* group) {
@@ -77,6 +213,28 @@ RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
   const auto text = jsonFile(name, dir);
   if (!text) return nullptr;
   return RecordList::parse(*text);
+}
+
+namespace {
+// The documents copy of `name`, or the seed's bytes when that copy is there but cannot be read.
+std::optional<std::string> storedOrSeed(const engine::platform::Storage& storage,
+                                        const std::string& name) {
+  StoredFile f = readStoredFile(storage.documentsDir() / name);
+  if (f.state == FileState::Readable) return std::move(f.bytes);
+  if (f.state == FileState::Unreadable) return jsonFile(name, storage.resourceDir());
+  return std::nullopt;
+}
+}  // namespace
+
+RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name) {
+  const auto text = storedOrSeed(storage, name);
+  return text ? RecordList::parse(*text) : nullptr;
+}
+
+std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,
+                                                   const std::string& name) {
+  const auto text = storedOrSeed(storage, name);
+  return text ? parseFavourites(*text) : std::nullopt;
 }
 
 std::optional<nlohmann::json> readFavourites(const std::string& name, const fs::path& dir) {

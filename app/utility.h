@@ -11,9 +11,42 @@
 
 namespace pollora {
 
-// Copies the seed file `name` from the resources into the documents folder, byte for byte, on
-// the first run only: a file that is already there is never replaced.
-void setup_FILE(const engine::platform::Storage& storage, const std::string& name);
+// What became of a stored file when it was opened.
+enum class FileState {
+  Missing,     // there is no file of that name
+  Unreadable,  // there is one, but it cannot be read: no access, not a regular file, too large
+  Readable,
+};
+
+struct StoredFile {
+  FileState state = FileState::Missing;
+  std::string bytes;   // the whole file, when it was read
+  std::string reason;  // why it is unreadable
+};
+
+// Reads `path` whole, only if it is a regular file (a link is followed) of at most
+// settings::kMaxListBytes: a FIFO or a link to a device never blocks or reads without end.
+StoredFile readStoredFile(const std::filesystem::path& path);
+// As readStoredFile, without reading the bytes.
+StoredFile probeStoredFile(const std::filesystem::path& path);
+
+// The outcome of setup_FILE.
+struct SeedResult {
+  FileState before = FileState::Missing;  // the documents copy as it was found
+  bool seeded = false;
+  std::string reason;  // why an existing copy is unreadable
+};
+
+// Copies the seed file `name` from the resources into the documents folder, byte for byte, when
+// the documents folder has no file of that name. A file that is there is never replaced, also
+// when it cannot be read: that file may hold what the user saved.
+SeedResult setup_FILE(const engine::platform::Storage& storage, const std::string& name);
+
+// Removes what a write killed part way left in `dir`: the temporary files of the stored files.
+void removeLeftovers(const std::filesystem::path& dir);
+
+// The temporary file a write of `path` goes through before it is renamed over `path`.
+std::filesystem::path temporaryFor(const std::filesystem::path& path);
 
 // The whole text of `dir`/`name`; nothing when it cannot be read.
 std::optional<std::string> jsonFile(const std::string& name, const std::filesystem::path& dir);
@@ -21,7 +54,9 @@ std::optional<std::string> jsonFile(const std::string& name, const std::filesyst
 // The favourites list as savedata writes it.
 std::string favouritesText(const nlohmann::json& favourite_draw);
 
-// Writes the favourites list as JSON over `dir`/`name`; false when it could not be written.
+// Writes the favourites list as JSON over `dir`/`name`; false when it could not be written. A
+// file there that cannot be read is not replaced: it may hold favourites that this run could not
+// load.
 bool savedata(const nlohmann::json& favourite_draw, const std::string& name,
               const std::filesystem::path& dir);
 
@@ -29,11 +64,24 @@ bool savedata(const nlohmann::json& favourite_draw, const std::string& name,
 void CleanGroup(engine::Group* group);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash or a
-// full disk never leaves half a file: on failure the old file stays as it was.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// full disk never leaves half a file: on failure the old file stays as it was. The temporary
+// file is created afresh (never opened through a link someone planted), and the folder is
+// synced after the rename so the new name survives a power cut.
+enum class WriteMode {
+  Replace,     // over the file of that name, if there is one
+  CreateOnly,  // only if no file of that name exists; else nothing is written
+};
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         WriteMode mode = WriteMode::Replace);
 
 // Reads a list file; nullptr when it is missing, unreadable or not a JSON array of objects.
 RecordListPtr readRecordList(const std::string& name, const std::filesystem::path& dir);
+// The list of a stored file: the documents copy, or the seed's when that copy exists but cannot be
+// read (the copy itself stays untouched); nullptr when neither gives a list.
+RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name);
+// The favourites as readStoredList finds them.
+std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,
+                                                   const std::string& name);
 
 // Reads the favourites file; nothing when it is missing, unreadable or not an array of objects.
 std::optional<nlohmann::json> readFavourites(const std::string& name,

@@ -1,10 +1,213 @@
 // The file operations of the module utility against odd and hostile files.
 #include "app/utility.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace pollora {
+#include <functional>
+
+#include "app_harness.h"
+#include "build_settings.h"
+
+namespace pollora::testing {
 namespace {
+
+const std::string kFavourites = R"([{"drawtype":1,"no1":3,"no2":9,"used":true}])";
+
+// Ways a file can be there and still not be readable. Permissions do not stop root, so the
+// case that needs them runs only for other users.
+struct Unreadable {
+  const char* what;
+  std::function<void(const fs::path&)> make;
+};
+std::vector<Unreadable> unreadableFiles() {
+  std::vector<Unreadable> out = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a link to an endless device",
+       [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a file over the cap",
+       [](const fs::path& p) {
+         writeText(p, kFavourites);
+         fs::resize_file(p, static_cast<uintmax_t>(settings::kMaxListBytes) + 1);
+       }},
+  };
+  if (::geteuid() != 0)
+    out.push_back({"a file without read permission", [](const fs::path& p) {
+                     writeText(p, kFavourites);
+                     fs::permissions(p, fs::perms::none);
+                   }});
+  return out;
+}
+
+// What is at `p`, whatever it is: its type, and a regular file's first bytes.
+std::string describe(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(p).string();
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  return "file of " + std::to_string(st.st_size) + " bytes";
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(documents());
+    for (const auto& [name, text] : defaultSeeds()) writeText(resources() / name, text);
+  }
+  fs::path documents() const { return dir.path() / "documents"; }
+  fs::path resources() const { return dir.path() / "resources"; }
+  TempDir dir;
+  backends::headless::FolderStorage storage{dir.path() / "documents", dir.path() / "resources"};
+};
+
+TEST_F(Files, ASeedIsCopiedOnlyWhereNothingIsThere) {
+  // Missing: seeded. Readable: kept, even when it differs from the seed.
+  EXPECT_TRUE(setup_FILE(storage, "user_fav.json").seeded);
+  EXPECT_EQ(readText(documents() / "user_fav.json"), "[]");
+  writeText(documents() / "user_fav.json", kFavourites);
+  const SeedResult kept = setup_FILE(storage, "user_fav.json");
+  EXPECT_FALSE(kept.seeded);
+  EXPECT_EQ(kept.before, FileState::Readable);
+  EXPECT_EQ(readText(documents() / "user_fav.json"), kFavourites);
+
+  for (const Unreadable& u : unreadableFiles()) {
+    const fs::path p = documents() / "draw_history_type1.json";
+    fs::remove_all(p);
+    u.make(p);
+    const std::string before = describe(p);
+    const SeedResult r = setup_FILE(storage, "draw_history_type1.json");
+    EXPECT_FALSE(r.seeded) << u.what;
+    EXPECT_EQ(r.before, FileState::Unreadable) << u.what;
+    EXPECT_NE(r.reason, "") << u.what;
+    EXPECT_EQ(describe(p), before) << u.what;
+  }
+}
+
+TEST_F(Files, NoFreeFileDescriptorIsNoMissingFile) {
+  writeText(documents() / "user_fav.json", kFavourites);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 32;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+  const SeedResult r = setup_FILE(storage, "user_fav.json");
+  for (int fd : taken) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(r.before, FileState::Unreadable);
+  EXPECT_FALSE(r.seeded);
+  EXPECT_EQ(readText(documents() / "user_fav.json"), kFavourites);
+}
+
+TEST_F(Files, OnlyRegularFilesAreReadAndNeverWithoutEnd) {
+  for (const Unreadable& u : unreadableFiles()) {
+    const fs::path p = documents() / "x.json";
+    fs::remove_all(p);
+    u.make(p);
+    const StoredFile f = readStoredFile(p);
+    EXPECT_EQ(f.state, FileState::Unreadable) << u.what;
+    EXPECT_EQ(f.bytes, "") << u.what;
+    EXPECT_FALSE(jsonFile("x.json", documents()).has_value()) << u.what;
+  }
+  EXPECT_EQ(readStoredFile(documents() / "absent.json").state, FileState::Missing);
+  // A link to a regular file is followed.
+  writeText(documents() / "real.json", "[1]");
+  fs::create_symlink(documents() / "real.json", documents() / "link.json");
+  EXPECT_EQ(jsonFile("link.json", documents()), "[1]");
+}
+
+TEST_F(Files, AnUnreadableFavouritesFileIsNeverSavedOver) {
+  for (const Unreadable& u : unreadableFiles()) {
+    const fs::path p = documents() / "user_fav.json";
+    fs::remove_all(p);
+    u.make(p);
+    const std::string before = describe(p);
+    EXPECT_FALSE(savedata(nlohmann::json::parse(kFavourites), "user_fav.json", documents()))
+        << u.what;
+    EXPECT_EQ(describe(p), before) << u.what;
+    EXPECT_FALSE(fs::exists(temporaryFor(p))) << u.what;
+  }
+}
+
+TEST_F(Files, ATemporaryNameAlreadyTakenIsReplacedNotFollowed) {
+  const fs::path target = documents() / "user_fav.json";
+  const fs::path victim = dir.path() / "victim.txt";
+  writeText(victim, "keep me");
+  fs::create_symlink(victim, temporaryFor(target));
+  EXPECT_TRUE(writeFileAtomically(target, "[1]"));
+  EXPECT_EQ(readText(target), "[1]");
+  EXPECT_EQ(readText(victim), "keep me");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporaryFor(target))));
+  // A leftover of a killed write is no obstacle either.
+  writeText(temporaryFor(target), "[half");
+  EXPECT_TRUE(writeFileAtomically(target, "[2]"));
+  EXPECT_EQ(readText(target), "[2]");
+  EXPECT_FALSE(fs::exists(temporaryFor(target)));
+  // Creating only where nothing is leaves an existing file alone.
+  EXPECT_FALSE(writeFileAtomically(target, "[3]", WriteMode::CreateOnly));
+  EXPECT_EQ(readText(target), "[2]");
+  EXPECT_FALSE(fs::exists(temporaryFor(target)));
+  EXPECT_TRUE(writeFileAtomically(documents() / "new.json", "[4]", WriteMode::CreateOnly));
+  EXPECT_EQ(readText(documents() / "new.json"), "[4]");
+}
+
+TEST_F(Files, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
+  for (const char* name : {"user_fav.json", "draw_history_type1.json", "hitnumbers.json"})
+    writeText(temporaryFor(documents() / name), "[half");
+  fs::create_symlink("/dev/zero", temporaryFor(documents() / "d4statics.json"));
+  writeText(documents() / ".notes.tmp", "mine");
+  writeText(documents() / "user_fav.json", kFavourites);
+  removeLeftovers(documents());
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(documents()))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".notes.tmp", "user_fav.json"}));
+}
+
+// The app on start-up: what it says, what it shows and what it keeps.
+TEST(Startup, AnUnreadableFileIsKeptSaidAndItsSeedUsedForTheRun) {
+  for (const Unreadable& u : unreadableFiles()) {
+    auto seeds = defaultSeeds();
+    seeds["user_fav.json"] = R"([{"used":false}])";
+    AppHarness h({.seeds = seeds});
+    const fs::path fav = h.documents() / "user_fav.json";
+    const fs::path toto = h.documents() / "draw_history_type2.json";
+    u.make(fav);
+    u.make(toto);
+    writeText(temporaryFor(fav), "[half");
+    const std::string favBefore = describe(fav), totoBefore = describe(toto);
+    h.startAndLoad();
+    const auto& lines = h.platform.console.lines;
+    for (const char* name : {"user_fav.json", "draw_history_type2.json"}) {
+      const std::string start = std::string(name) + " cannot be read (";
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                              [&](const std::string& l) {
+                                return l.starts_with(start) &&
+                                       l.ends_with(
+                                           "): it is left as it is, and this run uses "
+                                           "its seed");
+                              }),
+                1)
+          << u.what << " " << name;
+    }
+    EXPECT_EQ(describe(fav), favBefore) << u.what;
+    EXPECT_EQ(describe(toto), totoBefore) << u.what;
+    EXPECT_FALSE(fs::exists(temporaryFor(fav))) << u.what;
+    // The run works on the seeds.
+    EXPECT_EQ(h.context().lists.favourite_draw, nlohmann::json::parse(seeds["user_fav.json"]));
+    EXPECT_EQ(displayText(h.context().lists.draw_history_type2->at(0), "draw_no"), "4000");
+    EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
+              seeds["draw_history_type1.json"]);
+  }
+}
 
 // Found by fuzzing: a favourites file nested a hundred thousand levels deep was read, and the
 // next save overflowed the stack writing it back.
@@ -21,4 +224,4 @@ TEST(Favourites, AFileNestedDeeperThanAnyTheAppWritesIsNoList) {
 }
 
 }  // namespace
-}  // namespace pollora
+}  // namespace pollora::testing
