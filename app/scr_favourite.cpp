@@ -18,8 +18,10 @@ constexpr engine::Color kDarkBlue = engine::Color::rgb(0, 0, 139);
 // Where the parts of a row stand, from its left edge; the check button keeps to the right edge.
 constexpr float kDeleteX = 20;
 constexpr float kLogoX = 60;
-constexpr float kFirstBallX = 100;
 constexpr float kCheckInset = 25;
+// The numbers stand centred in the space between the logo and the check button.
+constexpr float kNumbersLeft = kLogoX + 20;
+constexpr float kNumbersRightInset = kCheckInset + 20;
 
 // The position of the row that holds the button, at the moment of asking: a deletion above
 // the row has moved it up.
@@ -50,6 +52,8 @@ class ScrFavourite : public Screen {
   }
 
  private:
+  float numbersCentre() const { return (kNumbersLeft + width() - kNumbersRightInset) / 2; }
+
   void insertRows() {
     list_->deleteAllRows();
     for (size_t i = 0; i < ctx.lists.favourite_draw.size(); ++i)
@@ -72,7 +76,7 @@ class ScrFavourite : public Screen {
       row.add<engine::Image>("logo/toto_logo_white.png", 40, 35).setPosition(kLogoX, mid);
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
-                                     .firstX = kFirstBallX,
+                                     .firstX = numbersCentre() - kBallSpacing * 2.5f,
                                      .y = mid,
                                      .spacing = kBallSpacing,
                                      .additional = false,
@@ -81,14 +85,13 @@ class ScrFavourite : public Screen {
         balls[i].number->setText(displayText(fav, "no" + std::to_string(i + 1)));
     } else {
       row.add<engine::Image>("logo/4d_logo_white.png", 40, 35).setPosition(kLogoX, mid);
-      const float left = kLogoX + 20, right = width() - kCheckInset - 20;
       auto& number = addText(row, {.name = "fav_no1",
                                    .size = 18,
                                    .color = kDarkBlue,
-                                   .at = {(left + right) / 2, mid},
+                                   .at = {numbersCentre(), mid},
                                    .anchorX = 0.5f,
                                    .text = displayText(fav, "no1")});
-      fitWidth(number, right - left - 8);
+      fitWidth(number, width() - kNumbersRightInset - kNumbersLeft - 8);
     }
 
     auto& check = row.add<ImageButton>(ctx.fonts, "button/btn_check_icon.png",
