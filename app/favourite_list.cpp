@@ -38,8 +38,8 @@ const nlohmann::json& favouriteAt(const nlohmann::json& favourite_draw, int posi
   return favourite_draw[static_cast<size_t>(position) - 1];
 }
 
-std::array<bool, 46> favouriteNumberSet(const nlohmann::json& favourite) {
-  std::array<bool, 46> set{};
+TotoPicks favouriteNumberSet(const nlohmann::json& favourite) {
+  TotoPicks set;
   if (!favourite.is_object()) return set;
   for (int k = 1; k <= 6; ++k) {
     const auto it = favourite.find("no" + std::to_string(k));

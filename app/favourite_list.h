@@ -1,7 +1,8 @@
 #pragma once
-#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "app/match_toto.h"
 
 namespace pollora {
 
@@ -21,8 +22,8 @@ std::optional<nlohmann::json> favouritesAfterDeletion(const nlohmann::json& favo
 // The favourite at `position` (counting from 1); null when there is none.
 const nlohmann::json& favouriteAt(const nlohmann::json& favourite_draw, int position);
 
-// Which of the numbers 1..45 (index = number; index 0 unused) are among a TOTO favourite's
-// no1..no6. Saved TOTO numbers are JSON numbers, so a number held as a text counts for nothing.
-std::array<bool, 46> favouriteNumberSet(const nlohmann::json& favourite);
+// Which of the numbers 1 to 45 are among a TOTO favourite's no1 to no6, as picks to check the
+// draws with. Saved TOTO numbers are JSON numbers, so a number held as a text counts for nothing.
+TotoPicks favouriteNumberSet(const nlohmann::json& favourite);
 
 }  // namespace pollora

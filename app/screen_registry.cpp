@@ -28,7 +28,9 @@ void registerScenes(AppContext& ctx) {
   // Tab 5: the favourites.
   add("scr_favourite", makeScrFavourite);
   // The favourite 4D check overlay.
+  add("check_fav_4d", makeCheckFav4d);
   // The favourite TOTO check overlay.
+  add("check_fav_toto", makeCheckFavToto);
   // Tab 6: the hot and cold numbers.
   add("scr_freq_numbers", makeScrFreqNumbers);
 

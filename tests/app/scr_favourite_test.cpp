@@ -224,5 +224,167 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
   }
 }
 
+// The check overlays, opened by the rows' check buttons with their cross-fade.
+const std::vector<std::string> kTotoNames = {"no1", "no2", "no3", "no4", "no5", "no6", "no7"};
+
+std::vector<std::string> k4dNames() {
+  std::vector<std::string> names = {"prize1", "prize2", "prize3"};
+  for (int i = 1; i <= 10; ++i) names.push_back("starter" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) names.push_back("cons" + std::to_string(i));
+  return names;
+}
+
+struct FavouriteChecks : FavouritesScreen {
+  using FavouritesScreen::FavouritesScreen;
+
+  // Taps the row's check button and lets the cross-fade run.
+  void check(int index) {
+    tapButton(index, "btn_check");
+    h.wait(300);
+  }
+  engine::TableView& draws() {
+    auto* t = dynamic_cast<engine::TableView*>(h.find("tb_drawlist"));
+    EXPECT_NE(t, nullptr);
+    return *t;
+  }
+  // The names of the lit numbers of draw row `index`.
+  std::vector<std::string> lit(int index, const std::vector<std::string>& names) {
+    draws().scrollToIndex(index);
+    draws().update();
+    engine::TableRow* r = draws().row(index);
+    EXPECT_NE(r, nullptr) << "draw row " << index;
+    std::vector<std::string> out;
+    if (!r) return out;
+    for (const auto& n : names) {
+      auto* t = findIn(*r, n);
+      EXPECT_NE(t, nullptr) << n;
+      if (t && t->alpha == 1.0f) out.push_back(n);
+    }
+    return out;
+  }
+  std::vector<std::string> lit4d(int index) { return lit(index, k4dNames()); }
+  std::vector<std::string> litToto(int index) { return lit(index, kTotoNames); }
+  void back() { h.tap(*h.find("btn_back")); }
+  std::string overlay() { return h.app->composer().overlayName(); }
+};
+
+json fourDHistory() {
+  json d1 = fourDDraw("5104", "0123", "4567", "8901");
+  json d2 = fourDDraw("5103", "1111", "2222", "3333");
+  d2["cons10"] = "0123";
+  json d3 = fourDDraw("5102", "1111", "2222", "3333");
+  d3["starter3"] = "123";  // the same number without its leading zero
+  json d4 = fourDDraw("5101", "1111", "0123", "3333");
+  d4["cons1"] = "0123";  // a later field holding it too
+  json d5 = fourDDraw("5100", "1111", "2222", "3333");
+  d5["prize1"] = 123;
+  return json::array({d1, d2, d3, d4, d5});
+}
+
+HarnessOptions withDraws(const json& favourites) {
+  HarnessOptions o = withFavourites(favourites);
+  o.seeds["draw_history_type1.json"] = fourDHistory().dump();
+  o.seeds["draw_history_type2.json"] =
+      json::array({totoDraw(4001, {4, 5, 6, 7, 8, 9, 1}),
+                   totoDraw(4000, {"01", "12", "05", "30", "31", "32", "02"}),
+                   totoDraw(3999, {40, 41, 42, 43, 44, 45, 6})})
+          .dump();
+  return o;
+}
+
+TEST(CheckFav4d, LightsTheFirstFieldThatHoldsTheFavouriteAsText) {
+  FavouriteChecks s(withDraws(json::array({fourDFav("9999"), fourDFav("0123", 7)})));
+  s.tapButton(2, "btn_check");  // drawtype 7: checked as 4D with its no1
+  EXPECT_EQ(s.overlay(), "check_fav_4d");
+  s.h.wait(200);
+  EXPECT_EQ(s.draws().numRows(), 0) << "empty during the cross-fade";
+  s.h.wait(100);
+  ASSERT_EQ(s.draws().numRows(), 5);
+  EXPECT_EQ(s.draws().rowHeight(1), 120);
+  EXPECT_EQ(s.lit4d(1), std::vector<std::string>{"prize1"}) << "first prize";
+  EXPECT_EQ(s.lit4d(2), std::vector<std::string>{"cons10"}) << "tenth consolation";
+  EXPECT_EQ(s.lit4d(3), std::vector<std::string>{}) << "leading zeros count";
+  EXPECT_EQ(s.lit4d(4), std::vector<std::string>{"prize2"}) << "only the first field";
+  EXPECT_EQ(s.lit4d(5), std::vector<std::string>{}) << "a number is no text";
+  auto* dimmed = findIn(*s.draws().row(1), "prize2");
+  EXPECT_FLOAT_EQ(dimmed->alpha, 0.3f);
+
+  // Back: at once, to the list as it was.
+  s.back();
+  EXPECT_EQ(s.overlay(), "");
+  EXPECT_EQ(s.list().numRows(), 2);
+  EXPECT_EQ(s.rowNumbers(2), std::vector<std::string>{"0123"});
+  s.check(1);
+  EXPECT_EQ(s.lit4d(1), std::vector<std::string>{}) << "the other favourite matches nothing";
+}
+
+TEST(CheckFavToto, LightsTheFavouritesWinningNumbersNeverTheAdditional) {
+  json texts = totoFav({1, 2, 3, 4, 5, 6});
+  texts["no4"] = "4";
+  texts["no5"] = "05";
+  FavouriteChecks s(withDraws(
+      json::array({totoFav({1, 2, 3, 4, 5, 6}), totoFav({6, 12, 30, 40, 44, 45}), texts})));
+  s.tapButton(1, "btn_check");
+  EXPECT_EQ(s.overlay(), "check_fav_toto");
+  s.h.wait(200);
+  EXPECT_EQ(s.draws().numRows(), 0) << "empty during the cross-fade";
+  s.h.wait(100);
+  ASSERT_EQ(s.draws().numRows(), 3);
+  EXPECT_EQ(s.draws().rowHeight(1), 50);
+  // 1 2 3 4 5 6 against 4 5 6 7 8 9 + 1: 4, 5 and 6 lit, the additional 1 dimmed.
+  EXPECT_EQ(s.litToto(1), (std::vector<std::string>{"no1", "no2", "no3"}));
+  // Winning numbers held as texts, with a leading zero, match by value.
+  EXPECT_EQ(s.litToto(2), (std::vector<std::string>{"no1", "no3"}));
+  EXPECT_EQ(s.litToto(3), std::vector<std::string>{});
+
+  // A second favourite after the first lights only its own numbers.
+  s.back();
+  s.check(2);
+  EXPECT_EQ(s.litToto(1), std::vector<std::string>{"no3"});
+  EXPECT_EQ(s.litToto(2), (std::vector<std::string>{"no2", "no4"}));
+  EXPECT_EQ(s.litToto(3), (std::vector<std::string>{"no1", "no5", "no6"}));
+
+  // Saved numbers held as texts are no saved numbers: they light nothing.
+  s.back();
+  s.check(3);
+  EXPECT_EQ(s.litToto(1), std::vector<std::string>{"no3"}) << "6 only; \"4\", \"05\" do not";
+}
+
+TEST(CheckFavToto, ReadsTheDrawsFileAtEachOpening) {
+  FavouriteChecks s(withDraws(json::array({totoFav({1, 2, 3, 4, 5, 6})})));
+  s.check(1);
+  EXPECT_EQ(s.draws().numRows(), 3);
+  s.back();
+  writeText(s.h.documents() / "draw_history_type2.json",
+            json::array({totoDraw(4002, {1, 2, 3, 10, 11, 12, 13})}).dump());
+  s.check(1);
+  ASSERT_EQ(s.draws().numRows(), 1);
+  EXPECT_EQ(s.litToto(1), (std::vector<std::string>{"no1", "no2", "no3"}));
+  s.back();
+  for (const char* broken : {"", "{}", "[1, 2]", "not json"}) {
+    writeText(s.h.documents() / "draw_history_type2.json", broken);
+    s.check(1);
+    EXPECT_EQ(s.draws().numRows(), 0) << broken;
+    s.back();
+  }
+  fs::remove(s.h.documents() / "draw_history_type2.json");
+  s.check(1);
+  EXPECT_EQ(s.draws().numRows(), 0);
+}
+
+TEST(FavouriteChecks, AfterADeletionTheTopRowChecksWhatItShows) {
+  FavouriteChecks s(withDraws(json::array(
+      {totoFav({40, 41, 42, 43, 44, 45}), fourDFav("0123"), totoFav({4, 5, 6, 7, 8, 9})})));
+  s.tapButton(1, "btn_delete");
+  ASSERT_EQ(s.rowNumbers(1), std::vector<std::string>{"0123"});
+  s.check(1);
+  EXPECT_EQ(s.overlay(), "check_fav_4d");
+  EXPECT_EQ(s.lit4d(1), std::vector<std::string>{"prize1"});
+  s.back();
+  s.check(2);
+  EXPECT_EQ(s.overlay(), "check_fav_toto");
+  EXPECT_EQ(s.litToto(1), (std::vector<std::string>{"no1", "no2", "no3", "no4", "no5", "no6"}));
+}
+
 }  // namespace
 }  // namespace pollora::testing
