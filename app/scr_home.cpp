@@ -19,6 +19,9 @@ using engine::platform::ShareService;
 
 namespace {
 constexpr float kPanelGap = 3;
+// A plate's number keeps inside its 62-point plate, an amount inside its plate's column.
+constexpr float kPlateText = 62 - 6;
+constexpr float kPlateSpacing = 77;
 constexpr Color kBlue = Color::rgb(0, 70, 220);
 constexpr Color kGreen = Color::rgb(0, 150, 60);
 }  // namespace
@@ -166,8 +169,11 @@ void ScrHome::fill() {
   if (toto.size() > 0) {
     const auto draw = toto.at(0);
     fillDrawLine(ctx, toto_, draw, w);
-    for (size_t i = 0; i < balls_.size(); ++i)
+    for (size_t i = 0; i < balls_.size(); ++i) {
       balls_[i].number->setText(displayText(draw, totoKey(static_cast<int>(i) + 1)));
+      // A number longer than any TOTO number still fits its ball.
+      fitWidth(*balls_[i].number, balls_[i].image->width - 4);
+    }
     group1_->setText(ctx.text("Group 1") + ":$" + displayText(draw, "pz_gp1_amt"));
     shares_->setText(ctx.text("No. of Winning Shares") + ":" + displayText(draw, "pz_gp1_unit"));
     // The shares text follows the prize text on the same line, clear of the share button.
@@ -182,8 +188,10 @@ void ScrHome::fill() {
   if (fourD.size() > 0) {
     const auto draw = fourD.at(0);
     fillDrawLine(ctx, fourD_, draw, w);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       fourDPlates_[i].number->setText(displayText(draw, "prize" + std::to_string(i + 1)));
+      fitWidth(*fourDPlates_[i].number, kPlateText);
+    }
   }
 
   const RecordList& sweep = *ctx.lists.draw_history_type3;
@@ -193,7 +201,9 @@ void ScrHome::fill() {
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);
       sweepPlates_[i].number->setText(displayText(draw, "prize" + n));
+      fitWidth(*sweepPlates_[i].number, kPlateText);
       sweepAmounts_[i]->setText("$" + displayText(draw, "prize_amt" + n));
+      fitWidth(*sweepAmounts_[i], kPlateSpacing - 4);
     }
   }
 }

@@ -42,6 +42,65 @@ TEST(ScrHome, FillsThePanelsFromTheFirstDraws) {
   EXPECT_EQ(h.app->stage().background, engine::Color::rgb(255, 248, 220));
 }
 
+// Values no service would send (too long, with line breaks, 20 MB) keep to their places: every
+// text of a panel stays on one line within its panel, every number within its ball or plate.
+TEST(ScrHome, OddValuesKeepToTheirPlaces) {
+  // One 20 MB value, the rest long enough to run far out: each list stays under the file cap.
+  const std::string huge(1 << 20, '7');
+  auto toto = totoDraw(1, {"1234567", "1\n2", huge, 4, "", 6, "99999999999"}, huge);
+  toto["draw_date"] = "Thu,\n17 Dec\r\n2026" + huge;
+  toto["draw_no"] = std::string(20 << 20, '8');
+  toto["pz_gp1_unit"] = "2\n3";
+  auto fourD = fourDDraw("5100\n5101", "12345678901", "0\n1", huge);
+  auto sweep = sweepDraw(huge);
+  sweep["prize1"] = huge;
+  sweep["prize_amt2"] = "2,000,000,000,000,000\n";
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type2.json"] = nlohmann::json::array({toto}).dump();
+  seeds["draw_history_type1.json"] = nlohmann::json::array({fourD}).dump();
+  seeds["draw_history_type3.json"] = nlohmann::json::array({sweep}).dump();
+  for (const auto& device :
+       {engine::platform::DeviceInfo{"iPhone", engine::platform::Platform::Ios, 640, 960, false},
+        engine::platform::DeviceInfo{"iPad", engine::platform::Platform::Ios, 1536, 2048, false}}) {
+    AppHarness h({.device = device, .seeds = seeds});
+    h.startAndLoad();
+    ASSERT_EQ(h.app->composer().currentName(), "scr_home");
+    // Every list was read: the values are there, cut and on one line.
+    EXPECT_EQ(h.text("toto_no1")->text(), "1234567");
+    EXPECT_EQ(h.text("toto_no2")->text(), "1 2");
+    EXPECT_EQ(h.text("toto_draw_no")->text(),
+              "Draw Number:" + std::string(kMaxShownChars, '8') + "\u2026");
+    EXPECT_EQ(h.text("4d_prize2")->text(), "0 1");
+    EXPECT_EQ(h.text("sweep_amt2")->text(), "$2,000,000,000,000,000 ");
+    for (const char* name : {"toto_panel", "4d_panel", "sweep_panel"}) {
+      auto* panel = dynamic_cast<engine::Group*>(h.find(name));
+      ASSERT_NE(panel, nullptr) << name;
+      // The frame, not the group: a group's box grows with what runs out of it.
+      const auto p = panel->childAt(0)->worldBounds();
+      for (auto* child : panel->children()) {
+        auto* t = dynamic_cast<engine::Text*>(child);
+        // The labels are the app's own texts.
+        if (!t || t->name.find("_label") != std::string::npos) continue;
+        const auto b = t->worldBounds();
+        EXPECT_EQ(t->text().find_first_of("\r\n"), std::string::npos) << t->name;
+        EXPECT_LE(t->text().size(), kMaxShownChars * 4 + 64) << t->name;
+        EXPECT_GE(b.x, p.x - 0.5f) << t->name << " " << device.model;
+        EXPECT_LE(b.x + b.w, p.x + p.w + 0.5f) << t->name << " " << device.model;
+      }
+    }
+    auto within = [&](const std::string& text, float width) {
+      const auto b = h.find(text)->worldBounds();
+      EXPECT_LE(b.w, width + 0.01f) << text << " " << device.model;
+    };
+    for (int i = 1; i <= 7; ++i) within("toto_no" + std::to_string(i), 30);
+    for (int i = 1; i <= 3; ++i) {
+      within("4d_prize" + std::to_string(i), 62);
+      within("sweep_prize" + std::to_string(i), 62);
+      within("sweep_amt" + std::to_string(i), 77);
+    }
+  }
+}
+
 TEST(ScrHome, PrizeAmountShownAsHeld) {
   struct Case {
     nlohmann::json amount;
