@@ -50,11 +50,16 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw
                    const TotoRowSpec& spec) {
   TotoRow out;
   addDivider(row, spec.width, spec.height);
-  const float lastX = spec.width - kMargin - spec.ballSize / 2;
-  const float firstX = lastX - 6 * spec.spacing;
+  const bool below = spec.additional == AdditionalBall::BelowSixth;
+  const float lastX = spec.width - spec.rightInset - kMargin - spec.ballSize / 2;
+  const float firstX = lastX - (below ? 5 : 6) * spec.spacing;
   const float columnWidth = firstX - spec.ballSize / 2 - 2 * kMargin;
   // The balls a little above the middle, so the date line clears them.
   const float y = spec.height / 2 - 4;
+  // The date line stands below the balls' bottom edge, so it may run on beneath them; with the
+  // additional ball below the sixth, up to that ball.
+  const float dateWidth =
+      below ? lastX - spec.ballSize / 2 - 3 * kMargin : spec.width - spec.rightInset - 2 * kMargin;
 
   Text* column[3] = {
       &addText(ctx, row,
@@ -77,15 +82,21 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw
   };
   fitWidth(*column[0], columnWidth);
   fitWidth(*column[1], columnWidth);
-  // The date line stands below the balls' bottom edge, so it may run on beneath them.
-  fitWidth(*column[2], spec.width - 2 * kMargin);
+  fitWidth(*column[2], dateWidth);
 
   for (int i = 0; i < 7; ++i) {
     const std::string key = totoKey(i + 1);
+    const bool additional = i == 6;
+    float x = firstX + spec.spacing * static_cast<float>(i), ballY = y;
+    if (below) {
+      x = additional ? lastX : x;
+      ballY = spec.height * (additional ? 0.75f : 0.25f);
+    }
+    const float size =
+        additional && spec.additionalNumberSize > 0 ? spec.additionalNumberSize : spec.numberSize;
     out.numbers[i] = addBall(
-        ctx, row, i < 6 ? "images/red_circle.png" : "images/blue_circle.png", spec.ballSize,
-        firstX + spec.spacing * static_cast<float>(i), y,
-        {.name = key, .size = spec.numberSize, .anchorX = 0.5f, .text = displayText(draw, key)},
+        ctx, row, additional ? "images/blue_circle.png" : "images/red_circle.png", spec.ballSize, x,
+        ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
         spec.numbers);
   }
   return out;

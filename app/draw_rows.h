@@ -25,9 +25,13 @@ struct RowNumber {
 // Dims or lights a number together with its ball.
 void setLit(RowNumber& number, bool lit);
 
+// Where a TOTO row's blue additional ball stands: in line after the sixth red ball, or in the
+// row's lower half below the sixth, the six red balls then in the upper half.
+enum class AdditionalBall { InLine, BelowSixth };
+
 // A TOTO row: the draw number and date at the left, then the six red balls and the blue
-// additional ball, the last ball at the row's right edge. Texts are named "draw_label",
-// "draw_no", "draw_date" and "no1" to "no7".
+// additional ball, the last ball at the row's right edge (less `rightInset`). Texts are named
+// "draw_label", "draw_no", "draw_date" and "no1" to "no7".
 struct TotoRowSpec {
   float width = 320;  // the row's width
   float height = 50;
@@ -37,6 +41,9 @@ struct TotoRowSpec {
   float spacing = 32;  // between ball centres
   float numberSize = 16;
   Numbers numbers = Numbers::Dimmed;
+  AdditionalBall additional = AdditionalBall::InLine;
+  float additionalNumberSize = 0;  // the additional number's size; 0: numberSize
+  float rightInset = 0;            // kept free at the right edge for the caller's own columns
 };
 struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7

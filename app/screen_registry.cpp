@@ -25,6 +25,7 @@ void registerScenes(AppContext& ctx) {
   // The TOTO check overlay.
   add("check_toto_draw", makeCheckTotoDraw);
   // Tab 4: the TOTO analysis.
+  add("scr_analyst1", makeScrAnalyst1);
   // Tab 5: the favourites.
   add("scr_favourite", makeScrFavourite);
   // The favourite 4D check overlay.
