@@ -60,24 +60,28 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw
   // additional ball below the sixth, up to that ball.
   const float dateWidth =
       below ? lastX - spec.ballSize / 2 - 3 * kMargin : spec.width - spec.rightInset - 2 * kMargin;
+  // The three lines of the left column; with the balls in two halves, the first and the last
+  // line level with them.
+  const float lines[3] = {below ? spec.height / 4 : y - 13, below ? spec.height / 2 : y,
+                          below ? spec.height * 3 / 4 : y + 19};
 
   Text* column[3] = {
       &addText(ctx, row,
                {.name = "draw_label",
                 .size = spec.labelSize,
-                .at = {kMargin, y - 13},
+                .at = {kMargin, lines[0]},
                 .text = ctx.text("Draw Number:")}),
       &addText(ctx, row,
                {.name = "draw_no",
                 .size = spec.drawNoSize,
-                .at = {kMargin, y},
+                .at = {kMargin, lines[1]},
                 .weight = FontWeight::Regular,
                 .text = displayText(draw, "draw_no")}),
       // The label and the date in one text, with nothing between them.
       &addText(ctx, row,
                {.name = "draw_date",
                 .size = spec.labelSize,
-                .at = {kMargin, y + 19},
+                .at = {kMargin, lines[2]},
                 .text = ctx.text("Draw Date:") + displayText(draw, "draw_date")}),
   };
   fitWidth(*column[0], columnWidth);
