@@ -1,3 +1,5 @@
+#include "app/favourite_record.h"
+#include "app/utility.h"
 #include "app_harness.h"
 #include "engine/widgets/table_view.h"
 
@@ -384,6 +386,38 @@ TEST(FavouriteChecks, AfterADeletionTheTopRowChecksWhatItShows) {
   s.check(2);
   EXPECT_EQ(s.overlay(), "check_fav_toto");
   EXPECT_EQ(s.litToto(1), (std::vector<std::string>{"no1", "no2", "no3", "no4", "no5", "no6"}));
+}
+
+// Saves made as the checking screen makes them (the free-slot rule, then the whole list
+// written), then a deletion here: the file as the favourites screen promises it.
+TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
+  json freeSlot = fourDFav("");
+  freeSlot["used"] = false;
+  AppHarness h(withFavourites(json::array({freeSlot})));
+  h.startAndLoad();
+  json& favs = h.context().lists.favourite_draw;
+  addFavourite(favs, TotoFavourite{{3, 9, 14, 22, 40, 41}});  // fills the free slot
+  addFavourite(favs, FourDFavourite{"0123"});
+  addFavourite(favs, TotoFavourite{{1, 2, 3, 4, 5, 6}});
+  ASSERT_TRUE(savedata(favs, "user_fav.json", h.documents()));
+
+  h.open("scr_favourite");
+  auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->numRows(), 3);
+  list->update();
+  h.tap(*findIn(*list->row(1), "btn_delete"));
+
+  const json stored = json::parse(readText(h.documents() / "user_fav.json"));
+  const json expected = json::parse(R"([
+    {"draw_no":1,"drawtype":2,"no1":"0123","no2":"","no3":"","no4":"","no5":"","no6":"",
+     "no7":"","no8":"","used":true},
+    {"draw_no":2,"drawtype":1,"no1":1,"no2":2,"no3":3,"no4":4,"no5":5,"no6":6,
+     "no7":"","no8":"","used":true}])");
+  EXPECT_EQ(stored, expected) << stored.dump();
+  EXPECT_EQ(favs, expected);
+  // The next save goes behind the last remaining favourite.
+  EXPECT_EQ(addFavourite(favs, FourDFavourite{"9999"}), 2u);
 }
 
 }  // namespace
