@@ -51,15 +51,20 @@ std::vector<DigitFlight> FourDPad::press(int p, int k) {
     return out;
   }
   b.picked = true;
-  const int former = current_[p - 1];
-  if (hasPick_[p - 1] && former != k) {
-    at(p, former).picked = false;
-    out.push_back(send(p, former, Place::Home, kUnpickedAlpha, kHomeMs));
-  }
+  check_double_4d_number(p, k, out);
   current_[p - 1] = k;
   hasPick_[p - 1] = true;
   out.push_back(send(p, k, Place::Slot, kPickedAlpha, kToSlotMs));
   return out;
+}
+
+// A position holds one pick: its former pick, when another digit, goes home unpicked. The
+// has-pick flag outlives a reset, so a former pick already home only dims.
+void FourDPad::check_double_4d_number(int p, int k, std::vector<DigitFlight>& out) {
+  const int former = current_[p - 1];
+  if (!hasPick_[p - 1] || former == k) return;
+  at(p, former).picked = false;
+  out.push_back(send(p, former, Place::Home, kUnpickedAlpha, kHomeMs));
 }
 
 std::vector<DigitFlight> FourDPad::reset() {

@@ -94,6 +94,7 @@ class FourDPad {
   Button& at(int p, int k) { return buttons_[p - 1][k - 1]; }
   const Button& at(int p, int k) const { return buttons_[p - 1][k - 1]; }
   DigitFlight send(int p, int k, Place place, float alpha, double ms);
+  void check_double_4d_number(int p, int k, std::vector<DigitFlight>& out);
 
   std::array<std::array<Button, kDigitButtons>, kPositions> buttons_{};
   std::array<int, kPositions> current_{1, 1, 1, 1};

@@ -20,6 +20,7 @@ void registerScenes(AppContext& ctx) {
   add("scr_home", makeScrHome);
   // Tab 2: the result history.
   // Tab 3: the checking screen.
+  add("scr_checking_draw", makeScrCheckingDraw);
   // The 4D check overlay.
   add("check_4d_draw", makeCheck4dDraw);
   // The TOTO check overlay.

@@ -62,6 +62,9 @@ const std::vector<Entry>& faultTexts() {
   static const std::vector<Entry> entries = {
       {"Favourite not deleted", "The favourite could not be deleted. Please try again.",
        "未能刪除心水組合，請再試一次。", "未能删除心水组合，请再试一次。"},
+      {"Favourite not saved",
+       "My Favorite Number could not be stored: it is kept only until the app closes.",
+       "心水組合未能儲存，關閉程式後將會消失。", "心水组合未能储存，关闭程序后将会消失。"},
   };
   return entries;
 }
