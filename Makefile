@@ -52,5 +52,10 @@ art-sheet: build
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# The README's pictures (docs/screenshots): make them again whenever a screen changes.
+.PHONY: screenshots
+screenshots: build
+	bash scripts/screenshots.sh $(BUILD)/src/pollora docs/screenshots
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

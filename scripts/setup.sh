@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin imagemagick xvfb xauth
   nginx clang libclang-rt-dev
+  pngquant
 )
 missing=()
 for p in "${packages[@]}"; do
