@@ -41,10 +41,15 @@ TEST_F(ResultService, ServesEachEndpointFromItsFile) {
     const auto res = c.Get((path + "?").c_str());
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 200) << path;
-    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json") << path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8") << path;
     EXPECT_EQ(res->body, "[{\"file\":\"" + file + "\"}]") << path;
   }
-  EXPECT_EQ(server.requests().size(), expected.size());
+  // Sent as it is to a client that takes compressed answers, as the app's does.
+  const auto plain = c.Get("/drawvane/4d_draw_list.php?", {{"Accept-Encoding", "br, gzip"}});
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->has_header("Content-Encoding"));
+  EXPECT_EQ(plain->body, "[{\"file\":\"draw_history_type1.json\"}]");
+  EXPECT_EQ(server.requests().size(), expected.size() + 1);
   EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(server.port()));
 }
 

@@ -9,6 +9,13 @@
 
 namespace pollora::tools {
 
+namespace {
+// Answers go out as they are. httplib compresses a plain "application/json" for any client that
+// accepts it, with brotli at its highest quality: seconds for a long history. With the charset
+// named, it leaves the body alone.
+constexpr const char* kJson = "application/json; charset=utf-8";
+}  // namespace
+
 const std::vector<std::pair<std::string, std::string>>& ResultServer::routes() {
   static const std::vector<std::pair<std::string, std::string>> r = [] {
     std::vector<std::pair<std::string, std::string>> routes;
@@ -34,33 +41,33 @@ bool ResultServer::start(int port, std::filesystem::path dataDir, const std::str
   host_ = host;
   stopping_ = false;
   for (const auto& [path, file] : routes()) {
-    server_->Get(
-        path, [this, path = path, file = file](const httplib::Request&, httplib::Response& res) {
-          std::unique_lock lock(mutex_);
-          requests_.push_back(path);
-          if (held_.count(path)) {
-            ++waiting_;
-            arrived_.notify_all();
-            released_.wait(lock, [&] { return stopping_ || !held_.count(path); });
-            --waiting_;
-          }
-          if (auto it = overrides_.find(path); it != overrides_.end()) {
-            res.status = it->second.status;
-            res.set_content(it->second.body, "application/json");
-            return;
-          }
-          lock.unlock();
-          std::ifstream in(dataDir_ / file, std::ios::binary);
-          if (!in) {
-            res.status = 404;
-            res.set_content("{\"error\":\"no data file " + file + "\"}", "application/json");
-            return;
-          }
-          std::ostringstream body;
-          body << in.rdbuf();
-          res.status = 200;
-          res.set_content(body.str(), "application/json");
-        });
+    server_->Get(path,
+                 [this, path = path, file = file](const httplib::Request&, httplib::Response& res) {
+                   std::unique_lock lock(mutex_);
+                   requests_.push_back(path);
+                   if (held_.count(path)) {
+                     ++waiting_;
+                     arrived_.notify_all();
+                     released_.wait(lock, [&] { return stopping_ || !held_.count(path); });
+                     --waiting_;
+                   }
+                   if (auto it = overrides_.find(path); it != overrides_.end()) {
+                     res.status = it->second.status;
+                     res.set_content(it->second.body, kJson);
+                     return;
+                   }
+                   lock.unlock();
+                   std::ifstream in(dataDir_ / file, std::ios::binary);
+                   if (!in) {
+                     res.status = 404;
+                     res.set_content("{\"error\":\"no data file " + file + "\"}", kJson);
+                     return;
+                   }
+                   std::ostringstream body;
+                   body << in.rdbuf();
+                   res.status = 200;
+                   res.set_content(body.str(), kJson);
+                 });
   }
   port_ =
       port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
