@@ -19,6 +19,7 @@ void registerScenes(AppContext& ctx) {
   // Tab 1: the latest results.
   add("scr_home", makeScrHome);
   // Tab 2: the result history.
+  add("scr_drawhistory", makeScrDrawhistory);
   // Tab 3: the checking screen.
   add("scr_checking_draw", makeScrCheckingDraw);
   // The 4D check overlay.

@@ -1,0 +1,168 @@
+// What a user feels of the app's longest list: the result history opened on a 4D history of 100
+// and of 100,000 draws, and a frame of it while it scrolls. The two sizes should cost the same.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/app_context.h"
+#include "backends/desktop/device_profiles.h"
+#include "backends/headless/recording_services.h"
+#include "backends/sdl/screen_mapping.h"
+#include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/software_screen.h"
+#include "build_settings.h"
+#include "engine/recording_renderer.h"
+#include "engine/widgets/table_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 4D history of `draws` records, every field a four-digit text; made once per size.
+const pollora::RecordListPtr& fourDDraws(int draws) {
+  static std::map<int, pollora::RecordListPtr> made;
+  auto& list = made[draws];
+  if (list) return list;
+  std::string json = "[";
+  char buf[64];
+  for (int d = 0; d < draws; ++d) {
+    if (d) json += ',';
+    std::snprintf(buf, sizeof buf, R"({"draw_no":"%d","draw_date":"Sun, 20 Dec 2026")", 100000 + d);
+    json += buf;
+    auto field = [&](const char* key, int k) {
+      std::snprintf(buf, sizeof buf, R"(,"%s":"%04d")", key, (d * 37 + k * 101) % 10000);
+      json += buf;
+    };
+    for (int i = 1; i <= 3; ++i) field(("prize" + std::to_string(i)).c_str(), i);
+    for (int i = 1; i <= 10; ++i) {
+      field(("starter" + std::to_string(i)).c_str(), 3 + i);
+      field(("cons" + std::to_string(i)).c_str(), 13 + i);
+    }
+    json += '}';
+  }
+  json += ']';
+  list = pollora::RecordList::parse(json);
+  return list;
+}
+
+engine::DisplayObject* findNode(engine::DisplayObject& node, const std::string& name) {
+  if (node.name == name) return &node;
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children())
+      if (auto* hit = findNode(*c, name)) return hit;
+  return nullptr;
+}
+
+// The app past its loading scene on the seed files, its 4D history replaced by `draws` records.
+struct HistoryApp {
+  HistoryApp(const std::string& deviceName, engine::FontService& fonts, int draws)
+      : docs(emptyFolder(fs::temp_directory_path() / ("pollora-bench-history-" + deviceName))),
+        platform(device(deviceName), "en-US", docs, pollora::settings::kResourceDir),
+        app(platform.services(), fonts, 1, "http://127.0.0.1:1") {
+    platform.http.attach(app.runtime());
+    app.start();
+    app.runtime().advance(2600);
+    app.context().lists.draw_history_type1 = fourDDraws(draws);
+  }
+  ~HistoryApp() { fs::remove_all(docs); }
+
+  static fs::path emptyFolder(fs::path p) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+  }
+  static engine::platform::DeviceInfo device(const std::string& name) {
+    std::string error;
+    return *backends::desktop::deviceFor(name, error);
+  }
+
+  // Opens the history and chooses 4D with a finger, as a user does.
+  engine::TableView& open4d() {
+    app.composer().gotoScene("scr_drawhistory");
+    app.runtime().pump();
+    auto* button = findNode(app.composer().current()->view(), "btn_4d");
+    const engine::Box b = button->worldBounds();
+    const engine::Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
+    app.stage().touch(engine::TouchPhase::Began, centre);
+    app.stage().touch(engine::TouchPhase::Ended, centre);
+    app.runtime().advance(engine::Runtime::kFrameMs);
+    return dynamic_cast<engine::TableView&>(*findNode(app.composer().current()->view(), "tb_4d"));
+  }
+
+  fs::path docs;
+  backends::headless::RecordingPlatform platform;
+  pollora::App app;
+};
+
+// Opening the tab, choosing 4D and drawing the first frame of the 4D list.
+void BM_History4dOpen(benchmark::State& state) {
+  const int draws = static_cast<int>(state.range(0));
+  engine::MonospaceFonts fonts;
+  engine::RecordingRenderer renderer;
+  HistoryApp h("iphone-classic", fonts, draws);
+  for (auto _ : state) {
+    engine::TableView& list = h.open4d();
+    h.app.stage().draw(renderer);
+    benchmark::DoNotOptimize(list.numRows());
+  }
+  state.counters["rows"] = draws;
+}
+BENCHMARK(BM_History4dOpen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One frame while the 4D list scrolls about its middle: the scroll step, the rows that come into
+// view made, the frame drawn. `Draw` draws the stage onto whatever the case renders with.
+template <class Draw>
+void scrollFrames(benchmark::State& state, HistoryApp& h, Draw draw) {
+  const int draws = static_cast<int>(state.range(0));
+  engine::TableView& list = h.open4d();
+  list.scrollToIndex(draws / 2);
+  h.app.runtime().advance(engine::Runtime::kFrameMs);
+  // Back and forth over 24 rows, 37 points a frame, so that rows keep coming into view.
+  constexpr float kStep = 37;
+  constexpr int kFramesEachWay = 24 * 120 / 37;
+  int frame = 0;
+  for (auto _ : state) {
+    list.scrollBy((frame / kFramesEachWay) % 2 ? kStep : -kStep);
+    ++frame;
+    h.app.runtime().advance(engine::Runtime::kFrameMs);
+    draw();
+  }
+  state.counters["rows"] = draws;
+  state.counters["rendered"] = static_cast<double>(list.renderedRows().size());
+}
+
+// The app's side of a frame: drawing recorded, not rasterised.
+void BM_History4dScrollFrame(benchmark::State& state) {
+  engine::MonospaceFonts fonts;
+  engine::RecordingRenderer renderer;
+  HistoryApp h("iphone-classic", fonts, static_cast<int>(state.range(0)));
+  scrollFrames(state, h, [&] { h.app.stage().draw(renderer); });
+}
+BENCHMARK(BM_History4dScrollFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The whole frame on SDL's software renderer at the shortest phone's own pixels.
+void BM_History4dScrollSoftwareFrame(benchmark::State& state) {
+  const std::string deviceName = "iphone-classic";
+  const auto d = HistoryApp::device(deviceName);
+  backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
+  HistoryApp h(deviceName, fonts, static_cast<int>(state.range(0)));
+  const pollora::ScreenMetrics& m = h.app.metrics();
+  const auto mapping = backends::sdl::ScreenMapping::fit({m.W, m.H}, d.pixelWidth, d.pixelHeight);
+  backends::sdl::SoftwareScreen screen(d.pixelWidth, d.pixelHeight);
+  backends::sdl::SdlRenderer renderer(screen.renderer(), fonts, pollora::settings::kResourceDir,
+                                      mapping);
+  scrollFrames(state, h, [&] {
+    h.app.stage().draw(renderer);
+    SDL_RenderFlush(screen.renderer());
+  });
+}
+BENCHMARK(BM_History4dScrollSoftwareFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "app/scene_play.h"
+#include "app/translations.h"
+#include "app_harness.h"
+#include "engine/widgets/table_view.h"
+
+namespace pollora::testing {
+namespace {
+
+using engine::TableRow;
+using engine::TableView;
+using nlohmann::json;
+
+constexpr int kHistoryTab = 1;
+
+json totoHistory(int draws, int firstNo = 4000) {
+  json list = json::array();
+  for (int d = 0; d < draws; ++d) {
+    json draw = totoDraw(firstNo - d, {1 + d % 40, 2, 3, 4, 5, 6, 45});
+    draw["draw_date"] = "T" + std::to_string(d + 1);
+    list.push_back(draw);
+  }
+  return list;
+}
+
+json fourDHistory(int draws) {
+  json list = json::array();
+  for (int d = 0; d < draws; ++d) {
+    json draw = fourDDraw(std::to_string(5000 - d), "0001", "0002", "0003");
+    draw["draw_date"] = "F" + std::to_string(d + 1);
+    list.push_back(draw);
+  }
+  return list;
+}
+
+json sweepHistory(int draws) {
+  json list = json::array();
+  for (int d = 0; d < draws; ++d) {
+    json draw = sweepDraw(std::to_string(1000 - d));
+    draw["draw_date"] = "S" + std::to_string(d + 1);
+    list.push_back(draw);
+  }
+  return list;
+}
+
+std::map<std::string, std::string> historySeeds(int toto, int fourD, int sweep) {
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type2.json"] = totoHistory(toto).dump();
+  seeds["draw_history_type1.json"] = fourDHistory(fourD).dump();
+  seeds["draw_history_type3.json"] = sweepHistory(sweep).dump();
+  return seeds;
+}
+
+// Finds a node by name also while it or an ancestor is hidden.
+engine::DisplayObject* findAny(engine::DisplayObject& node, const std::string& name) {
+  if (node.name == name) return &node;
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children())
+      if (auto* hit = findAny(*c, name)) return hit;
+  return nullptr;
+}
+
+// Every text of a node, hidden or not, in draw order.
+void collectTexts(engine::DisplayObject& node, std::vector<std::string>& out) {
+  if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children()) collectTexts(*c, out);
+}
+std::vector<std::string> textsOf(engine::DisplayObject& node) {
+  std::vector<std::string> out;
+  collectTexts(node, out);
+  return out;
+}
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+struct History {
+  explicit History(HarnessOptions o = {}) : h(std::move(o)) {
+    h.startAndLoad();
+    openTab();
+  }
+  void openTab() {
+    pressTab(h.context(), kHistoryTab);
+    h.wait(20);
+  }
+  engine::DisplayObject& node(const std::string& name) {
+    auto* n = findAny(h.current()->view(), name);
+    EXPECT_NE(n, nullptr) << name;
+    return *n;
+  }
+  TableView& table(const std::string& name) { return dynamic_cast<TableView&>(node(name)); }
+  std::string timing() { return dynamic_cast<engine::Text&>(node("timing_text")).text(); }
+  void release(const std::string& button) { h.tap(node(button)); }
+  // The lit game: its button at full opacity, the others at half, its list alone shown.
+  void expectChosen(const std::string& button, const std::string& list) {
+    for (const char* b : {"btn_toto", "btn_4d", "btn_sgp"})
+      EXPECT_FLOAT_EQ(node(b).alpha, b == button ? 1.0f : 0.5f) << b;
+    for (const char* t : {"tb_toto", "tb_4d", "tb_sweep"})
+      EXPECT_EQ(node(t).isVisible, t == list) << t;
+  }
+  AppHarness h;
+};
+
+TEST(ScrDrawhistory, OpensWithTotoChosenAndEveryTableFull) {
+  History s({.seeds = historySeeds(7, 5, 3)});
+  ASSERT_EQ(s.h.app->composer().currentName(), "scr_drawhistory");
+  EXPECT_EQ(s.h.app->stage().background, engine::Color::rgb(255, 248, 220));
+  EXPECT_EQ(s.timing(), "Monday, Thursday (6.30pm - 6.45pm)");
+  s.expectChosen("btn_toto", "tb_toto");
+  EXPECT_EQ(s.table("tb_toto").numRows(), 7);
+  EXPECT_EQ(s.table("tb_4d").numRows(), 5);
+  EXPECT_EQ(s.table("tb_sweep").numRows(), 3);
+  struct Height {
+    const char* table;
+    float height;
+  };
+  for (const Height& r : {Height{"tb_toto", 50}, Height{"tb_4d", 120}, Height{"tb_sweep", 60}})
+    EXPECT_FLOAT_EQ(s.table(r.table).rowHeight(1), r.height) << r.table;
+  // Hidden tables have rendered nothing yet; the shown one has its visible rows.
+  EXPECT_FALSE(s.table("tb_toto").renderedRows().empty());
+  EXPECT_TRUE(s.table("tb_4d").renderedRows().empty());
+  EXPECT_TRUE(s.table("tb_sweep").renderedRows().empty());
+}
+
+TEST(ScrDrawhistory, HeaderBannerAndListsStandBetweenTheBandAndTheTabBar) {
+  const engine::platform::DeviceInfo devices[] = {{"iPhone", "ios", 640, 960, false},
+                                                  {"iPad", "ios", 1536, 2048, false},
+                                                  {"Pixel 7", "android", 1080, 2400, false}};
+  for (const auto& device : devices) {
+    History s({.device = device});
+    const ScreenMetrics& m = s.h.context().metrics;
+    float right = 0;
+    for (const char* b : {"btn_toto", "btn_4d", "btn_sgp"}) {
+      const auto box = s.node(b).worldBounds();
+      EXPECT_FLOAT_EQ(box.w, 100) << b;
+      EXPECT_FLOAT_EQ(box.h, 35) << b;
+      EXPECT_FLOAT_EQ(box.y + box.h / 2, m.diffHeight) << b;
+      EXPECT_GE(box.x, right) << b;  // left to right, side by side
+      right = box.x + box.w;
+    }
+    EXPECT_LE(right, m.W);
+    const auto timing = s.node("timing_text").worldBounds();
+    EXPECT_GE(timing.y, m.diffHeight + 20);
+    EXPECT_LE(timing.x + timing.w, m.W);
+    const auto list = s.table("tb_toto").worldBounds();
+    EXPECT_FLOAT_EQ(list.y, m.diffHeight + 20 + 25);
+    EXPECT_FLOAT_EQ(list.w, m.W);
+    EXPECT_LE(list.y + list.h, s.h.find("tab_bar")->worldBounds().y + 0.01f) << device.model;
+  }
+}
+
+TEST(ScrDrawhistory, EachGameButtonShowsItsListAndTiming) {
+  struct Case {
+    const char* button;
+    const char* list;
+    const char* timingKey;
+  };
+  const Case cases[] = {{"btn_4d", "tb_4d", "4D Draw Timing"},
+                        {"btn_sgp", "tb_sweep", "SGP Draw Timing"},
+                        {"btn_toto", "tb_toto", "Toto Draw Timing"}};
+  struct Lang {
+    const char* locale;
+    const char* lang;
+  };
+  for (const Lang& l :
+       {Lang{"en-US", "en"}, Lang{"zh-Hant-TW", "zh-Hant"}, Lang{"zh-Hans-CN", "zh-Hans"}}) {
+    History s({.locale = l.locale});
+    // From every state to every state.
+    for (const Case& from : cases) {
+      for (const Case& to : cases) {
+        s.release(from.button);
+        s.release(to.button);
+        EXPECT_EQ(s.timing(), translate(to.timingKey, l.lang)) << l.locale << " " << to.button;
+        s.expectChosen(to.button, to.list);
+      }
+    }
+  }
+  History en;
+  en.release("btn_4d");
+  EXPECT_EQ(en.timing(), "Wednesday, Saturday & Sunday(6.30pm - 7.00pm)");
+  en.release("btn_sgp");
+  EXPECT_EQ(en.timing(), "First Wednesday of the month(6.00pm - 7.30pm)");
+}
+
+TEST(ScrDrawhistory, AButtonActsOnReleaseOnly) {
+  History s;
+  auto& stage = s.h.app->stage();
+  const auto box = s.node("btn_4d").worldBounds();
+  const engine::Vec2 centre{box.x + box.w / 2, box.y + box.h / 2};
+  stage.touch(engine::TouchPhase::Began, centre);
+  s.h.wait(20);
+  s.expectChosen("btn_toto", "tb_toto");
+  // A touch that leaves the button before it ends does nothing either.
+  stage.touch(engine::TouchPhase::Moved, {centre.x, centre.y + 200});
+  stage.touch(engine::TouchPhase::Ended, {centre.x, centre.y + 200});
+  s.h.wait(20);
+  s.expectChosen("btn_toto", "tb_toto");
+  EXPECT_EQ(s.timing(), "Monday, Thursday (6.30pm - 6.45pm)");
+  stage.touch(engine::TouchPhase::Began, centre);
+  stage.touch(engine::TouchPhase::Ended, centre);
+  s.h.wait(20);
+  s.expectChosen("btn_4d", "tb_4d");
+}
+
+TEST(ScrDrawhistory, TheChosenButtonAgainChangesNothing) {
+  History s({.seeds = historySeeds(3, 40, 3)});
+  s.release("btn_4d");
+  s.h.wait(20);
+  TableView& list = s.table("tb_4d");
+  list.scrollToY(-1000);
+  s.h.wait(20);
+  const auto rows = list.renderedRows();
+  const std::string timing = s.timing();
+  s.release("btn_4d");
+  s.h.wait(20);
+  EXPECT_EQ(list.getContentPosition(), -1000);
+  EXPECT_EQ(list.renderedRows(), rows);  // the same row objects: nothing drawn again
+  EXPECT_EQ(s.timing(), timing);
+  s.expectChosen("btn_4d", "tb_4d");
+}
+
+TEST(ScrDrawhistory, ScrollKeptAcrossGamesAndResetByLeavingTheTab) {
+  History s({.seeds = historySeeds(60, 40, 30)});
+  TableView& toto = s.table("tb_toto");
+  // A finger's drag up the TOTO list, let to run out.
+  auto& stage = s.h.app->stage();
+  const auto box = toto.worldBounds();
+  const float x = box.x + box.w / 2, y0 = box.y + box.h - 10;
+  stage.touch(engine::TouchPhase::Began, {x, y0});
+  for (int i = 1; i <= 10; ++i) {
+    s.h.wait(16);
+    stage.touch(engine::TouchPhase::Moved, {x, y0 - 20.0f * i});
+  }
+  stage.touch(engine::TouchPhase::Ended, {x, y0 - 200});
+  s.h.wait(5000);
+  const float scrolled = toto.getContentPosition();
+  ASSERT_LT(scrolled, -200);
+  const auto rows = toto.renderedRows();
+  ASSERT_FALSE(rows.empty());
+
+  s.release("btn_4d");
+  s.table("tb_4d").scrollToY(-500);
+  s.release("btn_sgp");
+  s.h.wait(100);
+  s.release("btn_toto");
+  s.h.wait(20);
+  EXPECT_EQ(toto.getContentPosition(), scrolled);
+  EXPECT_EQ(toto.renderedRows(), rows);
+  s.release("btn_4d");
+  EXPECT_EQ(s.table("tb_4d").getContentPosition(), -500);
+
+  // Leaving the tab discards the screen; it opens again at the top with TOTO chosen.
+  pressTab(s.h.context(), 0);
+  s.h.wait(20);
+  s.openTab();
+  s.expectChosen("btn_toto", "tb_toto");
+  for (const char* t : {"tb_toto", "tb_4d", "tb_sweep"})
+    EXPECT_EQ(s.table(t).getContentPosition(), 0) << t;
+}
+
+TEST(ScrDrawhistory, AnEmptyArrayEmptiesItsOwnListOnly) {
+  struct Case {
+    int toto, fourD, sweep;
+    const char* emptyList;
+  };
+  for (const Case& c :
+       {Case{0, 4, 4, "tb_toto"}, Case{4, 0, 4, "tb_4d"}, Case{4, 4, 0, "tb_sweep"}}) {
+    History s({.seeds = historySeeds(c.toto, c.fourD, c.sweep)});
+    for (const char* b : {"btn_sgp", "btn_4d", "btn_toto"}) {
+      s.release(b);
+      s.h.wait(20);
+    }
+    for (const char* t : {"tb_toto", "tb_4d", "tb_sweep"}) {
+      const bool empty = std::string(t) == c.emptyList;
+      EXPECT_EQ(s.table(t).numRows(), empty ? 0 : 4) << t;
+      EXPECT_EQ(s.table(t).renderedRows().empty(), empty) << t;
+    }
+    s.release("btn_sgp");
+    EXPECT_EQ(s.timing(), "First Wednesday of the month(6.00pm - 7.30pm)");
+    s.expectChosen("btn_sgp", "tb_sweep");
+  }
+}
+
+TEST(ScrDrawhistory, TouchingARowDoesNothing) {
+  History s({.seeds = historySeeds(10, 10, 10)});
+  for (const char* b : {"btn_toto", "btn_4d", "btn_sgp"}) {
+    s.release(b);
+    s.h.wait(20);
+    TableView& list = s.table(b == std::string("btn_toto") ? "tb_toto"
+                              : b == std::string("btn_4d") ? "tb_4d"
+                                                           : "tb_sweep");
+    TableRow* row = list.row(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->onTouch);
+    const auto before = textsOf(*row);
+    s.h.tap(*row);
+    s.h.wait(500);
+    EXPECT_EQ(s.h.app->composer().currentName(), "scr_drawhistory");
+    EXPECT_EQ(s.h.app->composer().overlayName(), "");
+    EXPECT_EQ(list.getContentPosition(), 0);
+    ASSERT_EQ(list.row(1), row);
+    EXPECT_EQ(textsOf(*row), before);
+    EXPECT_TRUE(s.h.platform.alerts.alerts.empty());
+  }
+}
+
+}  // namespace
+}  // namespace pollora::testing
