@@ -123,9 +123,10 @@ TEST(ScrDrawhistory, OpensWithTotoChosenAndEveryTableFull) {
 }
 
 TEST(ScrDrawhistory, HeaderBannerAndListsStandBetweenTheBandAndTheTabBar) {
-  const engine::platform::DeviceInfo devices[] = {{"iPhone", "ios", 640, 960, false},
-                                                  {"iPad", "ios", 1536, 2048, false},
-                                                  {"Pixel 7", "android", 1080, 2400, false}};
+  const engine::platform::DeviceInfo devices[] = {
+      {"iPhone", engine::platform::Platform::Ios, 640, 960, false},
+      {"iPad", engine::platform::Platform::Ios, 1536, 2048, false},
+      {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}};
   for (const auto& device : devices) {
     History s({.device = device});
     const ScreenMetrics& m = s.h.context().metrics;
