@@ -205,4 +205,71 @@ void light4d(FourDRow& row, std::string_view field) {
     setLit(row.numbers[i], k4dPrizeFields[i] == field);
 }
 
+void addSweepRow(const AppContext& ctx, Group& row, simdjson::dom::object draw, float width) {
+  struct Tag {
+    const char* image;
+    engine::Color number, amount;
+  };
+  static constexpr Tag kTags[3] = {
+      {"button/yellow_bg.png", colors::kBlack, engine::Color::rgb(255, 215, 0)},
+      {"button/purple_bg.png", colors::kWhite, colors::kBlack},
+      {"button/orange_bg.png", colors::kWhite, colors::kBlack},
+  };
+  static const char* const kPrizeLabels[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
+  constexpr float kTagWidth = 60, kTagHeight = 25, kTagSpacing = 66;
+
+  addDivider(row, width, kSweepRowHeight);
+  const float thirdX = width - kMargin - kTagSpacing / 2;
+  const float firstX = thirdX - 2 * kTagSpacing;
+  const float columnWidth = firstX - kTagSpacing / 2 - 2 * kMargin;
+
+  Text* column[4] = {
+      &addText(ctx, row,
+               {.name = "draw_label", .at = {kMargin, 9}, .text = ctx.text("Draw Number:")}),
+      &addText(ctx, row,
+               {.name = "draw_no",
+                .size = 14,
+                .at = {kMargin, 23},
+                .weight = FontWeight::Regular,
+                .text = displayText(draw, "draw_no")}),
+      &addText(
+          ctx, row,
+          {.name = "date_label", .size = 10, .at = {kMargin, 37}, .text = ctx.text("Draw Date:")}),
+      &addText(ctx, row,
+               {.name = "draw_date",
+                .size = 10,
+                .at = {kMargin, 50},
+                .text = displayText(draw, "draw_date")}),
+  };
+  for (Text* t : column) fitWidth(*t, columnWidth);
+
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    const float x = firstX + kTagSpacing * static_cast<float>(i);
+    Text& label = addText(ctx, row,
+                          {.name = "prize_label" + n,
+                           .at = {x, 8},
+                           .anchorX = 0.5f,
+                           .text = ctx.text(kPrizeLabels[i])});
+    fitWidth(label, kTagSpacing - 2);
+    row.add<Image>(kTags[i].image, kTagWidth, kTagHeight).setPosition(x, 29);
+    Text& number = addText(ctx, row,
+                           {.name = "prize" + n,
+                            .color = kTags[i].number,
+                            .at = {x, 29},
+                            .anchorX = 0.5f,
+                            .text = displayText(draw, "prize" + n)});
+    fitWidth(number, kTagWidth - 4);
+    // The amount is held without its currency sign; a missing one shows nothing, not a lone "$".
+    const std::string amount = displayText(draw, "prize_amt" + n);
+    Text& amt = addText(ctx, row,
+                        {.name = "prize_amt" + n,
+                         .color = kTags[i].amount,
+                         .at = {x, 51},
+                         .anchorX = 0.5f,
+                         .text = amount.empty() ? "" : "$" + amount});
+    fitWidth(amt, kTagSpacing - 2);
+  }
+}
+
 }  // namespace pollora

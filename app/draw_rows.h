@@ -74,4 +74,13 @@ FourDRow add4dRow(const AppContext& ctx, engine::Group& row, simdjson::dom::obje
 // Lights the number of prize field `field` ("prize2", "starter3" ...) and dims the others.
 void light4d(FourDRow& row, std::string_view field);
 
+// A Sweep row, 60 high: the draw number and date in four lines at the left, then the three prize
+// tags (yellow, purple, orange for the 1st, 2nd and 3rd prize), each with its label above and
+// its amount below, written "$" and the held amount (empty when the record holds none). Texts
+// are named "draw_label", "draw_no", "date_label", "draw_date", "prize_label1" to
+// "prize_label3", "prize1" to "prize3" and "prize_amt1" to "prize_amt3".
+inline constexpr float kSweepRowHeight = 60;
+void addSweepRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+                 float width);
+
 }  // namespace pollora

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/draw_rows.h"
 #include "app/screen_builders.h"
 #include "app/screen_registry.h"
 #include "engine/widgets/table_view.h"
@@ -36,9 +37,9 @@ constexpr std::array<GameSpec, 3> kGames{{
     {Game::Toto, "btn_toto", "button/btn_toto.png", "tb_toto", "Toto Draw Timing",
      &Lists::draw_history_type2, 50},
     {Game::FourD, "btn_4d", "button/btn_4d.png", "tb_4d", "4D Draw Timing",
-     &Lists::draw_history_type1, 120},
+     &Lists::draw_history_type1, k4dRowHeight},
     {Game::Sweep, "btn_sgp", "button/btn_sgp.png", "tb_sweep", "SGP Draw Timing",
-     &Lists::draw_history_type3, 60},
+     &Lists::draw_history_type3, kSweepRowHeight},
 }};
 
 class ScrDrawhistory : public Screen {
@@ -109,7 +110,19 @@ class ScrDrawhistory : public Screen {
   void renderRow(const GameSpec& g, TableRow& row) {
     const RecordList& records = *(ctx.lists.*g.records);
     const auto record = records.at(static_cast<size_t>(row.index() - 1));
-    (void)record;
+    switch (g.game) {
+      case Game::Toto:
+        addTotoRow(
+            ctx, row, record,
+            {.width = width(), .height = g.rowHeight, .drawNoSize = 14, .numbers = Numbers::Shown});
+        break;
+      case Game::FourD:
+        add4dRow(ctx, row, record, {.width = width(), .numbers = Numbers::Shown});
+        break;
+      case Game::Sweep:
+        addSweepRow(ctx, row, record, width());
+        break;
+    }
   }
 
   // Choosing the game already chosen changes nothing: no list is re-read or scrolled.

@@ -70,8 +70,12 @@ std::vector<std::string> textsOf(engine::DisplayObject& node) {
   collectTexts(node, out);
   return out;
 }
-bool holds(const std::vector<std::string>& texts, const std::string& text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
+
+// The text named `name` in a rendered row.
+std::string rowText(TableRow* row, const std::string& name) {
+  if (!row) return "<row not rendered>";
+  auto* t = dynamic_cast<engine::Text*>(findAny(*row, name));
+  return t ? t->text() : "<no " + name + ">";
 }
 
 struct History {
@@ -97,6 +101,13 @@ struct History {
       EXPECT_FLOAT_EQ(node(b).alpha, b == button ? 1.0f : 0.5f) << b;
     for (const char* t : {"tb_toto", "tb_4d", "tb_sweep"})
       EXPECT_EQ(node(t).isVisible, t == list) << t;
+  }
+  // Chooses the game and brings row `index` of its list into view.
+  TableRow* showRow(const std::string& button, const std::string& list, int index) {
+    release(button);
+    table(list).scrollToIndex(index);
+    h.wait(20);
+    return table(list).row(index);
   }
   AppHarness h;
 };
@@ -280,6 +291,161 @@ TEST(ScrDrawhistory, AnEmptyArrayEmptiesItsOwnListOnly) {
     EXPECT_EQ(s.timing(), "First Wednesday of the month(6.00pm - 7.30pm)");
     s.expectChosen("btn_sgp", "tb_sweep");
   }
+}
+
+TEST(ScrDrawhistory, FirstAndLastRowsShowTheFirstAndLastRecords) {
+  History s({.seeds = historySeeds(30, 25, 20)});
+  struct Case {
+    const char* button;
+    const char* list;
+    int count;
+    std::string firstNo, lastNo;
+  };
+  const Case cases[] = {{"btn_toto", "tb_toto", 30, "4000", "3971"},
+                        {"btn_4d", "tb_4d", 25, "5000", "4976"},
+                        {"btn_sgp", "tb_sweep", 20, "1000", "981"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.table(c.list).numRows(), c.count) << c.list;
+    EXPECT_EQ(rowText(s.showRow(c.button, c.list, 1), "draw_no"), c.firstNo) << c.list;
+    EXPECT_EQ(rowText(s.showRow(c.button, c.list, c.count), "draw_no"), c.lastNo) << c.list;
+    EXPECT_EQ(s.table(c.list).row(c.count + 1), nullptr);
+  }
+}
+
+TEST(ScrDrawhistory, TotoRowDateLineHasNoBlankAfterItsLabel) {
+  struct Lang {
+    const char* locale;
+    const char* line;
+  };
+  for (const Lang& l : {Lang{"en-US", "Draw Date:T1"}, Lang{"zh-Hant-TW", "開獎日期:T1"},
+                        Lang{"zh-Hans-CN", "开奖日期:T1"}}) {
+    History s({.locale = l.locale, .seeds = historySeeds(3, 3, 3)});
+    TableRow* row = s.showRow("btn_toto", "tb_toto", 1);
+    EXPECT_EQ(rowText(row, "draw_date"), l.line);
+    EXPECT_EQ(rowText(row, "draw_no"), "4000");
+    const char* numbers[] = {"1", "2", "3", "4", "5", "6", "45"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(rowText(row, "no" + std::to_string(i + 1)), numbers[i]);
+    // The history shows its numbers as they are: nothing is dimmed.
+    EXPECT_FLOAT_EQ(findAny(*row, "no1")->alpha, 1.0f);
+  }
+}
+
+TEST(ScrDrawhistory, FourDRowShowsTenStartersAndTenConsolationsFiveALine) {
+  json draw = fourDDraw("5100", "0123", "4567", "8901");
+  for (int i = 1; i <= 10; ++i) {
+    draw["starter" + std::to_string(i)] = "0" + std::to_string(300 + i);
+    draw["cons" + std::to_string(i)] = "0" + std::to_string(400 + i);
+  }
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type1.json"] = json::array({draw}).dump();
+  History s({.seeds = seeds});
+  TableRow* row = s.showRow("btn_4d", "tb_4d", 1);
+  ASSERT_NE(row, nullptr);
+  // The label and the date stand on lines of their own.
+  EXPECT_EQ(rowText(row, "date_label"), "Draw Date:");
+  EXPECT_EQ(rowText(row, "draw_date"), "Sun, 20 Dec 2026");
+  EXPECT_LT(findAny(*row, "date_label")->y, findAny(*row, "draw_date")->y);
+  EXPECT_EQ(rowText(row, "prize1"), "0123");
+  EXPECT_EQ(rowText(row, "prize3"), "8901");
+  EXPECT_EQ(rowText(row, "starter_label"), "Starter");
+  EXPECT_EQ(rowText(row, "cons_label"), "Consolation");
+  for (const std::string group : {"starter", "cons"}) {
+    const int base = group == "starter" ? 300 : 400;
+    for (int i = 1; i <= 10; ++i) {
+      const std::string name = group + std::to_string(i);
+      EXPECT_EQ(rowText(row, name), "0" + std::to_string(base + i)) << name;
+      auto* n = findAny(*row, name);
+      // Five a line: 1 to 5 on the first, 6 to 10 on the one below, in the same five columns.
+      EXPECT_FLOAT_EQ(n->y, findAny(*row, group + (i <= 5 ? "1" : "6"))->y) << name;
+      if (i > 5) {
+        auto* above = findAny(*row, group + std::to_string(i - 5));
+        EXPECT_FLOAT_EQ(n->x, above->x) << name;
+        EXPECT_GT(n->y, above->y) << name;
+      }
+      if (i % 5 != 1) {
+        EXPECT_GT(n->x, findAny(*row, group + std::to_string(i - 1))->x) << name;
+      }
+    }
+  }
+  EXPECT_GT(findAny(*row, "cons1")->y, findAny(*row, "starter6")->y);
+}
+
+TEST(ScrDrawhistory, SweepRowShowsEachAmountAfterADollarSign) {
+  json draw = sweepDraw("3100");
+  draw["prize_amt1"] = "2,000,000";
+  draw["prize_amt2"] = 500000;      // a number is written in its digits
+  draw["prize_amt3"] = " 250,000";  // a text is shown unchanged
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type3.json"] = json::array({draw}).dump();
+  History s({.locale = "zh-Hans-CN", .seeds = seeds});
+  TableRow* row = s.showRow("btn_sgp", "tb_sweep", 1);
+  EXPECT_EQ(rowText(row, "prize_amt1"), "$2,000,000");
+  EXPECT_EQ(rowText(row, "prize_amt2"), "$500000");
+  EXPECT_EQ(rowText(row, "prize_amt3"), "$ 250,000");
+  EXPECT_EQ(rowText(row, "prize1"), "1234567");
+  EXPECT_EQ(rowText(row, "prize_label2"), "第二奖");
+  EXPECT_EQ(rowText(row, "draw_label"), "开彩编号:");
+  EXPECT_EQ(rowText(row, "date_label"), "开奖日期:");
+  EXPECT_EQ(rowText(row, "draw_date"), "Wed, 2 Dec 2026");
+  EXPECT_LT(findAny(*row, "date_label")->y, findAny(*row, "draw_date")->y);
+}
+
+TEST(ScrDrawhistory, RecordsLackingFieldsShowEmptyTexts) {
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type2.json"] = R"([{"draw_no": 9, "no1": null, "no2": [1], "no3": {}}])";
+  seeds["draw_history_type1.json"] = R"([{"prize2": "0002"}])";
+  seeds["draw_history_type3.json"] = R"([{"draw_no": "7", "prize_amt2": ""}])";
+  History s({.seeds = seeds});
+  TableRow* toto = s.showRow("btn_toto", "tb_toto", 1);
+  EXPECT_EQ(rowText(toto, "draw_no"), "9");
+  EXPECT_EQ(rowText(toto, "draw_date"), "Draw Date:");
+  for (const char* n : {"no1", "no2", "no3", "no7"}) EXPECT_EQ(rowText(toto, n), "") << n;
+  TableRow* fourD = s.showRow("btn_4d", "tb_4d", 1);
+  EXPECT_EQ(rowText(fourD, "prize2"), "0002");
+  for (const char* n : {"draw_no", "draw_date", "prize1", "starter10", "cons1"})
+    EXPECT_EQ(rowText(fourD, n), "") << n;
+  TableRow* sweep = s.showRow("btn_sgp", "tb_sweep", 1);
+  EXPECT_EQ(rowText(sweep, "draw_no"), "7");
+  // No amount is no "$" on its own.
+  for (const char* n : {"prize_amt1", "prize_amt2", "prize1", "draw_date"})
+    EXPECT_EQ(rowText(sweep, n), "") << n;
+}
+
+TEST(ScrDrawhistory, AShorterArrayDownloadedWhileOpenLeavesEmptyRowsAtTheEnd) {
+  History s({.seeds = historySeeds(30, 12, 3)});
+  TableView& toto = s.table("tb_toto");
+  TableView& fourD = s.table("tb_4d");
+  ASSERT_EQ(rowText(toto.row(1), "draw_no"), "4000");
+  const std::string base = "http://results.test/drawvane/";
+  ASSERT_TRUE(s.h.platform.http.respond(base + "toto_draw_list.php?",
+                                        {"", false, 200, totoHistory(2, 7000).dump()}));
+  ASSERT_TRUE(s.h.platform.http.respond(base + "4d_draw_list.php?",
+                                        {"", false, 200, fourDHistory(1).dump()}));
+  s.h.wait(20);
+  ASSERT_EQ(s.h.context().lists.draw_history_type2->size(), 2u);
+  // The tables keep their rows; a row drawn already keeps what it shows.
+  EXPECT_EQ(toto.numRows(), 30);
+  EXPECT_EQ(fourD.numRows(), 12);
+  EXPECT_EQ(rowText(toto.row(1), "draw_no"), "4000");
+
+  // Rows drawn from now on read the new array: past its end they are empty.
+  TableRow* last = s.showRow("btn_toto", "tb_toto", 30);
+  EXPECT_EQ(rowText(last, "draw_no"), "");
+  EXPECT_EQ(rowText(last, "draw_date"), "Draw Date:");
+  EXPECT_EQ(rowText(last, "no1"), "");
+  TableRow* first = s.showRow("btn_toto", "tb_toto", 1);
+  EXPECT_EQ(rowText(first, "draw_no"), "7000");
+  EXPECT_EQ(rowText(s.table("tb_toto").row(2), "draw_no"), "6999");
+  EXPECT_EQ(rowText(s.table("tb_toto").row(3), "draw_no"), "");
+  // The 4D list had drawn nothing while hidden: it draws the new array now.
+  EXPECT_EQ(rowText(s.showRow("btn_4d", "tb_4d", 1), "draw_no"), "5000");
+  EXPECT_EQ(rowText(s.showRow("btn_4d", "tb_4d", 12), "prize1"), "");
+  // A new visit lists the new arrays whole.
+  pressTab(s.h.context(), 0);
+  s.h.wait(20);
+  s.openTab();
+  EXPECT_EQ(s.table("tb_toto").numRows(), 2);
+  EXPECT_EQ(s.table("tb_4d").numRows(), 1);
 }
 
 TEST(ScrDrawhistory, TouchingARowDoesNothing) {
