@@ -161,6 +161,8 @@ void ScrCheckingDraw::setUpBurst() {
   const ScreenMetrics& m = ctx.metrics;
   engine::ParticleType stars;
   stars.image = "images/colored_stars.png";
+  // Added light on the cream background saturates to white blots over the numbers; drawn
+  // normally the stars keep their colours.
   stars.blend = engine::BlendMode::Normal;
   const engine::Box screen{-m.ox, -m.oy, m.visibleWidth, m.visibleHeight};
   auto emitter = std::make_unique<engine::Emitter>(ctx.runtime, screen, ctx.rng, stars);
