@@ -243,17 +243,39 @@ std::optional<nlohmann::json> readFavourites(const std::string& name, const fs::
   return parseFavourites(*text);
 }
 
+namespace {
+// The deepest nesting of arrays and objects in a JSON text, strings skipped. One pass: a
+// parser callback would do the same check, but nlohmann's callback parser walks the whole
+// parent at the end of each object, which makes a long list cost its length squared.
+int nestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+}  // namespace
+
 std::optional<nlohmann::json> parseFavourites(std::string_view text) {
   // Writing JSON back recurses once a level, so a file nested deeper than any the app writes
   // (a planted "[[[[..." would overflow the stack at the next save) is not a favourites list.
-  bool tooDeep = false;
-  const nlohmann::json::parser_callback_t depthGuard =
-      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxFavouritesDepth) tooDeep = true;
-        return !tooDeep;
-      };
-  nlohmann::json j = nlohmann::json::parse(text, depthGuard, /*allow_exceptions=*/false);
-  if (tooDeep || j.is_discarded() || !j.is_array()) return std::nullopt;
+  if (nestingDepth(text) > kMaxFavouritesDepth) return std::nullopt;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_array()) return std::nullopt;
   for (const auto& e : j)
     if (!e.is_object()) return std::nullopt;
   return j;
