@@ -17,15 +17,6 @@ namespace {
 constexpr float kMargin = 4;
 const engine::Color kDivider = engine::Color::rgb(210, 200, 170);
 
-// A hairline along the row's bottom edge, so that rows of a long list keep apart.
-void addDivider(Group& row, float width, float height) {
-  auto& line = row.add<engine::Rect>(width - 2 * kMargin, 1);
-  line.name = "divider";
-  line.fill = kDivider;
-  line.setAnchor(0, 1);
-  line.setPosition(kMargin, height);
-}
-
 RowNumber addBall(const AppContext& ctx, Group& row, const char* image, float size, float x,
                   float y, const TextSpec& number, Numbers state) {
   RowNumber n;
@@ -39,6 +30,14 @@ RowNumber addBall(const AppContext& ctx, Group& row, const char* image, float si
   return n;
 }
 }  // namespace
+
+void addDivider(Group& row, float width, float height) {
+  auto& line = row.add<engine::Rect>(width - 2 * kMargin, 1);
+  line.name = "divider";
+  line.fill = kDivider;
+  line.setAnchor(0, 1);
+  line.setPosition(kMargin, height);
+}
 
 void setLit(RowNumber& number, bool lit) {
   const float a = lit ? kLitAlpha : kDimmedAlpha;

@@ -25,6 +25,10 @@ struct RowNumber {
 // Dims or lights a number together with its ball.
 void setLit(RowNumber& number, bool lit);
 
+// A hairline along the bottom edge of a row `width` by `height`, so that rows of a long list
+// keep apart; every row builder here draws one, and lists of other rows use it too.
+void addDivider(engine::Group& row, float width, float height);
+
 // Where a TOTO row's blue additional ball stands: in line after the sixth red ball, or in the
 // row's lower half below the sixth, the six red balls then in the upper half.
 enum class AdditionalBall { InLine, BelowSixth };

@@ -1,4 +1,5 @@
 #include "app/data_files.h"
+#include "app/draw_rows.h"
 #include "app/favourite_list.h"
 #include "app/screen_builders.h"
 #include "app/screen_registry.h"
@@ -99,6 +100,7 @@ class ScrFavourite : public Screen {
     check.name = "btn_check";
     check.setPosition(width() - kCheckInset, mid);
     check.onRelease = [this](ImageButton& b) { fn_check(b); };
+    addDivider(row, width(), kRowHeight);
   }
 
   // Opens the check of the row's favourite against every past draw of its game.
