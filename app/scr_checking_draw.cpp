@@ -333,13 +333,15 @@ void ScrCheckingDraw::startLuckyPick(Game game) {
         kDrawAtMs[static_cast<size_t>(p - 1)], [this, p] { drawPosition(p); }, owner);
 }
 
+// A pass or draw for the pad not in sight (the other game was chosen meanwhile) fills it
+// without bursts: stars would mark numbers that cannot be seen.
 void ScrCheckingDraw::totoLuckyPass() {
   for (int n = 1; n <= kTotoNumbers; ++n) setToto(n, false, kUnpickedAlpha);
   const std::vector<int> order = shuffled(kTotoNumbers, ctx.rng);
   for (size_t i = 0; i < 6; ++i) {
     setToto(order[i], true, kPickedAlpha);
     const ImageButton& b = *totoButtons_[static_cast<size_t>(order[i] - 1)];
-    press_effect(b.x, b.y);
+    if (ctx.red_group->isVisible) press_effect(b.x, b.y);
   }
   luckyReady_ = true;
   ctx.runtime.markActivity();
@@ -348,7 +350,7 @@ void ScrCheckingDraw::totoLuckyPass() {
 void ScrCheckingDraw::drawPosition(int position) {
   const int k = shuffled(kDigitButtons, ctx.rng).front();
   const DigitButton& b = *digits_[static_cast<size_t>(position - 1)][static_cast<size_t>(k - 1)];
-  press_effect(b.x1, b.y1);
+  if (ctx.d3group->isVisible) press_effect(b.x1, b.y1);
   fly(fourD_.draw(position, k, position == 1 ? kToSlotMs : kLuckyToSlotMs));
   if (position == kPositions) luckyReady_ = true;
 }

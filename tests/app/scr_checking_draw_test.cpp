@@ -30,11 +30,13 @@ class ProbeOverlay : public engine::Scene {
 
 // The checking screen opened on a harness, with probes for its overlays.
 struct Checking {
-  explicit Checking(HarnessOptions o = {}) : h(std::move(o)) {
+  enum class Overlays { Probes, Real };
+  explicit Checking(HarnessOptions o = {}, Overlays overlays = Overlays::Probes) : h(std::move(o)) {
     h.startAndLoad();
-    for (const char* name : {"check_toto_draw", "check_4d_draw"})
-      h.app->composer().registerScene(name,
-                                      [this] { return std::make_unique<ProbeOverlay>(opened); });
+    if (overlays == Overlays::Probes)
+      for (const char* name : {"check_toto_draw", "check_4d_draw"})
+        h.app->composer().registerScene(name,
+                                        [this] { return std::make_unique<ProbeOverlay>(opened); });
     h.open("scr_checking_draw");
   }
 
@@ -161,6 +163,31 @@ TEST(CheckingScreen, TotoPicksCheckedAndSaved) {
     EXPECT_TRUE(c.totoPicks().empty());
     EXPECT_EQ(c.node("toto_" + std::to_string(*k.picks.begin())).alpha, 0.5f);
   }
+}
+
+TEST(CheckingScreen, TheCheckOverlaysHideThePadAndGiveItBackAsItWas) {
+  Checking c({}, Checking::Overlays::Real);
+  c.tapToto({4, 8, 15, 16, 23, 42});
+  c.tap("btn_check");
+  EXPECT_EQ(c.h.app->composer().overlayName(), "check_toto_draw");
+  c.h.wait(300);
+  EXPECT_FALSE(c.ctx().red_group->isVisible);
+  c.tap("btn_back");
+  EXPECT_EQ(c.h.app->composer().overlayName(), "");
+  EXPECT_TRUE(c.ctx().red_group->isVisible);
+  EXPECT_EQ(c.totoPicks(), (std::vector<int>{4, 8, 15, 16, 23, 42}));
+
+  c.tap("btn_4d");
+  c.tapDigits({5, 3, 1, 3});
+  c.h.wait(1500);
+  c.tap("btn_check");
+  EXPECT_EQ(c.h.app->composer().overlayName(), "check_4d_draw");
+  c.h.wait(300);
+  EXPECT_FALSE(c.ctx().d3group->isVisible);
+  c.tap("btn_back");
+  EXPECT_TRUE(c.ctx().d3group->isVisible);
+  EXPECT_FALSE(c.ctx().red_group->isVisible);
+  for (int p = 1; p <= 4; ++p) EXPECT_TRUE(c.atSlot(c.digit(p, std::array{5, 3, 1, 3}[p - 1])));
 }
 
 TEST(CheckingScreen, TotoNumberToggles) {
@@ -510,12 +537,21 @@ TEST(LuckyPick, ShakeWithTotoChosenIgnoresTheReadyFlag) {
 
 TEST(LuckyPick, OtherGameChosenWhileAPickRuns) {
   Checking c;
+  auto* emitter = dynamic_cast<engine::Emitter*>(c.h.find("press_effect"));
+  ASSERT_NE(emitter, nullptr);
   c.tap("btn_lucky");
   c.h.wait(300);
   c.tap("btn_4d");
   EXPECT_TRUE(c.totoPicks().empty());
   EXPECT_FALSE(c.ctx().red_group->isVisible);
-  c.h.wait(1000);
+  c.h.wait(17);
+  size_t stars = emitter->particleCount();
+  EXPECT_GT(stars, 0u);
+  for (int pass = 2; pass <= 6; ++pass) {
+    c.h.wait(200);
+    EXPECT_LE(emitter->particleCount(), stars) << "no burst over the pad in sight";
+    stars = emitter->particleCount();
+  }
   EXPECT_EQ(c.totoPicks().size(), 6u);  // the hidden TOTO pad got the remaining passes
   c.tap("btn_toto");
   EXPECT_TRUE(c.totoPicks().empty());
