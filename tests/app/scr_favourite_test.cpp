@@ -420,5 +420,29 @@ TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
   EXPECT_EQ(addFavourite(favs, FourDFavourite{"9999"}), 2u);
 }
 
+// The same through the checking screen's own save button.
+TEST(ScrFavourite, SavedOnTheCheckingScreenThenDeletedHere) {
+  AppHarness h(withFavourites(json::array()));
+  h.startAndLoad();
+  h.open("scr_checking_draw");
+  for (const auto& pick : {std::vector<int>{3, 9, 14, 22, 40, 41}, {1, 2, 3, 4, 5, 6}}) {
+    h.tap(*h.find("btn_rest"));
+    for (int n : pick) h.tap(*h.find("toto_" + std::to_string(n)));
+    h.tap(*h.find("btn_save"));
+    ASSERT_NE(h.find("dialog_button"), nullptr);
+    h.tap(*h.find("dialog_button"));
+  }
+  ASSERT_EQ(json::parse(readText(h.documents() / "user_fav.json")).size(), 2u);
+
+  h.open("scr_favourite");
+  auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+  ASSERT_NE(list, nullptr);
+  list->update();
+  h.tap(*findIn(*list->row(1), "btn_delete"));
+  EXPECT_EQ(json::parse(readText(h.documents() / "user_fav.json")), json::parse(R"([
+    {"draw_no":1,"drawtype":1,"no1":1,"no2":2,"no3":3,"no4":4,"no5":5,"no6":6,
+     "no7":"","no8":"","used":true}])"));
+}
+
 }  // namespace
 }  // namespace pollora::testing
