@@ -82,8 +82,11 @@ class ScrFavourite : public Screen {
                                      .spacing = kBallSpacing,
                                      .additional = false,
                                      .numberSize = 16});
-      for (size_t i = 0; i < balls.size(); ++i)
+      for (size_t i = 0; i < balls.size(); ++i) {
         balls[i].number->setText(displayText(fav, "no" + std::to_string(i + 1)));
+        // A value far longer than a number (a planted text) keeps to its ball.
+        fitWidth(*balls[i].number, kBallSpacing - 2);
+      }
     } else {
       row.add<engine::Image>("logo/4d_logo_white.png", 40, 35).setPosition(kLogoX, mid);
       auto& number = addText(row, {.name = "fav_no1",

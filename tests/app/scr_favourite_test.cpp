@@ -95,10 +95,12 @@ TEST(ScrFavourite, OneRowPerRecordWhateverItsFields) {
   extra["no8"] = 45;
   json freeSlot = fourDFav("0042");
   freeSlot["used"] = false;
+  json planted = totoFav({1, 2, 3, 4, 5, 6});
+  planted["no3"] = std::string(5000, '7');
   const json favs = json::array({totoFav({3, 9, 14, 22, 40, 41}), extra, fourDFav("0123"),
-                                 fourDFav("8888", 7), freeSlot, json::object()});
+                                 fourDFav("8888", 7), freeSlot, json::object(), planted});
   FavouritesScreen s(withFavourites(favs));
-  ASSERT_EQ(s.list().numRows(), 6);
+  ASSERT_EQ(s.list().numRows(), 7);
   EXPECT_EQ(s.rowNumbers(1), (std::vector<std::string>{"3", "9", "14", "22", "40", "41"}));
   EXPECT_EQ(s.rowLogo(1), "logo/toto_logo_white.png");
   EXPECT_EQ(s.rowNumbers(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}))
@@ -109,6 +111,9 @@ TEST(ScrFavourite, OneRowPerRecordWhateverItsFields) {
   EXPECT_EQ(s.rowLogo(4), "logo/4d_logo_white.png");
   EXPECT_EQ(s.rowNumbers(5), std::vector<std::string>{"0042"}) << "used false is listed";
   EXPECT_EQ(s.rowNumbers(6), std::vector<std::string>{""}) << "a bare record shows empty";
+  // A planted long value keeps to its ball.
+  s.list().scrollToIndex(7);
+  EXPECT_LE(findIn(s.row(7), "fav_no3")->worldBounds().w, 30);
 
   auto* number = dynamic_cast<engine::Text*>(findIn(s.row(3), "fav_no1"));
   ASSERT_NE(number, nullptr);
