@@ -134,11 +134,9 @@ class ScrFavourite : public Screen {
     if (!stored) return;
     nlohmann::json& favourites = ctx.lists.favourite_draw;
     if (!savedata(*stored, std::string(kFavouritesFile), ctx.documents())) {
-      // The file still holds the favourite, and so will the list when next read: the row
-      // stays, and the user learns that the deletion did not take.
-      if (auto kept = readFavourites(std::string(kFavouritesFile), ctx.documents()))
-        favourites = *kept;
-      if (list_->numRows() != static_cast<int>(favourites.size())) insertRows();
+      // The file still holds the favourite: the list and its row keep it too, and the user
+      // learns that the deletion did not take. The list is not read back from the file, which
+      // would drop a favourite whose own save failed and that the app keeps until it closes.
       ctx.ShowAlert(ctx.text("Favourite not deleted"));
       return;
     }

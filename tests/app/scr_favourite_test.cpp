@@ -208,13 +208,17 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     o.locale = locale;
     FavouritesScreen s(withFavourites(json::array({fourDFav("1111"), fourDFav("2222")}), o));
     const std::string before = readText(s.h.documents() / "user_fav.json");
+    // A favourite whose own save failed: the app holds it until it closes.
+    s.favourites().push_back(fourDFav("3333"));
+    const json held = s.favourites();
+    s.h.open("scr_favourite");
     // The atomic write's temporary file cannot be made: nothing can be written.
     fs::create_directories(s.h.documents() / ".user_fav.json.tmp");
     s.tapButton(1, "btn_delete");
 
     EXPECT_EQ(readText(s.h.documents() / "user_fav.json"), before) << locale;
-    EXPECT_EQ(s.favourites(), json::parse(before)) << locale;
-    ASSERT_EQ(s.list().numRows(), 2) << locale;
+    EXPECT_EQ(s.favourites(), held) << locale;
+    ASSERT_EQ(s.list().numRows(), 3) << locale;
     EXPECT_EQ(s.rowNumbers(1), std::vector<std::string>{"1111"}) << locale;
     ASSERT_NE(s.h.find("alert_window"), nullptr) << locale;
     const auto texts = s.h.visibleTexts();
@@ -227,7 +231,8 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     EXPECT_EQ(s.h.find("alert_window"), nullptr) << locale;
     fs::remove(s.h.documents() / ".user_fav.json.tmp");
     s.tapButton(1, "btn_delete");
-    EXPECT_EQ(s.list().numRows(), 1) << locale;
+    EXPECT_EQ(s.list().numRows(), 2) << locale;
+    EXPECT_EQ(s.storedFile().size(), 2u) << locale;
   }
 }
 
