@@ -8,11 +8,12 @@
 
 namespace pollora {
 
-AppContext::AppContext(engine::platform::Services services, engine::FontService& fonts,
-                       uint32_t seed, std::string base)
+AppContext::AppContext(engine::Runtime& runtime, engine::platform::Services services,
+                       engine::FontService& fonts, uint32_t seed, std::string base)
     : services(services),
       fonts(fonts),
       resultBase(base.empty() ? settings::kResultBase : std::move(base)),
+      runtime(runtime),
       rng(seed) {
   // The content area is fixed before anything else of the app runs.
   const ContentArea area = contentAreaFor(services.device);
@@ -25,9 +26,10 @@ const std::string& AppContext::text(std::string_view key) const {
   return translate(key, lang);
 }
 
-App::App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
-         std::string resultBase)
-    : context_(std::make_unique<AppContext>(services, fonts, seed, std::move(resultBase))) {}
+App::App(engine::Runtime& runtime, engine::platform::Services services, engine::FontService& fonts,
+         uint32_t seed, std::string resultBase)
+    : context_(
+          std::make_unique<AppContext>(runtime, services, fonts, seed, std::move(resultBase))) {}
 
 App::~App() = default;
 

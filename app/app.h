@@ -23,13 +23,14 @@ struct ScreenMetrics {
   float diffHeight = 60;
 };
 
-// Pollora: owns the runtime, the stage, the scene manager and the shared state; the backends
-// feed it input and time and draw its stage.
+// Pollora: owns the stage, the scene manager and the shared state on the given runtime; the
+// backends feed it input and time and draw its stage.
 class App {
  public:
-  // `resultBase`: the result service's base address; empty for the build setting.
-  App(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
-      std::string resultBase = "");
+  // `runtime` comes first: the services post their events to it. `resultBase`: the result
+  // service's base address; empty for the build setting.
+  App(engine::Runtime& runtime, engine::platform::Services services, engine::FontService& fonts,
+      uint32_t seed, std::string resultBase = "");
   ~App();
 
   // Runs the start-up steps and opens the loading scene.

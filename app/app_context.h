@@ -15,14 +15,14 @@ namespace pollora {
 
 // Everything the app holds for the whole run; every screen receives it.
 struct AppContext {
-  AppContext(engine::platform::Services services, engine::FontService& fonts, uint32_t seed,
-             std::string resultBase);
+  AppContext(engine::Runtime& runtime, engine::platform::Services services,
+             engine::FontService& fonts, uint32_t seed, std::string resultBase);
 
   engine::platform::Services services;
   engine::FontService& fonts;
   std::string resultBase;  // the result service's base address
   ScreenMetrics metrics;
-  engine::Runtime runtime;
+  engine::Runtime& runtime;  // made before the services, which post to it
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Composer> composer;
   Lists lists;

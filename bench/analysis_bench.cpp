@@ -30,12 +30,12 @@ std::string totoHistory(int draws) {
 struct LoadedApp {
   explicit LoadedApp(int draws)
       : docs(fs::temp_directory_path() / "pollora-bench-analysis"),
-        platform({"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
+        platform(runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
                  (fs::remove_all(docs), fs::create_directories(docs), docs),
                  pollora::settings::kResourceDir) {
     std::ofstream(docs / "draw_history_type2.json") << totoHistory(draws);
-    app = std::make_unique<pollora::App>(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app->runtime());
+    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
+                                         "http://127.0.0.1:1");
     app->start();
     app->runtime().advance(2600);
   }
@@ -55,6 +55,7 @@ struct LoadedApp {
   }
 
   fs::path docs;
+  engine::Runtime runtime;
   engine::MonospaceFonts fonts;
   engine::RecordingRenderer renderer;
   backends::headless::RecordingPlatform platform;

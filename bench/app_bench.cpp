@@ -67,12 +67,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
+    engine::Runtime runtime;
     backends::headless::RecordingPlatform platform(
-        {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US", docs,
+        runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US", docs,
         pollora::settings::kResourceDir);
     state.ResumeTiming();
-    pollora::App app(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app.runtime());
+    pollora::App app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1");
     app.start();
     app.runtime().advance(engine::Runtime::kFrameMs);
     app.stage().draw(renderer);

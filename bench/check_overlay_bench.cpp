@@ -46,13 +46,13 @@ std::string fourDHistory(int draws) {
 struct LoadedApp {
   explicit LoadedApp(int draws)
       : docs(fs::temp_directory_path() / "pollora-bench-overlay"),
-        platform({"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
+        platform(runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
                  (fs::remove_all(docs), fs::create_directories(docs), docs),
                  pollora::settings::kResourceDir) {
     std::ofstream(docs / "draw_history_type2.json") << totoHistory(draws);
     std::ofstream(docs / "draw_history_type1.json") << fourDHistory(draws);
-    app = std::make_unique<pollora::App>(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app->runtime());
+    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
+                                         "http://127.0.0.1:1");
     app->start();
     app->runtime().advance(2600);
     auto& ctx = app->context();
@@ -76,6 +76,7 @@ struct LoadedApp {
   }
 
   fs::path docs;
+  engine::Runtime runtime;
   engine::MonospaceFonts fonts;
   engine::RecordingRenderer renderer;
   backends::headless::RecordingPlatform platform;

@@ -39,12 +39,12 @@ nlohmann::json favourites(int count) {
 struct LoadedApp {
   explicit LoadedApp(int count)
       : docs(fs::temp_directory_path() / "pollora-bench-favourites"),
-        platform({"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
+        platform(runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
                  (fs::remove_all(docs), fs::create_directories(docs), docs),
                  pollora::settings::kResourceDir) {
     std::ofstream(docs / "user_fav.json") << favourites(count).dump();
-    app = std::make_unique<pollora::App>(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app->runtime());
+    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
+                                         "http://127.0.0.1:1");
     app->start();
     app->runtime().advance(2600);
   }
@@ -79,6 +79,7 @@ struct LoadedApp {
   }
 
   fs::path docs;
+  engine::Runtime runtime;
   engine::MonospaceFonts fonts;
   engine::RecordingRenderer renderer;
   backends::headless::RecordingPlatform platform;

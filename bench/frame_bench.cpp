@@ -44,11 +44,12 @@ void BM_SoftwareFrame(benchmark::State& state, const std::string& scene,
   const fs::path docs = fs::temp_directory_path() / ("pollora-bench-frame-" + deviceName);
   fs::remove_all(docs);
   fs::create_directories(docs);
-  backends::headless::RecordingPlatform platform(d, "en-US", docs, pollora::settings::kResourceDir);
+  engine::Runtime runtime;
+  backends::headless::RecordingPlatform platform(runtime, d, "en-US", docs,
+                                                 pollora::settings::kResourceDir);
   backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
   {
-    pollora::App app(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app.runtime());
+    pollora::App app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1");
     const pollora::ScreenMetrics& m = app.metrics();
     const auto mapping = backends::sdl::ScreenMapping::fit({m.W, m.H}, d.pixelWidth, d.pixelHeight);
     backends::sdl::SoftwareScreen screen(d.pixelWidth, d.pixelHeight);

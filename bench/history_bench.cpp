@@ -64,9 +64,8 @@ engine::DisplayObject* findNode(engine::DisplayObject& node, const std::string& 
 struct HistoryApp {
   HistoryApp(const std::string& deviceName, engine::FontService& fonts, int draws)
       : docs(emptyFolder(fs::temp_directory_path() / ("pollora-bench-history-" + deviceName))),
-        platform(device(deviceName), "en-US", docs, pollora::settings::kResourceDir),
-        app(platform.services(), fonts, 1, "http://127.0.0.1:1") {
-    platform.http.attach(app.runtime());
+        platform(runtime, device(deviceName), "en-US", docs, pollora::settings::kResourceDir),
+        app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1") {
     app.start();
     app.runtime().advance(2600);
     app.context().lists.draw_history_type1 = fourDDraws(draws);
@@ -97,6 +96,7 @@ struct HistoryApp {
   }
 
   fs::path docs;
+  engine::Runtime runtime;
   backends::headless::RecordingPlatform platform;
   pollora::App app;
 };

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/config.h"
 #include "backends/curl/curl_http.h"
+#include "backends/desktop/desktop_services.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/desktop/options.h"
 #include "backends/desktop/simulated_ads.h"
@@ -40,32 +42,50 @@ curl::HttpLimits httpLimits() {
           s::kHttpLowSpeedSeconds,  s::kHttpMaxRedirects, s::kMaxListBytes};
 }
 
-// One of each service. Downloads are real in both modes; alerts are message boxes in a window
-// and recorded when headless.
-struct Platform {
-  Platform(const Options& o, fs::path documents, std::string localeTag)
+// The desktop's services, on the runtime made before them: what a window runs on.
+struct Desktop {
+  Desktop(engine::Runtime& runtime, const Options& o, fs::path documents, std::string localeTag,
+          const engine::FontService& fonts, engine::Box screen)
       : device(o.device),
         locale(std::move(localeTag)),
         storage(std::move(documents), pollora::settings::kResourceDir),
-        curl(httpLimits()),
-        http(&curl) {
-    if (o.shareAvailable) share.makeAvailable();
-  }
-  engine::platform::Services services(bool window) {
-    engine::platform::NativeAlert& a =
-        window ? static_cast<engine::platform::NativeAlert&>(sdlAlerts) : recordedAlerts;
-    return {device, locale, storage, http, a, ads, share, haptics, system, console};
+        curl(httpLimits(), runtime),
+        alerts(runtime),
+        ads(runtime, fonts, screen),
+        share(runtime, o.shareAvailable),
+        haptics(std::cout),
+        console(std::cout) {}
+  engine::platform::Services services() {
+    return {device, locale, storage, curl, alerts, ads, share, haptics, system, console};
   }
   engine::platform::DeviceInfo device;
-  headless::FixedLocale locale;
-  headless::FolderStorage storage;
+  desktop::FixedLocale locale;
+  desktop::FolderStorage storage;
   curl::CurlHttp curl;
-  headless::RecordingHttp http;
-  headless::RecordingAlerts recordedAlerts;
-  sdl::SdlAlerts sdlAlerts;
+  sdl::SdlAlerts alerts;
   desktop::SimulatedAds ads;
   desktop::SimulatedShare share;
   desktop::LoggedHaptics haptics;
+  desktop::DesktopSystem system;
+  desktop::StreamConsole console;
+};
+
+// Headless, what the app asks of the platform is recorded for the driver. Downloads, adverts and
+// the share sheet still work through the desktop's; alerts wait for the script's answer, and the
+// console, vibrations and the exit are only recorded.
+struct Recorded {
+  Recorded(engine::Runtime& runtime, Desktop& d)
+      : desktop(d), http(runtime, &d.curl), ads(&d.ads), share(&d.share) {}
+  engine::platform::Services services() {
+    return {desktop.device, desktop.locale, desktop.storage, http,   alerts, ads,
+            share,          haptics,        system,          console};
+  }
+  Desktop& desktop;
+  headless::RecordingHttp http;
+  headless::RecordingAlerts alerts;
+  headless::RecordingAds ads;
+  headless::RecordingShare share;
+  headless::RecordingHaptics haptics;
   headless::RecordingSystem system;
   headless::RecordingConsole console;
 };
@@ -77,17 +97,7 @@ fs::path defaultDocuments() {
   return p;
 }
 
-// The services that need the app's runtime get it once the app exists.
-void attach(Platform& p, pollora::App& app, const engine::FontService& fonts,
-            const sdl::ScreenMapping& mapping) {
-  engine::Runtime& rt = app.runtime();
-  p.http.attach(rt);
-  p.curl.attach(rt);
-  p.ads.attach(rt, fonts, mapping.visibleBox());
-  p.share.attach(rt);
-}
-
-int runWindow(Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
+int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
               const sdl::ScreenMapping& mapping) {
   std::string error;
   auto window = sdl::SdlWindow::open("Pollora (" + p.device.model + ")", p.device.pixelWidth,
@@ -98,11 +108,7 @@ int runWindow(Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
     return 1;
   }
   sdl::SdlRenderer renderer(window->renderer(), fonts, pollora::settings::kResourceDir, mapping);
-  p.sdlAlerts.attach(app.runtime(), window->window());
-  p.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
-  p.haptics.log = [](const std::string& what) { std::cout << "(" << what << ")" << std::endl; };
-  bool exitAsked = false;
-  p.system.onExit = [&exitAsked] { exitAsked = true; };
+  p.alerts.setParent(window->window());
 
   app.start();
   sdl::LoopHooks hooks;
@@ -113,12 +119,12 @@ int runWindow(Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
   hooks.interceptTouch = [&p](engine::TouchPhase phase, engine::Vec2) {
     return p.ads.interceptTouch(phase);
   };
-  hooks.quit = [&exitAsked] { return exitAsked; };
+  hooks.quit = [&p] { return p.system.exitAsked(); };
   sdl::runLoop(*window, renderer, app.runtime(), app.stage(), hooks);
   return 0;
 }
 
-int runHeadless(const Options& o, Platform& p, pollora::App& app, sdl::SdlFonts& fonts,
+int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sdl::SdlFonts& fonts,
                 const sdl::ScreenMapping& mapping) {
   sdl::SoftwareScreen screen(p.device.pixelWidth, p.device.pixelHeight);
   if (!screen.ok()) {
@@ -135,8 +141,8 @@ int runHeadless(const Options& o, Platform& p, pollora::App& app, sdl::SdlFonts&
                              app.composer(),
                              [&app] { return app.lang(); },
                              {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight}};
-  headless::DriverPlatform platform{p.http,    p.recordedAlerts, p.ads,    p.share,
-                                    p.haptics, p.system,         p.console};
+  headless::DriverPlatform platform{r.http,    r.alerts, r.ads,    r.share,
+                                    r.haptics, r.system, r.console};
   platform.network = [&p](int ms) { p.curl.wait(ms); };
   platform.interceptTouch = [&p](engine::TouchPhase phase) { return p.ads.interceptTouch(phase); };
   platform.covered = [&p] { return p.ads.interstitialShown(); };
@@ -173,17 +179,24 @@ int run(const Options& o) {
   const fs::path documents = o.documents ? fs::path(*o.documents) : defaultDocuments();
   std::error_code ec;
   fs::create_directories(documents, ec);
-  Platform p(o, documents, o.locale ? *o.locale : sdl::systemLocaleTag());
 
   sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
   if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
-  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
-  pollora::App app(p.services(!o.headless), fonts, seed, o.resultBase.value_or(""));
-  const pollora::ScreenMetrics& m = app.metrics();
+  // The content area, as the app fixes it, maps the content to the screen's pixels.
+  const pollora::ContentArea area = pollora::contentAreaFor(o.device);
   const auto mapping =
-      sdl::ScreenMapping::fit({m.W, m.H}, p.device.pixelWidth, p.device.pixelHeight);
-  attach(p, app, fonts, mapping);
-  return o.headless ? runHeadless(o, p, app, fonts, mapping) : runWindow(p, app, fonts, mapping);
+      sdl::ScreenMapping::fit({area.width, area.height}, o.device.pixelWidth, o.device.pixelHeight);
+
+  // The runtime comes first: every service posts its events to it.
+  engine::Runtime runtime;
+  Desktop desktop(runtime, o, documents, o.locale ? *o.locale : sdl::systemLocaleTag(), fonts,
+                  mapping.visibleBox());
+  Recorded recorded(runtime, desktop);
+  const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
+  pollora::App app(runtime, o.headless ? recorded.services() : desktop.services(), fonts, seed,
+                   o.resultBase.value_or(""));
+  return o.headless ? runHeadless(o, desktop, recorded, app, fonts, mapping)
+                    : runWindow(desktop, app, fonts, mapping);
 }
 
 }  // namespace

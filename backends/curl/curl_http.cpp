@@ -36,7 +36,8 @@ struct CurlHttp::Transfer {
   }
 };
 
-CurlHttp::CurlHttp(HttpLimits limits) : limits_(limits) {
+CurlHttp::CurlHttp(HttpLimits limits, engine::Runtime& runtime)
+    : limits_(limits), runtime_(runtime) {
   {
     // curl's global state is set up once for all clients and torn down after the last.
     std::lock_guard lock(globalMutex);
@@ -96,12 +97,8 @@ void CurlHttp::get(const std::string& url, std::function<void(const HttpResponse
 
 void CurlHttp::deliver(std::function<void(const HttpResponse&)> done, HttpResponse r) {
   if (!done) return;
-  if (!runtime_) {
-    done(r);
-    return;
-  }
   ++*undelivered_;
-  runtime_->post([done = std::move(done), r = std::move(r), counter = undelivered_] {
+  runtime_.post([done = std::move(done), r = std::move(r), counter = undelivered_] {
     --*counter;
     done(r);
   });

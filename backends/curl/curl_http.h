@@ -27,14 +27,11 @@ struct HttpLimits {
 // decoded; TLS is verified.
 class CurlHttp : public engine::platform::Http {
  public:
-  explicit CurlHttp(HttpLimits limits);
-  CurlHttp(HttpLimits limits, engine::Runtime& runtime) : CurlHttp(limits) { attach(runtime); }
+  // Completions are posted to `runtime` as events.
+  CurlHttp(HttpLimits limits, engine::Runtime& runtime);
   ~CurlHttp() override;
   CurlHttp(const CurlHttp&) = delete;
   CurlHttp& operator=(const CurlHttp&) = delete;
-
-  // Completions are posted here; the app creates its runtime after its services.
-  void attach(engine::Runtime& runtime) { runtime_ = &runtime; }
 
   void get(const std::string& url,
            std::function<void(const engine::platform::HttpResponse&)> done) override;
@@ -52,7 +49,7 @@ class CurlHttp : public engine::platform::Http {
                engine::platform::HttpResponse r);
   HttpLimits limits_;
   void* multi_ = nullptr;
-  engine::Runtime* runtime_ = nullptr;
+  engine::Runtime& runtime_;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
   // Shared with the posted completions, which may run after this client is gone.
   std::shared_ptr<size_t> undelivered_ = std::make_shared<size_t>(0);

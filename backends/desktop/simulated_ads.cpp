@@ -9,22 +9,30 @@ using engine::platform::AdPhase;
 
 void SimulatedAds::later(double ms, std::function<void()> fn) {
   // Events always arrive after the call that caused them, as a phone's service sends them.
-  if (runtime_) runtime_->after(ms, std::move(fn), life_.watch());
+  runtime_.after(ms, std::move(fn), life_.watch());
 }
 
-void SimulatedAds::init(const std::string& appId, bool testMode,
-                        std::function<void(const AdEvent&)> listener) {
-  RecordingAds::init(appId, testMode, std::move(listener));
+void SimulatedAds::emit(const AdEvent& e) {
+  if (e.phase == AdPhase::Loaded) loaded_[e.kind] = true;
+  if (listener_) listener_(e);
+}
+
+bool SimulatedAds::isLoaded(AdKind kind) const {
+  auto it = loaded_.find(kind);
+  return it != loaded_.end() && it->second;
+}
+
+// Test mode or not, the desktop shows its labelled test adverts.
+void SimulatedAds::init(const std::string&, bool, std::function<void(const AdEvent&)> listener) {
+  listener_ = std::move(listener);
   later(kInitMs, [this] { emit(AdEvent{AdPhase::Init, AdKind::Banner, false}); });
 }
 
-void SimulatedAds::load(AdKind kind, const std::string& unitId) {
-  RecordingAds::load(kind, unitId);
+void SimulatedAds::load(AdKind kind, const std::string&) {
   later(kLoadMs, [this, kind] { emit(AdEvent{AdPhase::Loaded, kind, false}); });
 }
 
 void SimulatedAds::show(AdKind kind) {
-  RecordingAds::show(kind);
   if (!isLoaded(kind)) return;
   if (kind == AdKind::Banner) {
     changed_ |= !bannerShown_;
@@ -32,7 +40,7 @@ void SimulatedAds::show(AdKind kind) {
     return;
   }
   // A full-screen advert is seen once; the next one has to be loaded again.
-  loaded[AdKind::Interstitial] = false;
+  loaded_[AdKind::Interstitial] = false;
   interstitialShown_ = true;
   changed_ = true;
   later(0, [this] { emit(AdEvent{AdPhase::Displayed, AdKind::Interstitial, false}); });
@@ -68,7 +76,7 @@ engine::Box SimulatedAds::bannerBox() const {
 void SimulatedAds::label(engine::Renderer& r, const std::string& text, float size,
                          engine::FontWeight weight, engine::Box box, Color color) const {
   engine::TextStyle style{"Droid Sans", size, color, engine::TextAlign::Center, box.w, weight};
-  const float h = fonts_ ? fonts_->measure(text, style).y : size * 1.45f;
+  const float h = fonts_.measure(text, style).y;
   r.text(text, style, engine::Affine::translate(box.x, box.y + (box.h - h) / 2), {box.w, h}, 1);
 }
 

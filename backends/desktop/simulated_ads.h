@@ -1,6 +1,10 @@
 #pragma once
-#include "backends/headless/recording_services.h"
+#include <functional>
+#include <map>
+#include <string>
+
 #include "engine/lifetime.h"
+#include "engine/platform/services.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 
@@ -9,23 +13,21 @@ namespace backends::desktop {
 // Adverts as a phone's test mode shows them, on the runtime's clock (virtual when headless):
 // "init" shortly after init(), "loaded" a second after each load(); a shown banner is a labelled
 // "Test Ad" box at the top edge of the screen; a shown full-screen advert covers the screen until
-// it is tapped. Every call is recorded as the recording double records it.
-class SimulatedAds : public headless::RecordingAds {
+// it is tapped.
+class SimulatedAds : public engine::platform::Ads {
  public:
   static constexpr double kInitMs = 100;
   static constexpr double kLoadMs = 1000;
   static constexpr float kBannerWidth = 320, kBannerHeight = 50;  // points
 
   // `screen` is the whole screen in content points, bands included.
-  void attach(engine::Runtime& runtime, const engine::FontService& fonts, engine::Box screen) {
-    runtime_ = &runtime;
-    fonts_ = &fonts;
-    screen_ = screen;
-  }
+  SimulatedAds(engine::Runtime& runtime, const engine::FontService& fonts, engine::Box screen)
+      : runtime_(runtime), fonts_(fonts), screen_(screen) {}
 
   void init(const std::string& appId, bool testMode,
             std::function<void(const engine::platform::AdEvent&)> listener) override;
   void load(engine::platform::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(engine::platform::AdKind kind) const override;
   void show(engine::platform::AdKind kind) override;
 
   bool bannerShown() const { return bannerShown_; }
@@ -47,9 +49,13 @@ class SimulatedAds : public headless::RecordingAds {
   void label(engine::Renderer& r, const std::string& text, float size, engine::FontWeight weight,
              engine::Box box, engine::Color color) const;
 
-  engine::Runtime* runtime_ = nullptr;
-  const engine::FontService* fonts_ = nullptr;
-  engine::Box screen_{0, 0, 320, 480};
+  void emit(const engine::platform::AdEvent& e);
+
+  engine::Runtime& runtime_;
+  const engine::FontService& fonts_;
+  engine::Box screen_;
+  std::function<void(const engine::platform::AdEvent&)> listener_;
+  std::map<engine::platform::AdKind, bool> loaded_;
   bool bannerShown_ = false;
   bool interstitialShown_ = false;
   bool changed_ = false;

@@ -5,17 +5,15 @@ namespace backends::desktop {
 using engine::platform::ShareReport;
 using engine::platform::ShareService;
 
-void SimulatedShare::show(ShareService service,
-                          const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
-                          std::function<void(const ShareReport&)> listener) {
-  RecordingShare::show(service, items, anchor, listener);
-  if (!isAvailable(service) || !listener || !runtime_) return;
+void SimulatedShare::show(ShareService service, const std::vector<engine::platform::ShareItem>&,
+                          engine::Box, std::function<void(const ShareReport&)> listener) {
+  if (!available_ || !listener) return;
   ShareReport report;
   report.name = service == ShareService::Activity ? "activityPopup" : "popup";
   report.type = std::string(shareServiceName(service));
   report.action = "sent";
   if (service == ShareService::Activity) report.activity = "desktop";
-  runtime_->after(
+  runtime_.after(
       0, [listener = std::move(listener), report] { listener(report); }, life_.watch());
 }
 

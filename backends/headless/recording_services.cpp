@@ -2,6 +2,11 @@
 
 namespace backends::headless {
 
+using engine::platform::AdEvent;
+using engine::platform::AdKind;
+using engine::platform::AdPhase;
+using engine::platform::HttpResponse;
+
 void RecordingHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
   requests.push_back(url);
   if (inner_) {
@@ -12,25 +17,42 @@ void RecordingHttp::get(const std::string& url, std::function<void(const HttpRes
 }
 
 bool RecordingHttp::respond(const std::string& url, HttpResponse response) {
-  if (!runtime_) return false;
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (!url.empty() && it->first != url) continue;
     auto done = std::move(it->second);
     response.url = it->first;
     pending_.erase(it);
     // Completions arrive as events, never inside the caller's own code.
-    runtime_->post([done = std::move(done), response = std::move(response)] { done(response); });
+    runtime_.post([done = std::move(done), response = std::move(response)] { done(response); });
     return true;
   }
   return false;
 }
 
 void RecordingHttp::failAll() {
-  while (runtime_ && !pending_.empty()) {
+  while (!pending_.empty()) {
     HttpResponse r;
     r.isError = true;
     respond("", r);
   }
+}
+
+void RecordingAlerts::show(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons,
+                           std::function<void(int)> answer) {
+  alerts.push_back({title, message, buttons, true, std::nullopt, std::move(answer)});
+  if (!inner_) return;
+  const size_t index = alerts.size() - 1;
+  inner_->show(title, message, buttons, [this, index](int n) {
+    Alert& a = alerts[index];
+    if (!a.open) return;
+    a.open = false;
+    a.answer = n;
+    if (a.onAnswer) {
+      auto fn = a.onAnswer;
+      fn(n);
+    }
+  });
 }
 
 bool RecordingAlerts::answer(int n) {
@@ -52,6 +74,35 @@ bool RecordingAlerts::anyOpen() const {
   for (const auto& a : alerts)
     if (a.open) return true;
   return false;
+}
+
+void RecordingAds::init(const std::string& appId, bool testMode,
+                        std::function<void(const AdEvent&)> listener) {
+  calls.push_back({"init", appId, std::nullopt, ""});
+  this->testMode = testMode;
+  listener_ = std::move(listener);
+  if (inner_) inner_->init(appId, testMode, [this](const AdEvent& e) { emit(e); });
+}
+
+void RecordingAds::load(AdKind kind, const std::string& unitId) {
+  calls.push_back({"load", "", kind, unitId});
+  if (inner_) inner_->load(kind, unitId);
+}
+
+bool RecordingAds::isLoaded(AdKind kind) const {
+  if (inner_) return inner_->isLoaded(kind);
+  auto it = loaded.find(kind);
+  return it != loaded.end() && it->second;
+}
+
+void RecordingAds::show(AdKind kind) {
+  calls.push_back({"show", "", kind, ""});
+  if (inner_) inner_->show(kind);
+}
+
+void RecordingAds::emit(const AdEvent& e) {
+  if (e.phase == AdPhase::Loaded) loaded[e.kind] = true;
+  if (listener_) listener_(e);
 }
 
 }  // namespace backends::headless

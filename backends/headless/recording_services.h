@@ -7,65 +7,53 @@
 #include <string>
 #include <vector>
 
+#include "backends/desktop/desktop_services.h"
 #include "engine/platform/services.h"
 #include "engine/runtime.h"
 
-// Services that record what the app asked of the platform: for tests and the headless driver.
+// Services that record what the app asked of the platform, for tests and the headless driver.
+// Each wraps the service that does the work (`inner`), or stands alone and is moved by hand.
 namespace backends::headless {
 
-using namespace engine::platform;
-
-class FixedLocale : public Locale {
+class RecordingConsole : public engine::platform::Console {
  public:
-  explicit FixedLocale(std::string tag) : tag(std::move(tag)) {}
-  std::string preferredLanguage() const override { return tag; }
-  std::string tag;
-};
-
-class FolderStorage : public Storage {
- public:
-  FolderStorage(std::filesystem::path documents, std::filesystem::path resources)
-      : documents(std::move(documents)), resources(std::move(resources)) {}
-  std::filesystem::path documentsDir() const override { return documents; }
-  std::filesystem::path resourceDir() const override { return resources; }
-  std::filesystem::path documents, resources;
-};
-
-class RecordingConsole : public Console {
- public:
+  explicit RecordingConsole(engine::platform::Console* inner = nullptr) : inner_(inner) {}
   void print(const std::string& line) override {
     lines.push_back(line);
-    if (echo) echo(line);
+    if (inner_) inner_->print(line);
   }
   std::vector<std::string> lines;
-  std::function<void(const std::string&)> echo;
+
+ private:
+  engine::platform::Console* inner_;
 };
 
 // Records every URL asked for; answers through `inner` (a real client) when there is one, else
 // holds the request until the test answers it with respond().
-class RecordingHttp : public Http {
+class RecordingHttp : public engine::platform::Http {
  public:
-  explicit RecordingHttp(engine::Runtime& runtime, Http* inner = nullptr)
-      : runtime_(&runtime), inner_(inner) {}
-  // The runtime may come later: the app creates its own after its services.
-  explicit RecordingHttp(Http* inner = nullptr) : inner_(inner) {}
-  void attach(engine::Runtime& runtime) { runtime_ = &runtime; }
-  void get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
+  explicit RecordingHttp(engine::Runtime& runtime, engine::platform::Http* inner = nullptr)
+      : runtime_(runtime), inner_(inner) {}
+  void get(const std::string& url,
+           std::function<void(const engine::platform::HttpResponse&)> done) override;
   size_t inFlight() const override { return pending_.size() + (inner_ ? inner_->inFlight() : 0); }
 
   // Answers the oldest pending request for `url` (or any, when url is empty); false if none.
-  bool respond(const std::string& url, HttpResponse response);
+  bool respond(const std::string& url, engine::platform::HttpResponse response);
   // Fails every pending request with a transport error.
   void failAll();
   std::vector<std::string> requests;
 
  private:
-  engine::Runtime* runtime_ = nullptr;
-  Http* inner_;
-  std::deque<std::pair<std::string, std::function<void(const HttpResponse&)>>> pending_;
+  engine::Runtime& runtime_;
+  engine::platform::Http* inner_;
+  std::deque<std::pair<std::string, std::function<void(const engine::platform::HttpResponse&)>>>
+      pending_;
 };
 
-class RecordingAlerts : public NativeAlert {
+// Records every alert; the test or the driver answers it with answer(). With an inner service
+// the alert is shown there too, and its answer is recorded.
+class RecordingAlerts : public engine::platform::NativeAlert {
  public:
   struct Alert {
     std::string title, message;
@@ -74,100 +62,123 @@ class RecordingAlerts : public NativeAlert {
     std::optional<int> answer;
     std::function<void(int)> onAnswer;
   };
+  explicit RecordingAlerts(engine::platform::NativeAlert* inner = nullptr) : inner_(inner) {}
   void show(const std::string& title, const std::string& message,
-            const std::vector<std::string>& buttons, std::function<void(int)> answer) override {
-    alerts.push_back({title, message, buttons, true, std::nullopt, std::move(answer)});
-  }
+            const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
   // Taps button n (1-based) of the newest open alert; false when none is open or n is out of range.
   bool answer(int n);
   bool anyOpen() const;
   std::vector<Alert> alerts;
+
+ private:
+  engine::platform::NativeAlert* inner_;
 };
 
-class RecordingAds : public Ads {
+class RecordingAds : public engine::platform::Ads {
  public:
   struct Call {
     std::string call;  // "init", "load", "show"
     std::string id;    // init: the app id
-    std::optional<AdKind> kind;
+    std::optional<engine::platform::AdKind> kind;
     std::string unit;
   };
+  explicit RecordingAds(engine::platform::Ads* inner = nullptr) : inner_(inner) {}
   void init(const std::string& appId, bool testMode,
-            std::function<void(const AdEvent&)> listener) override {
-    calls.push_back({"init", appId, std::nullopt, ""});
-    this->testMode = testMode;
-    this->listener = std::move(listener);
-  }
-  void load(AdKind kind, const std::string& unitId) override {
-    calls.push_back({"load", "", kind, unitId});
-  }
-  bool isLoaded(AdKind kind) const override { return loaded.count(kind) && loaded.at(kind); }
-  void show(AdKind kind) override { calls.push_back({"show", "", kind, ""}); }
+            std::function<void(const engine::platform::AdEvent&)> listener) override;
+  void load(engine::platform::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(engine::platform::AdKind kind) const override;
+  void show(engine::platform::AdKind kind) override;
   // Sends an event to the app's handler, as the advertising service would.
-  void emit(const AdEvent& e) {
-    if (e.phase == AdPhase::Loaded) loaded[e.kind] = true;
-    if (listener) listener(e);
-  }
+  void emit(const engine::platform::AdEvent& e);
+
   std::vector<Call> calls;
-  std::map<AdKind, bool> loaded;
+  // What has loaded, when there is no inner service to ask.
+  std::map<engine::platform::AdKind, bool> loaded;
   bool testMode = true;
-  std::function<void(const AdEvent&)> listener;
+
+ private:
+  engine::platform::Ads* inner_;
+  std::function<void(const engine::platform::AdEvent&)> listener_;
 };
 
-class RecordingShare : public Share {
+class RecordingShare : public engine::platform::Share {
  public:
   struct Shown {
-    ShareService service;
-    std::vector<ShareItem> items;
+    engine::platform::ShareService service;
+    std::vector<engine::platform::ShareItem> items;
     engine::Box anchor;
-    std::function<void(const ShareReport&)> listener;
+    std::function<void(const engine::platform::ShareReport&)> listener;
   };
-  bool isAvailable(ShareService service) const override { return available.count(service) > 0; }
-  void show(ShareService service, const std::vector<ShareItem>& items, engine::Box anchor,
-            std::function<void(const ShareReport&)> listener) override {
-    shares.push_back({service, items, anchor, std::move(listener)});
+  explicit RecordingShare(engine::platform::Share* inner = nullptr) : inner_(inner) {}
+  bool isAvailable(engine::platform::ShareService service) const override {
+    return inner_ ? inner_->isAvailable(service) : available.count(service) > 0;
   }
-  std::map<ShareService, bool> available;  // services that exist
+  void show(engine::platform::ShareService service,
+            const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
+            std::function<void(const engine::platform::ShareReport&)> listener) override {
+    shares.push_back({service, items, anchor, listener});
+    if (inner_) inner_->show(service, items, anchor, std::move(listener));
+  }
+  // The services that exist, when there is no inner service to ask.
+  std::map<engine::platform::ShareService, bool> available;
   std::vector<Shown> shares;
+
+ private:
+  engine::platform::Share* inner_;
 };
 
-class RecordingHaptics : public Haptics {
+class RecordingHaptics : public engine::platform::Haptics {
  public:
-  void vibrate() override { ++vibrations; }
+  explicit RecordingHaptics(engine::platform::Haptics* inner = nullptr) : inner_(inner) {}
+  void vibrate() override {
+    ++vibrations;
+    if (inner_) inner_->vibrate();
+  }
   int vibrations = 0;
+
+ private:
+  engine::platform::Haptics* inner_;
 };
 
-class RecordingSystem : public System {
+class RecordingSystem : public engine::platform::System {
  public:
+  explicit RecordingSystem(engine::platform::System* inner = nullptr) : inner_(inner) {}
   void exit() override {
     exited = true;
-    if (onExit) onExit();
+    if (inner_) inner_->exit();
   }
-  void setStatusBarHidden(bool hidden) override { statusBarHidden = hidden; }
+  void setStatusBarHidden(bool hidden) override {
+    statusBarHidden = hidden;
+    if (inner_) inner_->setStatusBarHidden(hidden);
+  }
   bool setAmbientAudio() override {
     ambientAudio = true;
-    return true;
+    return inner_ ? inner_->setAmbientAudio() : true;
   }
   bool exited = false;
   bool statusBarHidden = false;
   bool ambientAudio = false;
-  std::function<void()> onExit;
+
+ private:
+  engine::platform::System* inner_;
 };
 
-// One of each, wired together, for a test or a headless run.
+// One of each for a test: the folders given, HTTP answered by the test (or by `innerHttp`),
+// everything else recorded and moved by hand.
 struct RecordingPlatform {
-  RecordingPlatform(DeviceInfo device, std::string locale, std::filesystem::path documents,
-                    std::filesystem::path resources, Http* innerHttp = nullptr)
+  RecordingPlatform(engine::Runtime& runtime, engine::platform::DeviceInfo device,
+                    std::string locale, std::filesystem::path documents,
+                    std::filesystem::path resources, engine::platform::Http* innerHttp = nullptr)
       : device(std::move(device)),
         locale(std::move(locale)),
         storage(std::move(documents), std::move(resources)),
-        http(innerHttp) {}
-  Services services() {
-    return Services{device, locale, storage, http, alerts, ads, share, haptics, system, console};
+        http(runtime, innerHttp) {}
+  engine::platform::Services services() {
+    return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
   }
-  DeviceInfo device;
-  FixedLocale locale;
-  FolderStorage storage;
+  engine::platform::DeviceInfo device;
+  desktop::FixedLocale locale;
+  desktop::FolderStorage storage;
   RecordingHttp http;
   RecordingAlerts alerts;
   RecordingAds ads;

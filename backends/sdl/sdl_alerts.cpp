@@ -30,10 +30,7 @@ void SdlAlerts::show(const std::string& title, const std::string& message,
     if (pressed < 1) pressed = static_cast<int>(buttons.size());
     if (answer && pressed >= 1) answer(pressed);
   };
-  if (runtime_)
-    runtime_->post(std::move(open));
-  else
-    open();
+  runtime_.post(std::move(open));
 }
 
 }  // namespace backends::sdl

@@ -10,15 +10,14 @@ namespace backends::sdl {
 // app's own call, and the answer comes back as the button's 1-based index.
 class SdlAlerts : public engine::platform::NativeAlert {
  public:
-  void attach(engine::Runtime& runtime, SDL_Window* window) {
-    runtime_ = &runtime;
-    window_ = window;
-  }
+  explicit SdlAlerts(engine::Runtime& runtime) : runtime_(runtime) {}
+  // The window the boxes belong to; none until the window is open.
+  void setParent(SDL_Window* window) { window_ = window; }
   void show(const std::string& title, const std::string& message,
             const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
 
  private:
-  engine::Runtime* runtime_ = nullptr;
+  engine::Runtime& runtime_;
   SDL_Window* window_ = nullptr;
 };
 

@@ -95,8 +95,11 @@ struct HarnessOptions {
   std::string locale = "en-US";
   std::map<std::string, std::string> seeds = defaultSeeds();
   uint32_t seed = 1;
-  // A real HTTP client to answer the requests; without one the test answers them itself.
+  // A real HTTP client to answer the requests, posting to `runtime`; without one the test
+  // answers them itself.
   engine::platform::Http* http = nullptr;
+  // The runtime the app and `http` share; the harness makes its own when none is given.
+  engine::Runtime* runtime = nullptr;
   std::string resultBase = "http://results.test";
 };
 
@@ -105,15 +108,16 @@ struct HarnessOptions {
 class AppHarness {
  public:
   explicit AppHarness(HarnessOptions o = {})
-      : platform(o.device, o.locale, dir.path() / "documents", dir.path() / "resources", o.http) {
+      : rt_(o.runtime ? *o.runtime : ownRuntime_),
+        platform(rt_, o.device, o.locale, dir.path() / "documents", dir.path() / "resources",
+                 o.http) {
     fs::create_directories(dir.path() / "documents");
     for (const auto& [name, text] : o.seeds) writeText(dir.path() / "resources" / name, text);
-    app = std::make_unique<App>(platform.services(), fonts, o.seed, o.resultBase);
-    platform.http.attach(app->runtime());
+    app = std::make_unique<App>(rt_, platform.services(), fonts, o.seed, o.resultBase);
   }
 
   AppContext& context() { return app->context(); }
-  engine::Runtime& runtime() { return app->runtime(); }
+  engine::Runtime& runtime() { return rt_; }
   fs::path documents() const { return dir.path() / "documents"; }
   fs::path resources() const { return dir.path() / "resources"; }
 
@@ -159,6 +163,12 @@ class AppHarness {
   }
 
   TempDir dir;
+
+ private:
+  engine::Runtime ownRuntime_;
+  engine::Runtime& rt_;
+
+ public:
   backends::headless::RecordingPlatform platform;
   engine::MonospaceFonts fonts;
   std::unique_ptr<App> app;

@@ -57,9 +57,9 @@ class Nginx : public ::testing::Test {
   std::unique_ptr<AppHarness> startApp() {
     HarnessOptions o;
     o.http = &curl;
+    o.runtime = &runtime;
     o.resultBase = server.baseUrl();
     auto h = std::make_unique<AppHarness>(o);
-    curl.attach(h->runtime());
     h->startAndLoad();
     return h;
   }
@@ -81,7 +81,8 @@ class Nginx : public ::testing::Test {
 
   TempDir data;
   std::map<std::string, std::string> answers;
-  backends::curl::CurlHttp curl{kLimits};
+  engine::Runtime runtime;
+  backends::curl::CurlHttp curl{kLimits, runtime};
   NginxServer server;
 };
 

@@ -61,22 +61,24 @@ class ServiceTest : public ::testing::Test {
   HarnessOptions options(const std::string& base) {
     HarnessOptions o;
     o.http = &curl;
+    o.runtime = &runtime;
     o.resultBase = base;
     return o;
   }
 
   TempDir data;
   std::map<std::string, std::string> service;
+  engine::Runtime runtime;
   backends::curl::CurlHttp curl{{/*connectMs=*/2000, /*totalMs=*/10000, /*lowSpeedBytes=*/100,
                                  /*lowSpeedSeconds=*/5, /*maxRedirects=*/5,
-                                 /*maxBodyBytes=*/32 << 20}};
+                                 /*maxBodyBytes=*/32 << 20},
+                                runtime};
   ResultServer server;
 };
 
 TEST_F(ServiceTest, AllSixSucceed) {
   ASSERT_TRUE(server.start(0, data.path()));
   AppHarness h(options(server.baseUrl()));
-  curl.attach(h.runtime());
   h.startAndLoad();
   settle(h);
   for (const auto& [name, text] : service) EXPECT_EQ(readText(h.documents() / name), text) << name;
@@ -89,7 +91,6 @@ TEST_F(ServiceTest, AllSixSucceed) {
 
 TEST_F(ServiceTest, ServiceDownKeepsTheStoredData) {
   AppHarness h(options("http://127.0.0.1:" + std::to_string(closedPort())));
-  curl.attach(h.runtime());
   h.startAndLoad();
   settle(h);
   EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),
@@ -106,7 +107,6 @@ TEST_F(ServiceTest, BadAnswersKeepTheFileByteForByte) {
   server.setOverride("/drawvane/toto_draw_list.php", 200, R"({"draws":[]})");
   server.setOverride("/drawvane/4d_draw_list.php", 500, service["draw_history_type1.json"]);
   AppHarness h(options(server.baseUrl()));
-  curl.attach(h.runtime());
   h.startAndLoad();
   settle(h);
   EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
@@ -125,7 +125,6 @@ TEST_F(ServiceTest, AnAnswerAfterTheLatestResultsOpened) {
   ASSERT_TRUE(server.start(0, data.path()));
   server.hold("/drawvane/toto_draw_list.php");
   AppHarness h(options(server.baseUrl()));
-  curl.attach(h.runtime());
   h.startAndLoad();
   ASSERT_EQ(h.app->composer().currentName(), "scr_home");
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");

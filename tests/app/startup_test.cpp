@@ -145,7 +145,7 @@ TEST(Startup, SeedsEveryFileByteForByteOnTheFirstRunOnly) {
   writeText(h.resources() / "user_fav.json", "[]");
   writeText(h.resources() / "draw_history_type2.json", "[]");
   const std::string before = readText(h.documents() / "draw_history_type2.json");
-  App second(h.platform.services(), h.fonts, 2, "http://results.test");
+  App second(h.runtime(), h.platform.services(), h.fonts, 2, "http://results.test");
   second.start();
   EXPECT_EQ(readText(h.documents() / "user_fav.json"),
             R"([{"drawtype":2,"no1":"0007","used":true}])");

@@ -63,7 +63,7 @@ class Files : public ::testing::Test {
   fs::path documents() const { return dir.path() / "documents"; }
   fs::path resources() const { return dir.path() / "resources"; }
   TempDir dir;
-  backends::headless::FolderStorage storage{dir.path() / "documents", dir.path() / "resources"};
+  backends::desktop::FolderStorage storage{dir.path() / "documents", dir.path() / "resources"};
 };
 
 TEST_F(Files, ASeedIsCopiedOnlyWhereNothingIsThere) {

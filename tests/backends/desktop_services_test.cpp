@@ -1,7 +1,12 @@
+#include "backends/desktop/desktop_services.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "backends/desktop/simulated_ads.h"
 #include "backends/desktop/simulated_share.h"
+#include "backends/headless/recording_services.h"
 #include "engine/recording_renderer.h"
 
 namespace {
@@ -15,13 +20,14 @@ using engine::platform::AdPhase;
 class Ads : public ::testing::Test {
  protected:
   void SetUp() override {
-    ads.attach(runtime, fonts, screen);
-    ads.init("app", false, [this](const AdEvent& e) { events.push_back(e.phase); });
+    recorded.init("app", false, [this](const AdEvent& e) { events.push_back(e.phase); });
   }
   engine::Runtime runtime;
   engine::MonospaceFonts fonts;
   const engine::Box screen{-20, -10, 360, 500};
-  SimulatedAds ads;
+  SimulatedAds ads{runtime, fonts, screen};
+  // What the headless run records, passed through to the simulated adverts.
+  backends::headless::RecordingAds recorded{&ads};
   std::vector<AdPhase> events;
 };
 
@@ -30,14 +36,15 @@ TEST_F(Ads, StartsThenLoadsOnTheRuntimeClock) {
   EXPECT_TRUE(events.empty());
   runtime.advance(1);
   EXPECT_EQ(events, (std::vector<AdPhase>{AdPhase::Init}));
-  ads.load(AdKind::Banner, "unit");
-  EXPECT_FALSE(ads.isLoaded(AdKind::Banner));
+  recorded.load(AdKind::Banner, "unit");
+  EXPECT_FALSE(recorded.isLoaded(AdKind::Banner));
   runtime.advance(SimulatedAds::kLoadMs);
   EXPECT_TRUE(ads.isLoaded(AdKind::Banner));
+  EXPECT_TRUE(recorded.isLoaded(AdKind::Banner));
   EXPECT_EQ(events, (std::vector<AdPhase>{AdPhase::Init, AdPhase::Loaded}));
-  ASSERT_EQ(ads.calls.size(), 2u);
-  EXPECT_EQ(ads.calls[1].call, "load");
-  EXPECT_EQ(ads.calls[1].unit, "unit");
+  ASSERT_EQ(recorded.calls.size(), 2u);
+  EXPECT_EQ(recorded.calls[1].call, "load");
+  EXPECT_EQ(recorded.calls[1].unit, "unit");
 }
 
 TEST_F(Ads, ShowsALabelledBannerAtTheTopOfTheScreenOnceLoaded) {
@@ -95,39 +102,59 @@ TEST_F(Ads, ATouchThatBeganBeforeTheAdvertStaysTheApps) {
 }
 
 TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
+  using engine::platform::ShareService;
   engine::Runtime runtime;
-  backends::desktop::SimulatedShare share;
-  share.attach(runtime);
   std::vector<engine::platform::ShareReport> reports;
   auto listener = [&](const engine::platform::ShareReport& r) { reports.push_back(r); };
-  EXPECT_FALSE(share.isAvailable(engine::platform::ShareService::Social));
-  EXPECT_FALSE(share.isAvailable(engine::platform::ShareService::Activity));
-  share.show(engine::platform::ShareService::Activity,
-             {{engine::platform::ShareItem::Kind::Text, "a"}}, {}, listener);
+  backends::desktop::SimulatedShare absent(runtime, false);
+  EXPECT_FALSE(absent.isAvailable(ShareService::Social));
+  EXPECT_FALSE(absent.isAvailable(ShareService::Activity));
+  absent.show(ShareService::Activity, {{engine::platform::ShareItem::Kind::Text, "a"}}, {},
+              listener);
   runtime.advance(0);
   EXPECT_TRUE(reports.empty());
 
-  share.makeAvailable();
-  EXPECT_TRUE(share.isAvailable(engine::platform::ShareService::Social));
-  share.show(engine::platform::ShareService::Social,
-             {{engine::platform::ShareItem::Kind::Text, "b"}}, {}, listener);
+  backends::desktop::SimulatedShare share(runtime, true);
+  backends::headless::RecordingShare recorded(&share);
+  EXPECT_TRUE(recorded.isAvailable(ShareService::Social));
+  EXPECT_TRUE(recorded.isAvailable(ShareService::Activity));
+  recorded.show(ShareService::Social, {{engine::platform::ShareItem::Kind::Text, "b"}}, {},
+                listener);
   EXPECT_TRUE(reports.empty());  // the report comes as an event
   runtime.advance(0);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].name, "popup");
+  EXPECT_EQ(reports[0].type, "share");
   EXPECT_EQ(reports[0].action, "sent");
-  ASSERT_EQ(share.shares.size(), 2u);
-  EXPECT_EQ(share.shares[1].items[0].value, "b");
+  ASSERT_EQ(recorded.shares.size(), 1u);
+  EXPECT_EQ(recorded.shares[0].items[0].value, "b");
 }
 
-TEST(Haptics, CountsAndLogsEachVibration) {
-  backends::desktop::LoggedHaptics haptics;
-  std::vector<std::string> log;
-  haptics.log = [&](const std::string& s) { log.push_back(s); };
-  haptics.vibrate();
-  haptics.vibrate();
-  EXPECT_EQ(haptics.vibrations, 2);
-  EXPECT_EQ(log, (std::vector<std::string>{"vibrate", "vibrate"}));
+TEST(Haptics, LoggedOnTheDesktopAndCountedWhenRecorded) {
+  std::ostringstream out;
+  backends::desktop::LoggedHaptics haptics(out);
+  backends::headless::RecordingHaptics recorded(&haptics);
+  recorded.vibrate();
+  recorded.vibrate();
+  EXPECT_EQ(recorded.vibrations, 2);
+  EXPECT_EQ(out.str(), "(vibrate)\n(vibrate)\n");
+}
+
+TEST(DesktopServices, ConsoleLinesAndTheExitRequest) {
+  std::ostringstream out;
+  backends::desktop::StreamConsole console(out);
+  backends::headless::RecordingConsole recorded(&console);
+  recorded.print(" loc_lang :\ten-US");
+  recorded.print("Network error!");
+  EXPECT_EQ(out.str(), " loc_lang :\ten-US\nNetwork error!\n");
+  EXPECT_EQ(recorded.lines.size(), 2u);
+
+  backends::desktop::DesktopSystem system;
+  backends::headless::RecordingSystem recordedSystem(&system);
+  EXPECT_FALSE(system.exitAsked());
+  recordedSystem.exit();
+  EXPECT_TRUE(recordedSystem.exited);
+  EXPECT_TRUE(system.exitAsked());
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ class StepNetwork : public engine::platform::Http {
 class Harness : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform.http.attach(runtime);
     buildScreen();
     DriverPlatform p{platform.http,    platform.alerts, platform.ads,    platform.share,
                      platform.haptics, platform.system, platform.console};
@@ -145,7 +144,8 @@ class Harness : public ::testing::Test {
   engine::Stage stage{runtime, fonts, {320, 568}};
   engine::Composer composer{runtime, stage.sceneLayer()};
   StepNetwork network{runtime};
-  RecordingPlatform platform{engine::platform::DeviceInfo{}, "en-US", "/tmp", "/tmp", &network};
+  RecordingPlatform platform{runtime, engine::platform::DeviceInfo{}, "en-US", "/tmp", "/tmp",
+                             &network};
   engine::Lifetime life;
   std::ostringstream out, err;
   std::unique_ptr<Driver> driver;

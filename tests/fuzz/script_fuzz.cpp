@@ -18,7 +18,6 @@ void check(bool ok) {
 
 struct Stage {
   Stage() {
-    platform.http.attach(runtime);
     auto& ok =
         stage.root().add<engine::ImageButton>(fonts, "button/ok.png", "button/ok_ovr.png", 100, 40);
     ok.name = "ok";
@@ -34,7 +33,8 @@ struct Stage {
   engine::MonospaceFonts fonts;
   engine::Stage stage{runtime, fonts, {320, 480}};
   engine::Composer composer{runtime, stage.sceneLayer()};
-  backends::headless::RecordingPlatform platform{{}, "en-US", "/nonexistent", "/nonexistent"};
+  backends::headless::RecordingPlatform platform{
+      runtime, {}, "en-US", "/nonexistent", "/nonexistent"};
   std::ostringstream out, err;
   backends::headless::Driver driver{
       {runtime, stage, composer, [] { return std::string("en"); }, {}},
