@@ -65,12 +65,14 @@ class ScrFreqNumbers : public Screen {
       ball.setLabel(displayText(entry, "numbers"),
                     engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
       ball.overLabelColor = kPressedLabel;
+      ball.labelMaxWidth = kBallSize - 4;  // a planted long value keeps to its ball
       auto& badge = panel.add<engine::ImageButton>(ctx.fonts, "images/orange.png", "", kBadgeSize,
                                                    kBadgeSize);
       badge.name = which + "_count" + n;
       badge.setPosition(x + kBadgeOffset.x, kBallY + kBadgeOffset.y);
       badge.setLabel(displayText(entry, "total"),
                      engine::TextStyle{ctx.fontBold, 10, colors::kWhite});
+      badge.labelMaxWidth = kBadgeSize - 2;
       badge.enabled = false;
     }
     return panelTop + kPanelHeight;

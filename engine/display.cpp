@@ -272,15 +272,14 @@ void ImageButton::drawSelf(Renderer& r, const Affine& m, float a) const {
   const std::string& img = pressed_ && !overImage.empty() ? overImage : defaultImage;
   if (!img.empty()) r.image(img, m, {width, height}, a, BlendMode::Normal);
   if (!label_.empty()) {
+    const float k =
+        labelMaxWidth > 0 && labelSize_.x > labelMaxWidth ? labelMaxWidth / labelSize_.x : 1.0f;
     const Affine lm =
-        m * Affine::translate((width - labelSize_.x) / 2, (height - labelSize_.y) / 2);
-    if (pressed_ && overLabelColor) {
-      TextStyle style = labelStyle_;
-      style.color = *overLabelColor;
-      r.text(label_, style, lm, labelSize_, a);
-    } else {
-      r.text(label_, labelStyle_, lm, labelSize_, a);
-    }
+        m * Affine::translate((width - labelSize_.x * k) / 2, (height - labelSize_.y * k) / 2) *
+        Affine::scale(k, k);
+    TextStyle style = labelStyle_;
+    style.color = shownLabelColor();
+    r.text(label_, style, lm, labelSize_, a);
   }
 }
 

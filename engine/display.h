@@ -216,6 +216,8 @@ class ImageButton : public DisplayObject {
   int id = 0;
   // The label's colour while a touch holds the button; unset, the label keeps its colour.
   std::optional<Color> overLabelColor;
+  // A label wider than this is drawn scaled down to it; 0: no limit.
+  float labelMaxWidth = 0;
 
   void setLabel(std::string label, TextStyle style);
   const std::string& label() const { return label_; }

@@ -27,8 +27,13 @@ shot tab1_latest en-US ''
 shot tab2_history en-US 'tap name:tab_2'
 shot tab3_checking en-US 'tap name:tab_3'
 shot tab4_analysis en-US 'tap name:tab_4'
-shot tab5_favourites en-US 'tap name:tab_5'
+picks=''
+for n in 1 5 16 23 34 44; do picks+="tap name:toto_$n\n"; done
+# A favourite saved first, so that the list shows one.
+shot tab5_favourites en-US \
+  "tap name:tab_3\nwait 300\n${picks}tap name:btn_save\nwait 300\ntap text:Okay\nwait 300\ntap name:tab_5"
 shot tab6_hot_cold en-US 'tap name:tab_6'
+shot check_toto en-US "tap name:tab_3\nwait 300\n${picks}tap name:btn_check\nwait 600"
 shot tab1_latest_zh-Hant zh-Hant-TW ''
 shot tab4_analysis_zh-Hans zh-Hans-CN 'tap name:tab_4'
 ls -l "$out"

@@ -86,13 +86,27 @@ TEST(ScrFreqNumbers, TextsShownAsStoredAndMissingFieldsEmpty) {
   const nlohmann::json cold = {{{"numbers", "07"}, {"total", "012"}},
                                {{"numbers", 8}},
                                {{"total", 3}},
-                               {{"numbers", 9.5}, {"total", nullptr}}};
+                               {{"numbers", 9.5}, {"total", nullptr}},
+                               {{"numbers", "12345678901234567890"}, {"total", "98765432"}}};
   AppHarness h({.seeds = seedsWith(cold, entries(10))});
   openFreq(h);
   EXPECT_EQ(labels(h, "cold", "ball"),
-            (std::vector<std::string>{"07", "8", "", "9.5", "-", "-", "-", "-", "-", "-"}));
+            (std::vector<std::string>{"07", "8", "", "9.5", "12345678901234567890", "-", "-", "-",
+                                      "-", "-"}));
   EXPECT_EQ(labels(h, "cold", "count"),
-            (std::vector<std::string>{"012", "", "3", "", "-", "-", "-", "-", "-", "-"}));
+            (std::vector<std::string>{"012", "", "3", "", "98765432", "-", "-", "-", "-", "-"}));
+  // A long value is drawn whole, shrunk to its ball or badge.
+  engine::RecordingRenderer renderer;
+  h.app->stage().draw(renderer);
+  for (const char* label : {"12345678901234567890", "98765432"}) {
+    int seen = 0;
+    for (const auto& c : renderer.calls)
+      if (c.kind == engine::RecordingRenderer::Call::Kind::Text && c.what == label) {
+        ++seen;
+        EXPECT_LE(c.box.w, 30) << label;
+      }
+    EXPECT_EQ(seen, 1) << label;
+  }
 }
 
 TEST(ScrFreqNumbers, MissingOrUnreadableListLeavesItsPanelEmpty) {

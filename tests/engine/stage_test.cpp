@@ -57,6 +57,24 @@ TEST_F(StageTest, PressedLabelColourOnlyWhileHeld) {
   stage.touch(TouchPhase::Ended, {50, 120});
 }
 
+TEST_F(StageTest, LabelScaledDownToItsLimit) {
+  auto& b = addButton(layer(), fonts, 10, 10, 30, 30);
+  b.setLabel(std::string(40, '7'), TextStyle{"Sans", 12, Color::rgb(255, 255, 255)});
+  auto& short_ = addButton(layer(), fonts, 10, 100, 30, 30);
+  short_.setLabel("7", TextStyle{"Sans", 12, Color::rgb(255, 255, 255)});
+  b.labelMaxWidth = short_.labelMaxWidth = 24;
+  draw();
+  const auto longCalls = drawn(std::string(40, '7'));
+  const auto shortCalls = drawn("7");
+  ASSERT_EQ(longCalls.size(), 1u);
+  ASSERT_EQ(shortCalls.size(), 1u);
+  EXPECT_NEAR(longCalls[0].box.w, 24, 0.01);
+  EXPECT_NEAR(longCalls[0].box.x + longCalls[0].box.w / 2, 25, 0.01);  // still centred
+  EXPECT_NEAR(longCalls[0].box.y + longCalls[0].box.h / 2, 25, 0.01);
+  EXPECT_LT(shortCalls[0].box.w, 24);  // a short label keeps its size
+  EXPECT_NEAR(shortCalls[0].box.h, fonts.measure("7", short_.labelStyle()).y, 0.01);
+}
+
 TEST_F(StageTest, ReleaseOutsideTheButtonDoesNotFire) {
   int releases = 0, otherReleases = 0;
   auto& b = addButton(layer(), fonts, 10, 10, 100, 40, &releases);
