@@ -1,7 +1,6 @@
 #include "app/screen_registry.h"
 
 #include "app/app_context.h"
-#include "app/stand_in_screens.h"
 
 namespace pollora {
 
@@ -36,9 +35,6 @@ void registerScenes(AppContext& ctx) {
   add("check_fav_toto", makeCheckFavToto);
   // Tab 6: the hot and cold numbers.
   add("scr_freq_numbers", makeScrFreqNumbers);
-
-  // Tabs that have no screen of their own yet show their title.
-  registerStandInScreens(ctx);
 }
 
 }  // namespace pollora

@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/main.h"
+#include "app/scene_play.h"
 #include "app/translations.h"
 #include "app/utility.h"
 #include "app_harness.h"
@@ -271,6 +272,23 @@ TEST(Utility, JsonFileAndCleanGroup) {
   CleanGroup(&g);
   EXPECT_EQ(g.numChildren(), 0u);
   CleanGroup(nullptr);
+}
+
+// Every tab opens the screen of its own: none is left without one.
+TEST(Startup, EveryTabOpensItsOwnScreen) {
+  AppHarness h;
+  h.startAndLoad();
+  auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->numTabs(), 6);
+  const char* const screens[6] = {"scr_home",     "scr_drawhistory", "scr_checking_draw",
+                                  "scr_analyst1", "scr_favourite",   "scr_freq_numbers"};
+  for (int i : {1, 2, 3, 4, 5, 0}) {
+    EXPECT_EQ(kTabs[i].scene, std::string(screens[i]));
+    h.tap(bar->tab(i));
+    h.wait(300);
+    EXPECT_EQ(h.app->composer().currentName(), screens[i]) << "tab " << i + 1;
+  }
 }
 
 }  // namespace
