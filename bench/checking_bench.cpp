@@ -29,12 +29,13 @@ struct CheckingApp {
           return *backends::desktop::deviceFor(deviceName, error);
         }()),
         docs(fs::temp_directory_path() / ("pollora-bench-checking-" + deviceName)),
-        platform(device, "en-US", (fs::remove_all(docs), fs::create_directories(docs), docs),
+        platform(runtime, device, "en-US",
+                 (fs::remove_all(docs), fs::create_directories(docs), docs),
                  pollora::settings::kResourceDir),
         fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
         screen(device.pixelWidth, device.pixelHeight) {
-    app = std::make_unique<pollora::App>(platform.services(), fonts, 1, "http://127.0.0.1:1");
-    platform.http.attach(app->runtime());
+    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
+                                         "http://127.0.0.1:1");
     const pollora::ScreenMetrics& m = app->metrics();
     renderer = std::make_unique<backends::sdl::SdlRenderer>(
         screen.renderer(), fonts, pollora::settings::kResourceDir,
@@ -68,6 +69,7 @@ struct CheckingApp {
 
   engine::platform::DeviceInfo device;
   fs::path docs;
+  engine::Runtime runtime;
   backends::headless::RecordingPlatform platform;
   backends::sdl::SdlFonts fonts;
   backends::sdl::SoftwareScreen screen;
