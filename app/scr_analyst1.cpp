@@ -146,6 +146,7 @@ class ScrAnalyst1 : public Screen {
 
   void renderOutlet(TableRow& row) {
     const auto outlet = ctx.lists.toto_hit_retailer->at(static_cast<size_t>(row.index() - 1));
+    addDivider(row, width(), kOutletRowHeight);
     const float right = width() - kMargin;
     const float upper = 12, lower = 28;
     addText(row, {.name = "retailer_label",
