@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/config.h"
 #include "app/main.h"
+#include "app/scene_play.h"
 #include "app/translations.h"
 #include "build_settings.h"
 
@@ -48,6 +49,9 @@ engine::Composer& App::composer() {
 }
 const ScreenMetrics& App::metrics() const {
   return context_->metrics;
+}
+double App::loadingMs() const {
+  return kLoadingMs;
 }
 const std::string& App::lang() const {
   return context_->lang;

@@ -41,6 +41,8 @@ class App {
   engine::Composer& composer();
   const ScreenMetrics& metrics() const;
   const std::string& lang() const;
+  // How long the loading scene shows before the first screen opens.
+  double loadingMs() const;
   AppContext& context();
 
  private:

@@ -140,7 +140,8 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
                              app.stage(),
                              app.composer(),
                              [&app] { return app.lang(); },
-                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight}};
+                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
+                             app.loadingMs()};
   headless::DriverPlatform platform{r.http,    r.alerts, r.ads,    r.share,
                                     r.haptics, r.system, r.console};
   platform.network = [&p](int ms) { p.curl.wait(ms); };
@@ -171,7 +172,7 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
     return driver.runScript(in);
   }
   // Headless with nothing to do: start-up and loading, as far as they go without a script.
-  driver.run("wait " + std::to_string(headless::Driver::kLoadingMs));
+  driver.waitForLoading();
   return 0;
 }
 

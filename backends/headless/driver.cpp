@@ -350,7 +350,7 @@ int Driver::runScript(std::istream& in) {
   return 0;
 }
 
-std::optional<Vec2> Driver::tabCentre(int k) const {
+std::vector<const engine::DisplayObject*> Driver::tabs() const {
   const engine::DisplayObject* bar = nullptr;
   std::vector<const engine::DisplayObject*> all{&app_.stage.root()};
   for (size_t i = 0; i < all.size() && !bar; ++i) {
@@ -359,8 +359,9 @@ std::optional<Vec2> Driver::tabCentre(int k) const {
     if (const auto* g = dynamic_cast<const engine::Group*>(n))
       for (const engine::DisplayObject* c : g->children()) all.push_back(c);
   }
-  if (!bar) return std::nullopt;
-  std::vector<const engine::DisplayObject*> buttons, stack{bar};
+  std::vector<const engine::DisplayObject*> buttons;
+  if (!bar) return buttons;
+  std::vector<const engine::DisplayObject*> stack{bar};
   while (!stack.empty()) {
     const engine::DisplayObject* n = stack.back();
     stack.pop_back();
@@ -373,36 +374,42 @@ std::optional<Vec2> Driver::tabCentre(int k) const {
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
   }
-  if (!buttons.empty()) {
-    if (k > static_cast<int>(buttons.size())) return std::nullopt;
-    return centreOf(*buttons[static_cast<size_t>(k - 1)]);
-  }
-  // A bar that draws its tabs itself has them side by side in equal slots.
-  const engine::Box b = bar->worldBounds();
-  return Vec2{b.x + b.w * (static_cast<float>(k) - 0.5f) / 6, b.y + b.h / 2};
+  return buttons;
+}
+
+void Driver::waitForLoading() {
+  app_.runtime.advance(app_.loadingMs + kAfterLoadingMs);
 }
 
 std::string Driver::screenshots(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  app_.runtime.advance(kLoadingMs);
+  waitForLoading();
   downloads();
-  for (int k = 1; k <= 6; ++k) {
-    if (const auto at = tabCentre(k)) {
-      send(TouchPhase::Began, *at);
-      send(TouchPhase::Ended, *at);
-      app_.runtime.advance(kSettleMs);
-      // A full-screen advert shown by the tab press is closed, so the picture shows the tab.
-      if (platform_.covered && platform_.covered()) {
-        send(TouchPhase::Began, *at);
-        send(TouchPhase::Ended, *at);
-        app_.runtime.advance(kSettleMs);
-      }
-    }
+  auto picture = [&](int k) {
     const auto file = dir / ("tab" + std::to_string(k) + ".png");
     std::string error = "no screen to take a picture of";
     if (!platform_.screenshot || !platform_.screenshot(file, error))
       return "cannot write " + file.string() + ": " + error;
+    return std::string();
+  };
+  const auto bar = tabs();
+  if (bar.empty()) return picture(1);
+  for (size_t i = 0; i < bar.size(); ++i) {
+    // Found afresh for each press: a tab's screen may rebuild the bar.
+    const auto now = tabs();
+    if (i >= now.size()) break;
+    const Vec2 at = centreOf(*now[i]);
+    send(TouchPhase::Began, at);
+    send(TouchPhase::Ended, at);
+    app_.runtime.advance(kSettleMs);
+    // A full-screen advert shown by the tab press is closed, so the picture shows the tab.
+    if (platform_.covered && platform_.covered()) {
+      send(TouchPhase::Began, at);
+      send(TouchPhase::Ended, at);
+      app_.runtime.advance(kSettleMs);
+    }
+    if (auto error = picture(static_cast<int>(i) + 1); !error.empty()) return error;
   }
   return "";
 }

@@ -27,6 +27,8 @@ struct DriverApp {
   engine::Composer& composer;
   std::function<std::string()> lang;
   ScreenFacts screen;
+  // How long the app shows its loading scene before its first screen.
+  double loadingMs = 0;
 };
 
 // What the platform was asked, and the parts of it that the driver moves.
@@ -84,7 +86,8 @@ class Driver {
  public:
   static constexpr int kDownloadsLimitMs = 10000;
   static constexpr double kDragMs = 300;
-  static constexpr double kLoadingMs = 2600;
+  // After the loading scene, a few frames for the first screen to come on.
+  static constexpr double kAfterLoadingMs = 100;
   static constexpr double kSettleMs = 500;
   // Ten minutes of the virtual clock at most in one command.
   static constexpr double kMaxMs = 600000;
@@ -97,7 +100,10 @@ class Driver {
   std::string run(const std::string& line);
   // Runs every line of `in`. The first failing line prints "script error: ..." and gives 1.
   int runScript(std::istream& in);
-  // Start-up and loading, then tab1.png ... tab6.png in `dir`; the error text or empty.
+  // Lets the app's loading scene run out and its first screen come on.
+  void waitForLoading();
+  // Start-up and loading, then tab1.png, tab2.png ... in `dir`, one for each tab of the tab bar
+  // (the screen once when there is none); the error text or empty.
   std::string screenshots(const std::filesystem::path& dir);
 
   nlohmann::ordered_json dump() const;
@@ -108,7 +114,8 @@ class Driver {
   std::string locate(const std::vector<Target>& readings, engine::Vec2& at);
   void send(engine::TouchPhase phase, engine::Vec2 at);
   void downloads();
-  std::optional<engine::Vec2> tabCentre(int k) const;
+  // The tabs of the tab bar on the stage, left to right; none without a bar.
+  std::vector<const engine::DisplayObject*> tabs() const;
 
   DriverApp app_;
   DriverPlatform platform_;

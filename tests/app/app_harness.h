@@ -122,10 +122,10 @@ class AppHarness {
   fs::path resources() const { return dir.path() / "resources"; }
 
   void start() { app->start(); }
-  // Start-up, then the loading scene's 2.5 seconds.
+  // Start-up, then the loading scene's time and a few frames for the first screen.
   void startAndLoad() {
     start();
-    runtime().advance(2600);
+    runtime().advance(app->loadingMs() + 100);
   }
   void wait(double ms) { runtime().advance(ms); }
 

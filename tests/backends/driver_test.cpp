@@ -18,6 +18,9 @@ using backends::headless::RecordingPlatform;
 using engine::TouchPhase;
 using nlohmann::ordered_json;
 
+// The loading time the app under test gives the driver.
+constexpr double kLoadingMs = 2500;
+
 // A network that finishes one transfer each time the driver lets it run, and counts a finished
 // transfer as in flight until the runtime has handled its completion.
 class StepNetwork : public engine::platform::Http {
@@ -64,7 +67,8 @@ class Harness : public ::testing::Test {
                                                 stage,
                                                 composer,
                                                 [] { return std::string("zh-Hant"); },
-                                                {320, 568, 0, 12.5f, true, 80}},
+                                                {320, 568, 0, 12.5f, true, 80},
+                                                kLoadingMs},
                                       p, out, err);
   }
 
@@ -444,13 +448,24 @@ TEST_F(Harness, ScreenshotsModeTapsEachTabInTurn) {
   EXPECT_EQ(pressed, (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(shots, (std::vector<std::string>{"tab1.png", "tab2.png", "tab3.png", "tab4.png",
                                              "tab5.png", "tab6.png"}));
-  EXPECT_DOUBLE_EQ(runtime.now(), Driver::kLoadingMs + 6 * Driver::kSettleMs);
+  EXPECT_DOUBLE_EQ(runtime.now(), kLoadingMs + Driver::kAfterLoadingMs + 6 * Driver::kSettleMs);
 }
 
-TEST_F(Harness, ScreenshotsModeWithoutATabBarPicturesTheScreenSixTimes) {
+TEST_F(Harness, ScreenshotsModeTakesAsManyTabsAsTheBarHas) {
+  std::vector<engine::TabItem> tabs;
+  for (int i = 1; i <= 3; ++i) tabs.push_back({"Tab " + std::to_string(i), "", ""});
+  auto& bar = stage.root().add<engine::TabBar>(fonts, 320, 50, tabs, engine::TextStyle{});
+  bar.setAnchor(0, 0);
+  bar.setPosition(0, 518);
   EXPECT_EQ(driver->screenshots(std::filesystem::temp_directory_path()), "");
-  EXPECT_EQ(shots.size(), 6u);
+  EXPECT_EQ(shots, (std::vector<std::string>{"tab1.png", "tab2.png", "tab3.png"}));
+}
+
+TEST_F(Harness, ScreenshotsModeWithoutATabBarPicturesTheScreenOnce) {
+  EXPECT_EQ(driver->screenshots(std::filesystem::temp_directory_path()), "");
+  EXPECT_EQ(shots, (std::vector<std::string>{"tab1.png"}));
   EXPECT_TRUE(touches.empty());
+  EXPECT_DOUBLE_EQ(runtime.now(), kLoadingMs + Driver::kAfterLoadingMs);
 }
 
 }  // namespace
