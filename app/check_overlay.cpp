@@ -1,6 +1,14 @@
 #include "app/check_overlay.h"
 
+#include "app/draw_rows.h"
+#include "app/match_4d.h"
+#include "app/utility.h"
+
 namespace pollora {
+
+namespace {
+constexpr const char* kTotoFile = "draw_history_type2.json";
+}  // namespace
 
 void CheckOverlay::create(const engine::SceneParams&) {
   const ScreenMetrics& m = ctx.metrics;
@@ -31,8 +39,45 @@ void CheckOverlay::create(const engine::SceneParams&) {
   list_->onRowRender = [this](engine::TableRow& row) { drawRow(row); };
 }
 
+void CheckOverlay::hide(engine::Phase phase) {
+  if (phase == engine::Phase::Did) padHidden_.restore();
+}
+
 void CheckOverlay::fill(size_t count) {
   for (size_t i = 0; i < count; ++i) list_->insertRow({.height = rowHeight_});
+}
+
+TotoCheckOverlay::TotoCheckOverlay(AppContext& ctx) : CheckOverlay(ctx, kTotoRowHeight) {}
+
+void TotoCheckOverlay::listDraws() {
+  draws_ = readRecordList(kTotoFile, ctx.documents());
+  if (!draws_) draws_ = RecordList::empty();
+  fill(draws_->size());
+}
+
+void TotoCheckOverlay::drawRow(engine::TableRow& row) {
+  const auto draw = draws_->at(static_cast<size_t>(row.index() - 1));
+  TotoRow toto = addTotoRow(ctx, row, draw, {.width = width(), .height = kTotoRowHeight});
+  lightToto(toto, totoLit(draw, picks_));
+}
+
+FourDCheckOverlay::FourDCheckOverlay(AppContext& ctx) : CheckOverlay(ctx, k4dRowHeight) {}
+
+void FourDCheckOverlay::checkAgainst(const engine::SceneParams& params, const char* key) {
+  const auto it = params.find(key);
+  pick_ = it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void FourDCheckOverlay::listDraws() {
+  fill(ctx.lists.draw_history_type1->size());
+}
+
+void FourDCheckOverlay::drawRow(engine::TableRow& row) {
+  // The draw at the row's position in the history as it is now; a shorter history that
+  // replaced it meanwhile gives an empty row.
+  const auto draw = ctx.lists.draw_history_type1->at(static_cast<size_t>(row.index() - 1));
+  FourDRow fourD = add4dRow(ctx, row, draw, {.width = width()});
+  if (auto field = first4dMatch(draw, pick_)) light4d(fourD, *field);
 }
 
 void PadHidden::hide(engine::Group* group) {

@@ -33,12 +33,13 @@ void addDivider(engine::Group& row, float width, float height);
 // row's lower half below the sixth, the six red balls then in the upper half.
 enum class AdditionalBall { InLine, BelowSixth };
 
-// A TOTO row: the draw number and date at the left, then the six red balls and the blue
-// additional ball, the last ball at the row's right edge (less `rightInset`). Texts are named
-// "draw_label", "draw_no", "draw_date" and "no1" to "no7".
+// A TOTO row, 50 high by default: the draw number and date at the left, then the six red balls and
+// the blue additional ball, the last ball at the row's right edge (less `rightInset`). Texts are
+// named "draw_label", "draw_no", "draw_date" and "no1" to "no7".
+inline constexpr float kTotoRowHeight = 50;
 struct TotoRowSpec {
   float width = 320;  // the row's width
-  float height = 50;
+  float height = kTotoRowHeight;
   float labelSize = 10;   // "Draw Number:" and the date line, bold
   float drawNoSize = 12;  // the draw number, regular
   float ballSize = 30;

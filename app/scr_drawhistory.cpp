@@ -35,7 +35,7 @@ struct GameSpec {
 };
 constexpr std::array<GameSpec, 3> kGames{{
     {Game::Toto, "btn_toto", "button/btn_toto.png", "tb_toto", "Toto Draw Timing",
-     &Lists::draw_history_type2, 50},
+     &Lists::draw_history_type2, kTotoRowHeight},
     {Game::FourD, "btn_4d", "button/btn_4d.png", "tb_4d", "4D Draw Timing",
      &Lists::draw_history_type1, k4dRowHeight},
     {Game::Sweep, "btn_sgp", "button/btn_sgp.png", "tb_sweep", "SGP Draw Timing",
