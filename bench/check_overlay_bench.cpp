@@ -2,30 +2,12 @@
 // history.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/app.h"
-#include "app/app_context.h"
-#include "backends/headless/recording_services.h"
-#include "build_settings.h"
-#include "engine/recording_renderer.h"
-#include "engine/widgets/table_view.h"
+#include "bench_app.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string totoHistory(int draws) {
-  nlohmann::json list = nlohmann::json::array();
-  for (int d = 0; d < draws; ++d) {
-    nlohmann::json r = {{"draw_no", std::to_string(100000 + d)}, {"draw_date", "Mon, 21 Dec 2026"}};
-    for (int i = 1; i <= 7; ++i) r["no" + std::to_string(i)] = (d * 7 + i * 6) % 45 + 1;
-    list.push_back(std::move(r));
-  }
-  return list.dump();
-}
 
 std::string fourDHistory(int draws) {
   nlohmann::json list = nlohmann::json::array();
@@ -43,72 +25,47 @@ std::string fourDHistory(int draws) {
 }
 
 // The app loaded, with a TOTO file and a 4D history of `draws` draws, and a full pad.
-struct LoadedApp {
+struct LoadedApp : bench::LoadedApp {
   explicit LoadedApp(int draws)
-      : docs(fs::temp_directory_path() / "pollora-bench-overlay"),
-        platform(runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
-                 (fs::remove_all(docs), fs::create_directories(docs), docs),
-                 pollora::settings::kResourceDir) {
-    std::ofstream(docs / "draw_history_type2.json") << totoHistory(draws);
-    std::ofstream(docs / "draw_history_type1.json") << fourDHistory(draws);
-    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
-                                         "http://127.0.0.1:1");
-    app->start();
-    app->runtime().advance(2600);
-    auto& ctx = app->context();
+      : bench::LoadedApp("overlay", {{"draw_history_type2.json", bench::totoHistory(draws)},
+                                     {"draw_history_type1.json", fourDHistory(draws)}}) {
+    auto& ctx = app.context();
     for (int n = 1; n <= 45; ++n) ctx.lucky_no.push_back({n, n % 5 == 0});
-  }
-  ~LoadedApp() {
-    app.reset();
-    fs::remove_all(docs);
   }
 
   // Opens the overlay, lets the cross-fade end and draws the first frame of the list; false
   // when that frame shows no row.
   bool check(const std::string& overlay, const nlohmann::json& params) {
-    app->composer().showOverlay(overlay, {engine::Effect::CrossFade, 250, params});
-    app->runtime().advance(250 + engine::Runtime::kFrameMs);
-    app->stage().draw(renderer);
-    for (auto* child : app->composer().overlay()->view().children())
-      if (auto* list = dynamic_cast<engine::TableView*>(child))
-        return !list->renderedRows().empty();
-    return false;
+    app.composer().showOverlay(overlay, {engine::Effect::CrossFade, 250, params});
+    app.runtime().advance(250 + engine::Runtime::kFrameMs);
+    app.stage().draw(renderer);
+    const engine::TableView* list = bench::firstTable(*app.composer().overlay());
+    return list && !list->renderedRows().empty();
   }
-
-  fs::path docs;
-  engine::Runtime runtime;
-  engine::MonospaceFonts fonts;
-  engine::RecordingRenderer renderer;
-  backends::headless::RecordingPlatform platform;
-  std::unique_ptr<pollora::App> app;
 };
 
-void BM_TotoCheckToFirstFrame(benchmark::State& state) {
+// From the check to the first frame, the overlay then closed again outside the timing.
+void checkEachTime(benchmark::State& state, const std::string& overlay,
+                   const nlohmann::json& params) {
   LoadedApp loaded(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (!loaded.check("check_toto_draw", {{"draw_type", 1}})) state.SkipWithError("no rows");
+    if (!loaded.check(overlay, params)) state.SkipWithError("no rows");
     benchmark::DoNotOptimize(loaded.renderer.calls.size());
     state.PauseTiming();
-    loaded.app->composer().hideOverlay();
-    loaded.app->runtime().pump();
+    loaded.app.composer().hideOverlay();
+    loaded.app.runtime().pump();
     loaded.renderer.calls.clear();
     state.ResumeTiming();
   }
 }
+
+void BM_TotoCheckToFirstFrame(benchmark::State& state) {
+  checkEachTime(state, "check_toto_draw", {{"draw_type", 1}});
+}
 BENCHMARK(BM_TotoCheckToFirstFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FourDCheckToFirstFrame(benchmark::State& state) {
-  LoadedApp loaded(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    if (!loaded.check("check_4d_draw", {{"draw_type", 2}, {"fav_number", "0101"}}))
-      state.SkipWithError("no rows");
-    benchmark::DoNotOptimize(loaded.renderer.calls.size());
-    state.PauseTiming();
-    loaded.app->composer().hideOverlay();
-    loaded.app->runtime().pump();
-    loaded.renderer.calls.clear();
-    state.ResumeTiming();
-  }
+  checkEachTime(state, "check_4d_draw", {{"draw_type", 2}, {"fav_number", "0101"}});
 }
 BENCHMARK(BM_FourDCheckToFirstFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,20 +1,12 @@
 // What a user feels of the favourites: opening the tab and deleting one, over a long list.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/app.h"
-#include "app/app_context.h"
-#include "backends/headless/recording_services.h"
-#include "build_settings.h"
-#include "engine/recording_renderer.h"
-#include "engine/widgets/table_view.h"
+#include "bench_app.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 nlohmann::json favourites(int count) {
   nlohmann::json list = nlohmann::json::array();
@@ -36,54 +28,24 @@ nlohmann::json favourites(int count) {
 }
 
 // The app loaded with `count` favourites.
-struct LoadedApp {
+struct LoadedApp : bench::LoadedApp {
   explicit LoadedApp(int count)
-      : docs(fs::temp_directory_path() / "pollora-bench-favourites"),
-        platform(runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US",
-                 (fs::remove_all(docs), fs::create_directories(docs), docs),
-                 pollora::settings::kResourceDir) {
-    std::ofstream(docs / "user_fav.json") << favourites(count).dump();
-    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
-                                         "http://127.0.0.1:1");
-    app->start();
-    app->runtime().advance(2600);
-  }
-  ~LoadedApp() {
-    app.reset();
-    fs::remove_all(docs);
-  }
+      : bench::LoadedApp("favourites", {{"user_fav.json", favourites(count).dump()}}) {}
 
-  engine::TableView* list() {
-    for (auto* child : app->composer().current()->view().children())
-      if (auto* t = dynamic_cast<engine::TableView*>(child)) return t;
-    return nullptr;
-  }
+  engine::TableView* list() { return bench::firstTable(current()); }
   // Opens the tab's screen and draws its first frame; false when that frame shows no row.
   bool open() {
-    app->composer().gotoScene("scr_favourite");
-    app->runtime().advance(engine::Runtime::kFrameMs);
-    app->stage().draw(renderer);
+    app.composer().gotoScene("scr_favourite");
+    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.stage().draw(renderer);
     return list() && !list()->renderedRows().empty();
   }
   // Taps the top row's delete button and draws the next frame.
   void deleteTop() {
-    engine::TableRow* row = list()->row(1);
-    for (auto* c : row->children())
-      if (c->name == "btn_delete") {
-        const auto b = c->worldBounds();
-        app->stage().touch(engine::TouchPhase::Began, {b.x + b.w / 2, b.y + b.h / 2});
-        app->stage().touch(engine::TouchPhase::Ended, {b.x + b.w / 2, b.y + b.h / 2});
-      }
-    app->runtime().advance(engine::Runtime::kFrameMs);
-    app->stage().draw(renderer);
+    if (auto* button = bench::findNode(*list()->row(1), "btn_delete")) tap(*button);
+    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.stage().draw(renderer);
   }
-
-  fs::path docs;
-  engine::Runtime runtime;
-  engine::MonospaceFonts fonts;
-  engine::RecordingRenderer renderer;
-  backends::headless::RecordingPlatform platform;
-  std::unique_ptr<pollora::App> app;
 };
 
 void BM_FavouritesToFirstFrame(benchmark::State& state) {
@@ -92,8 +54,8 @@ void BM_FavouritesToFirstFrame(benchmark::State& state) {
     if (!loaded.open()) state.SkipWithError("no rows");
     benchmark::DoNotOptimize(loaded.renderer.calls.size());
     state.PauseTiming();
-    loaded.app->composer().gotoScene("scr_home");
-    loaded.app->runtime().pump();
+    loaded.app.composer().gotoScene("scr_home");
+    loaded.app.runtime().pump();
     loaded.renderer.calls.clear();
     state.ResumeTiming();
   }
@@ -110,7 +72,7 @@ void BM_DeleteAFavourite(benchmark::State& state) {
     loaded.deleteTop();
     state.PauseTiming();
     if (loaded.list()->numRows() != count - 1) state.SkipWithError("nothing deleted");
-    loaded.app->context().lists.favourite_draw.push_back(spare);
+    loaded.app.context().lists.favourite_draw.push_back(spare);
     loaded.list()->insertRow({.height = 50});
     loaded.renderer.calls.clear();
     state.ResumeTiming();

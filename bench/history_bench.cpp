@@ -4,26 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
-#include "app/app.h"
-#include "app/app_context.h"
-#include "backends/desktop/device_profiles.h"
-#include "backends/headless/recording_services.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
-#include "build_settings.h"
-#include "engine/recording_renderer.h"
-#include "engine/widgets/table_view.h"
+#include "bench_app.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A 4D history of `draws` records, every field a four-digit text; made once per size.
 const pollora::RecordListPtr& fourDDraws(int draws) {
@@ -52,53 +42,21 @@ const pollora::RecordListPtr& fourDDraws(int draws) {
   return list;
 }
 
-engine::DisplayObject* findNode(engine::DisplayObject& node, const std::string& name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
-    for (auto* c : g->children())
-      if (auto* hit = findNode(*c, name)) return hit;
-  return nullptr;
-}
-
 // The app past its loading scene on the seed files, its 4D history replaced by `draws` records.
-struct HistoryApp {
+struct HistoryApp : bench::LoadedApp {
   HistoryApp(const std::string& deviceName, engine::FontService& fonts, int draws)
-      : docs(emptyFolder(fs::temp_directory_path() / ("pollora-bench-history-" + deviceName))),
-        platform(runtime, device(deviceName), "en-US", docs, pollora::settings::kResourceDir),
-        app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1") {
-    app.start();
-    app.runtime().advance(2600);
+      : bench::LoadedApp("history-" + deviceName, {}, bench::deviceNamed(deviceName), &fonts) {
     app.context().lists.draw_history_type1 = fourDDraws(draws);
-  }
-  ~HistoryApp() { fs::remove_all(docs); }
-
-  static fs::path emptyFolder(fs::path p) {
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-  }
-  static engine::platform::DeviceInfo device(const std::string& name) {
-    std::string error;
-    return *backends::desktop::deviceFor(name, error);
   }
 
   // Opens the history and chooses 4D with a finger, as a user does.
   engine::TableView& open4d() {
     app.composer().gotoScene("scr_drawhistory");
     app.runtime().pump();
-    auto* button = findNode(app.composer().current()->view(), "btn_4d");
-    const engine::Box b = button->worldBounds();
-    const engine::Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
-    app.stage().touch(engine::TouchPhase::Began, centre);
-    app.stage().touch(engine::TouchPhase::Ended, centre);
+    tap(*bench::findNode(current().view(), "btn_4d"));
     app.runtime().advance(engine::Runtime::kFrameMs);
-    return dynamic_cast<engine::TableView&>(*findNode(app.composer().current()->view(), "tb_4d"));
+    return dynamic_cast<engine::TableView&>(*bench::findNode(current().view(), "tb_4d"));
   }
-
-  fs::path docs;
-  engine::Runtime runtime;
-  backends::headless::RecordingPlatform platform;
-  pollora::App app;
 };
 
 // Opening the tab, choosing 4D and drawing the first frame of the 4D list.
@@ -150,7 +108,7 @@ BENCHMARK(BM_History4dScrollFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicr
 // The whole frame on SDL's software renderer at the shortest phone's own pixels.
 void BM_History4dScrollSoftwareFrame(benchmark::State& state) {
   const std::string deviceName = "iphone-classic";
-  const auto d = HistoryApp::device(deviceName);
+  const auto d = bench::deviceNamed(deviceName);
   backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
   HistoryApp h(deviceName, fonts, static_cast<int>(state.range(0)));
   const pollora::ScreenMetrics& m = h.app.metrics();

@@ -1,0 +1,100 @@
+#pragma once
+// The app as the benchmarks drive it: past its loading scene over the built seed files and the
+// files a benchmark plants, on recording services that answer no request.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/app.h"
+#include "app/app_context.h"
+#include "backends/desktop/device_profiles.h"
+#include "backends/headless/recording_services.h"
+#include "build_settings.h"
+#include "engine/recording_renderer.h"
+#include "engine/widgets/table_view.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+// A TOTO history of `draws` draws, every number a JSON number from 1 to 45.
+inline std::string totoHistory(int draws) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int d = 0; d < draws; ++d) {
+    nlohmann::json r = {{"draw_no", std::to_string(100000 + d)}, {"draw_date", "Mon, 21 Dec 2026"}};
+    for (int i = 1; i <= 7; ++i) r["no" + std::to_string(i)] = (d * 7 + i * 6) % 45 + 1;
+    list.push_back(std::move(r));
+  }
+  return list.dump();
+}
+
+inline engine::platform::DeviceInfo phone() {
+  return {"iPhone", engine::platform::Platform::Ios, 640, 1136, false};
+}
+
+inline engine::platform::DeviceInfo deviceNamed(const std::string& name) {
+  std::string error;
+  return *backends::desktop::deviceFor(name, error);
+}
+
+// The node named `name` inside `node`, hidden or not.
+inline engine::DisplayObject* findNode(engine::DisplayObject& node, const std::string& name) {
+  if (node.name == name) return &node;
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children())
+      if (auto* hit = findNode(*c, name)) return hit;
+  return nullptr;
+}
+
+// The first list among a scene's own nodes.
+inline engine::TableView* firstTable(engine::Scene& scene) {
+  for (auto* child : scene.view().children())
+    if (auto* t = dynamic_cast<engine::TableView*>(child)) return t;
+  return nullptr;
+}
+
+// A documents folder emptied and given `files` (name to text) before the app sees it, removed
+// when done.
+struct Documents {
+  Documents(fs::path p, const std::map<std::string, std::string>& files) : path(std::move(p)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+    for (const auto& [name, text] : files) std::ofstream(path / name) << text;
+  }
+  ~Documents() { fs::remove_all(path); }
+  fs::path path;
+};
+
+struct LoadedApp {
+  // `name` tells the benchmark's documents folder from the others'; `fonts` measures the texts
+  // (monospace when none is given).
+  explicit LoadedApp(const std::string& name, const std::map<std::string, std::string>& files = {},
+                     engine::platform::DeviceInfo device = phone(),
+                     engine::FontService* fonts = nullptr)
+      : docs(fs::temp_directory_path() / ("pollora-bench-" + name), files),
+        platform(runtime, device, "en-US", docs.path, pollora::settings::kResourceDir),
+        app(runtime, platform.services(), fonts ? *fonts : monospace, 1, "http://127.0.0.1:1") {
+    app.start();
+    app.runtime().advance(2600);
+  }
+
+  engine::Scene& current() { return *app.composer().current(); }
+  // A finger down and up at the node's centre.
+  void tap(const engine::DisplayObject& node) {
+    const engine::Box b = node.worldBounds();
+    const engine::Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
+    app.stage().touch(engine::TouchPhase::Began, centre);
+    app.stage().touch(engine::TouchPhase::Ended, centre);
+  }
+
+  Documents docs;
+  engine::Runtime runtime;
+  engine::MonospaceFonts monospace;
+  engine::RecordingRenderer renderer;
+  backends::headless::RecordingPlatform platform;
+  pollora::App app;
+};
+
+}  // namespace bench
