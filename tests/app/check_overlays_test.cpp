@@ -2,6 +2,7 @@
 
 #include "app_harness.h"
 #include "engine/widgets/table_view.h"
+#include "support/check_rows.h"
 
 namespace pollora::testing {
 namespace {
@@ -11,41 +12,9 @@ using engine::TableRow;
 using engine::TableView;
 using nlohmann::json;
 
-// The node named `name` inside `node`, hidden or not.
-DisplayObject* inside(DisplayObject& node, const std::string& name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
-    for (auto* c : g->children())
-      if (auto* hit = inside(*c, name)) return hit;
-  return nullptr;
-}
-
 std::string textOf(DisplayObject& row, const std::string& name) {
-  auto* t = dynamic_cast<engine::Text*>(inside(row, name));
+  auto* t = dynamic_cast<engine::Text*>(findInside(row, name));
   return t ? t->text() : "<none>";
-}
-
-bool lit(DisplayObject& row, const std::string& name) {
-  DisplayObject* t = inside(row, name);
-  EXPECT_NE(t, nullptr) << name;
-  return t && t->alpha == 1.0f;
-}
-
-// The names of the lit numbers of a row, among `names`.
-std::vector<std::string> litOf(DisplayObject& row, const std::vector<std::string>& names) {
-  std::vector<std::string> out;
-  for (const auto& n : names)
-    if (lit(row, n)) out.push_back(n);
-  return out;
-}
-
-const std::vector<std::string> kTotoNames = {"no1", "no2", "no3", "no4", "no5", "no6", "no7"};
-
-std::vector<std::string> k4dNames() {
-  std::vector<std::string> names = {"prize1", "prize2", "prize3"};
-  for (int i = 1; i <= 10; ++i) names.push_back("starter" + std::to_string(i));
-  for (int i = 1; i <= 10; ++i) names.push_back("cons" + std::to_string(i));
-  return names;
 }
 
 class CheckOverlays : public ::testing::Test {
@@ -113,8 +82,8 @@ TEST_F(CheckOverlays, TotoListFilledAfterTheCrossFadeAndLitByThePicks) {
   EXPECT_EQ(litOf(row(1), kTotoNames), (std::vector<std::string>{"no1", "no3", "no5"}));
   EXPECT_EQ(litOf(row(2), kTotoNames), (std::vector<std::string>{"no1", "no5"}));
   // The additional number stays dimmed though picked (45 in row 1, 3 in row 2).
-  EXPECT_FLOAT_EQ(inside(row(1), "no7")->alpha, 0.3f);
-  EXPECT_FLOAT_EQ(inside(row(2), "no7")->alpha, 0.3f);
+  EXPECT_FLOAT_EQ(findInside(row(1), "no7")->alpha, 0.3f);
+  EXPECT_FLOAT_EQ(findInside(row(2), "no7")->alpha, 0.3f);
 }
 
 TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBackWithItsPicks) {

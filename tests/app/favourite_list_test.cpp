@@ -2,30 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/favourite_records.h"
+
 namespace pollora {
 namespace {
 
 using nlohmann::json;
 
-json toto(std::vector<int> n, json used = true) {
-  json r = {{"drawtype", 1}, {"no7", ""}, {"no8", ""}, {"used", used}, {"draw_no", ""}};
-  for (size_t i = 0; i < n.size(); ++i) r["no" + std::to_string(i + 1)] = n[i];
-  return r;
-}
-
-json fourD(const std::string& number, json drawtype = 2) {
-  return {{"drawtype", drawtype},
-          {"no1", number},
-          {"no2", ""},
-          {"no3", ""},
-          {"no4", ""},
-          {"no5", ""},
-          {"no6", ""},
-          {"no7", ""},
-          {"no8", ""},
-          {"used", true},
-          {"draw_no", ""}};
-}
+using testing::fourDFavourite;
+using testing::totoFavourite;
 
 // The record with some fields changed.
 json with(json record, const json& changes) {
@@ -34,12 +19,12 @@ json with(json record, const json& changes) {
 }
 
 TEST(FavouriteList, DeletionRenumbersAndKeepsEveryOtherField) {
-  json withDate = toto({1, 2, 3, 4, 5, 6});
+  json withDate = totoFavourite({1, 2, 3, 4, 5, 6});
   withDate["cdate"] = "2026-12-01";
   withDate["note"] = {{"kept", true}};
   json bare = {{"drawtype", 2}, {"no1", "0042"}};  // lacks every other field
-  json freeSlot = toto({7, 8, 9, 10, 11, 12}, false);
-  json noUsed = fourD("1234", 7);
+  json freeSlot = totoFavourite({7, 8, 9, 10, 11, 12}, false);
+  json noUsed = fourDFavourite("1234", 7);
   noUsed.erase("used");
 
   struct Case {
@@ -49,20 +34,23 @@ TEST(FavouriteList, DeletionRenumbersAndKeepsEveryOtherField) {
     json stored;
   };
   const Case cases[] = {
-      {"the only favourite", json::array({fourD("1234")}), 1, json::array()},
+      {"the only favourite", json::array({fourDFavourite("1234")}), 1, json::array()},
       {"the first of three",
-       json::array({fourD("1111"), toto({1, 2, 3, 4, 5, 6}), fourD("0007", 7)}), 1,
-       json::array({with(toto({1, 2, 3, 4, 5, 6}), {{"draw_no", 1}}),
-                    with(fourD("0007", 7), {{"draw_no", 2}})})},
+       json::array(
+           {fourDFavourite("1111"), totoFavourite({1, 2, 3, 4, 5, 6}), fourDFavourite("0007", 7)}),
+       1,
+       json::array({with(totoFavourite({1, 2, 3, 4, 5, 6}), {{"draw_no", 1}}),
+                    with(fourDFavourite("0007", 7), {{"draw_no", 2}})})},
       {"the last: the others are renumbered all the same",
-       json::array({fourD("1111"), fourD("2222"), fourD("3333")}), 3,
-       json::array({with(fourD("1111"), {{"draw_no", 1}}), with(fourD("2222"), {{"draw_no", 2}})})},
+       json::array({fourDFavourite("1111"), fourDFavourite("2222"), fourDFavourite("3333")}), 3,
+       json::array({with(fourDFavourite("1111"), {{"draw_no", 1}}),
+                    with(fourDFavourite("2222"), {{"draw_no", 2}})})},
       {"cdate and unknown keys stay, absent fields stay absent",
-       json::array({fourD("9999"), withDate, bare}), 1,
+       json::array({fourDFavourite("9999"), withDate, bare}), 1,
        json::array({with(withDate, {{"draw_no", 1}}),
                     {{"drawtype", 2}, {"no1", "0042"}, {"draw_no", 2}, {"used", true}}})},
       {"a free slot or a record without used is stored in use",
-       json::array({freeSlot, fourD("5555"), noUsed}), 2,
+       json::array({freeSlot, fourDFavourite("5555"), noUsed}), 2,
        json::array({with(freeSlot, {{"draw_no", 1}, {"used", true}}),
                     with(noUsed, {{"draw_no", 2}, {"used", true}})})},
   };
@@ -74,7 +62,7 @@ TEST(FavouriteList, DeletionRenumbersAndKeepsEveryOtherField) {
 }
 
 TEST(FavouriteList, DeletionOutsideTheListDeletesNothing) {
-  const json two = json::array({fourD("1111"), fourD("2222")});
+  const json two = json::array({fourDFavourite("1111"), fourDFavourite("2222")});
   for (int position : {0, -1, 3, 1000}) EXPECT_FALSE(favouritesAfterDeletion(two, position));
   EXPECT_FALSE(favouritesAfterDeletion(json::array(), 1));
   EXPECT_FALSE(favouritesAfterDeletion(json::object(), 1));
@@ -94,7 +82,7 @@ TEST(FavouriteList, OnlyDrawtypeOneIsToto) {
 }
 
 TEST(FavouriteList, FavouriteAtCountsFromOne) {
-  const json two = json::array({fourD("1111"), fourD("2222")});
+  const json two = json::array({fourDFavourite("1111"), fourDFavourite("2222")});
   EXPECT_EQ(favouriteAt(two, 1)["no1"], "1111");
   EXPECT_EQ(favouriteAt(two, 2)["no1"], "2222");
   EXPECT_TRUE(favouriteAt(two, 0).is_null());
@@ -109,16 +97,16 @@ TEST(FavouriteList, NumberSetTakesNoOneToSixAsNumbers) {
       if (set[n]) out.push_back(n);
     return out;
   };
-  json extra = toto({1, 2, 3, 4, 5, 6});
+  json extra = totoFavourite({1, 2, 3, 4, 5, 6});
   extra["no7"] = 40;
   extra["no8"] = 41;
-  json texts = toto({1, 2, 3, 4, 5, 6});
+  json texts = totoFavourite({1, 2, 3, 4, 5, 6});
   texts["no2"] = "2";
   texts["no3"] = "03";
-  json odd = toto({0, 46, -1, 45, 9, 9});
+  json odd = totoFavourite({0, 46, -1, 45, 9, 9});
   odd["no1"] = 7.5;
 
-  EXPECT_EQ(members(toto({1, 2, 3, 4, 5, 6})), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(members(totoFavourite({1, 2, 3, 4, 5, 6})), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(members(extra), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "no7, no8 take no part";
   EXPECT_EQ(members(texts), (std::vector<int>{1, 4, 5, 6})) << "a text is no saved number";
   EXPECT_EQ(members(odd), (std::vector<int>{9, 45})) << "outside 1..45 or not whole";

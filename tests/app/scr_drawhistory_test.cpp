@@ -2,6 +2,7 @@
 #include "app/translations.h"
 #include "app_harness.h"
 #include "engine/widgets/table_view.h"
+#include "support/display_tree.h"
 
 namespace pollora::testing {
 namespace {
@@ -50,15 +51,6 @@ std::map<std::string, std::string> historySeeds(int toto, int fourD, int sweep) 
   return seeds;
 }
 
-// Finds a node by name also while it or an ancestor is hidden.
-engine::DisplayObject* findAny(engine::DisplayObject& node, const std::string& name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
-    for (auto* c : g->children())
-      if (auto* hit = findAny(*c, name)) return hit;
-  return nullptr;
-}
-
 // Every text of a node, hidden or not, in draw order.
 void collectTexts(engine::DisplayObject& node, std::vector<std::string>& out) {
   if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
@@ -74,7 +66,7 @@ std::vector<std::string> textsOf(engine::DisplayObject& node) {
 // The text named `name` in a rendered row.
 std::string rowText(TableRow* row, const std::string& name) {
   if (!row) return "<row not rendered>";
-  auto* t = dynamic_cast<engine::Text*>(findAny(*row, name));
+  auto* t = dynamic_cast<engine::Text*>(findInside(*row, name));
   return t ? t->text() : "<no " + name + ">";
 }
 
@@ -88,7 +80,7 @@ struct History {
     h.wait(20);
   }
   engine::DisplayObject& node(const std::string& name) {
-    auto* n = findAny(h.current()->view(), name);
+    auto* n = findInside(h.current()->view(), name);
     EXPECT_NE(n, nullptr) << name;
     return *n;
   }
@@ -326,7 +318,7 @@ TEST(ScrDrawhistory, TotoRowDateLineHasNoBlankAfterItsLabel) {
     const char* numbers[] = {"1", "2", "3", "4", "5", "6", "45"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(rowText(row, "no" + std::to_string(i + 1)), numbers[i]);
     // The history shows its numbers as they are: nothing is dimmed.
-    EXPECT_FLOAT_EQ(findAny(*row, "no1")->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(findInside(*row, "no1")->alpha, 1.0f);
   }
 }
 
@@ -344,7 +336,7 @@ TEST(ScrDrawhistory, FourDRowShowsTenStartersAndTenConsolationsFiveALine) {
   // The label and the date stand on lines of their own.
   EXPECT_EQ(rowText(row, "date_label"), "Draw Date:");
   EXPECT_EQ(rowText(row, "draw_date"), "Sun, 20 Dec 2026");
-  EXPECT_LT(findAny(*row, "date_label")->y, findAny(*row, "draw_date")->y);
+  EXPECT_LT(findInside(*row, "date_label")->y, findInside(*row, "draw_date")->y);
   EXPECT_EQ(rowText(row, "prize1"), "0123");
   EXPECT_EQ(rowText(row, "prize3"), "8901");
   EXPECT_EQ(rowText(row, "starter_label"), "Starter");
@@ -354,20 +346,20 @@ TEST(ScrDrawhistory, FourDRowShowsTenStartersAndTenConsolationsFiveALine) {
     for (int i = 1; i <= 10; ++i) {
       const std::string name = group + std::to_string(i);
       EXPECT_EQ(rowText(row, name), "0" + std::to_string(base + i)) << name;
-      auto* n = findAny(*row, name);
+      auto* n = findInside(*row, name);
       // Five a line: 1 to 5 on the first, 6 to 10 on the one below, in the same five columns.
-      EXPECT_FLOAT_EQ(n->y, findAny(*row, group + (i <= 5 ? "1" : "6"))->y) << name;
+      EXPECT_FLOAT_EQ(n->y, findInside(*row, group + (i <= 5 ? "1" : "6"))->y) << name;
       if (i > 5) {
-        auto* above = findAny(*row, group + std::to_string(i - 5));
+        auto* above = findInside(*row, group + std::to_string(i - 5));
         EXPECT_FLOAT_EQ(n->x, above->x) << name;
         EXPECT_GT(n->y, above->y) << name;
       }
       if (i % 5 != 1) {
-        EXPECT_GT(n->x, findAny(*row, group + std::to_string(i - 1))->x) << name;
+        EXPECT_GT(n->x, findInside(*row, group + std::to_string(i - 1))->x) << name;
       }
     }
   }
-  EXPECT_GT(findAny(*row, "cons1")->y, findAny(*row, "starter6")->y);
+  EXPECT_GT(findInside(*row, "cons1")->y, findInside(*row, "starter6")->y);
 }
 
 TEST(ScrDrawhistory, SweepRowShowsEachAmountAfterADollarSign) {
@@ -387,7 +379,7 @@ TEST(ScrDrawhistory, SweepRowShowsEachAmountAfterADollarSign) {
   EXPECT_EQ(rowText(row, "draw_label"), "开彩编号:");
   EXPECT_EQ(rowText(row, "date_label"), "开奖日期:");
   EXPECT_EQ(rowText(row, "draw_date"), "Wed, 2 Dec 2026");
-  EXPECT_LT(findAny(*row, "date_label")->y, findAny(*row, "draw_date")->y);
+  EXPECT_LT(findInside(*row, "date_label")->y, findInside(*row, "draw_date")->y);
 }
 
 TEST(ScrDrawhistory, RecordsLackingFieldsShowEmptyTexts) {

@@ -2,43 +2,17 @@
 #include "app/utility.h"
 #include "app_harness.h"
 #include "engine/widgets/table_view.h"
+#include "support/check_rows.h"
+#include "support/favourite_records.h"
 
 namespace pollora::testing {
 namespace {
 
 using nlohmann::json;
 
-json totoFav(std::vector<int> n) {
-  json r = {{"drawtype", 1}, {"no7", ""}, {"no8", ""}, {"used", true}, {"draw_no", ""}};
-  for (size_t i = 0; i < n.size(); ++i) r["no" + std::to_string(i + 1)] = n[i];
-  return r;
-}
-
-json fourDFav(const std::string& number, json drawtype = 2) {
-  return {{"drawtype", drawtype},
-          {"no1", number},
-          {"no2", ""},
-          {"no3", ""},
-          {"no4", ""},
-          {"no5", ""},
-          {"no6", ""},
-          {"no7", ""},
-          {"no8", ""},
-          {"used", true},
-          {"draw_no", ""}};
-}
-
 HarnessOptions withFavourites(const json& favourites, HarnessOptions o = {}) {
   o.seeds["user_fav.json"] = favourites.dump();
   return o;
-}
-
-engine::DisplayObject* findIn(engine::DisplayObject& node, const std::string& name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
-    for (auto* c : g->children())
-      if (auto* hit = findIn(*c, name)) return hit;
-  return nullptr;
 }
 
 // The favourites screen opened as its tab opens it.
@@ -59,14 +33,15 @@ struct FavouritesScreen {
     return *r;
   }
   std::string rowText(int index, const std::string& name) {
-    auto* t = dynamic_cast<engine::Text*>(findIn(row(index), name));
+    auto* t = dynamic_cast<engine::Text*>(findInside(row(index), name));
     return t ? t->text() : "(none)";
   }
   // The numbers a row shows, in order: a TOTO row's balls, or a 4D row's number.
   std::vector<std::string> rowNumbers(int index) {
     std::vector<std::string> out;
     for (int i = 1; i <= 8; ++i)
-      if (auto* t = dynamic_cast<engine::Text*>(findIn(row(index), "fav_no" + std::to_string(i))))
+      if (auto* t =
+              dynamic_cast<engine::Text*>(findInside(row(index), "fav_no" + std::to_string(i))))
         out.push_back(t->text());
     return out;
   }
@@ -75,7 +50,7 @@ struct FavouritesScreen {
       if (auto* img = dynamic_cast<engine::Image*>(c)) return img->path;
     return "";
   }
-  void tapButton(int index, const std::string& name) { h.tap(*findIn(row(index), name)); }
+  void tapButton(int index, const std::string& name) { h.tap(*findInside(row(index), name)); }
   json storedFile() { return json::parse(readText(h.documents() / "user_fav.json")); }
   json& favourites() { return h.context().lists.favourite_draw; }
 
@@ -90,15 +65,16 @@ TEST(ScrFavourite, AnEmptyListShowsTheTitleAlone) {
 }
 
 TEST(ScrFavourite, OneRowPerRecordWhateverItsFields) {
-  json extra = totoFav({1, 2, 3, 4, 5, 6});
+  json extra = totoFavourite({1, 2, 3, 4, 5, 6});
   extra["no7"] = 44;
   extra["no8"] = 45;
-  json freeSlot = fourDFav("0042");
+  json freeSlot = fourDFavourite("0042");
   freeSlot["used"] = false;
-  json planted = totoFav({1, 2, 3, 4, 5, 6});
+  json planted = totoFavourite({1, 2, 3, 4, 5, 6});
   planted["no3"] = std::string(5000, '7');
-  const json favs = json::array({totoFav({3, 9, 14, 22, 40, 41}), extra, fourDFav("0123"),
-                                 fourDFav("8888", 7), freeSlot, json::object(), planted});
+  const json favs =
+      json::array({totoFavourite({3, 9, 14, 22, 40, 41}), extra, fourDFavourite("0123"),
+                   fourDFavourite("8888", 7), freeSlot, json::object(), planted});
   FavouritesScreen s(withFavourites(favs));
   ASSERT_EQ(s.list().numRows(), 7);
   EXPECT_EQ(s.rowNumbers(1), (std::vector<std::string>{"3", "9", "14", "22", "40", "41"}));
@@ -113,27 +89,27 @@ TEST(ScrFavourite, OneRowPerRecordWhateverItsFields) {
   EXPECT_EQ(s.rowNumbers(6), std::vector<std::string>{""}) << "a bare record shows empty";
   // A planted long value keeps to its ball.
   s.list().scrollToIndex(7);
-  EXPECT_LE(findIn(s.row(7), "fav_no3")->worldBounds().w, 30);
+  EXPECT_LE(findInside(s.row(7), "fav_no3")->worldBounds().w, 30);
 
-  auto* number = dynamic_cast<engine::Text*>(findIn(s.row(3), "fav_no1"));
+  auto* number = dynamic_cast<engine::Text*>(findInside(s.row(3), "fav_no1"));
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->style().size, 18);
   EXPECT_EQ(number->style().font, s.h.context().fontBold);
   EXPECT_EQ(number->style().color, engine::Color::rgb(0, 0, 139));
   // Six balls 30 points apart.
-  auto* first = findIn(s.row(1), "fav_no1");
-  auto* sixth = findIn(s.row(1), "fav_no6");
+  auto* first = findInside(s.row(1), "fav_no1");
+  auto* sixth = findInside(s.row(1), "fav_no6");
   EXPECT_FLOAT_EQ(sixth->x - first->x, 5 * 30);
   // Every part of a row stands inside the content width.
   for (int i : {1, 3}) {
-    const auto b = findIn(s.row(i), "btn_check")->worldBounds();
+    const auto b = findInside(s.row(i), "btn_check")->worldBounds();
     EXPECT_LE(b.x + b.w, s.h.context().metrics.W);
-    EXPECT_GE(findIn(s.row(i), "btn_delete")->worldBounds().x, 0);
+    EXPECT_GE(findInside(s.row(i), "btn_delete")->worldBounds().x, 0);
   }
 }
 
 TEST(ScrFavourite, DeletingTheOnlyFavouriteStoresAnEmptyList) {
-  FavouritesScreen s(withFavourites(json::array({fourDFav("1234")})));
+  FavouritesScreen s(withFavourites(json::array({fourDFavourite("1234")})));
   s.tapButton(1, "btn_delete");
   EXPECT_EQ(s.list().numRows(), 0);
   EXPECT_EQ(readText(s.h.documents() / "user_fav.json"), "[]");
@@ -143,12 +119,12 @@ TEST(ScrFavourite, DeletingTheOnlyFavouriteStoresAnEmptyList) {
 }
 
 TEST(ScrFavourite, DeletingTheFirstOfThreeRenumbersTheRest) {
-  json freeSlot = totoFav({5, 10, 15, 20, 25, 30});
+  json freeSlot = totoFavourite({5, 10, 15, 20, 25, 30});
   freeSlot["used"] = false;
-  json dated = fourDFav("0007", 7);
+  json dated = fourDFavourite("0007", 7);
   dated["cdate"] = "2026-12-01";
   dated.erase("no8");
-  FavouritesScreen s(withFavourites(json::array({fourDFav("1111"), freeSlot, dated})));
+  FavouritesScreen s(withFavourites(json::array({fourDFavourite("1111"), freeSlot, dated})));
   s.tapButton(1, "btn_delete");
 
   ASSERT_EQ(s.list().numRows(), 2);
@@ -169,8 +145,8 @@ TEST(ScrFavourite, DeletingTheFirstOfThreeRenumbersTheRest) {
 }
 
 TEST(ScrFavourite, TheListIsTheOneLoadedWhenTheScreenOpens) {
-  FavouritesScreen s(withFavourites(json::array({fourDFav("1111")})));
-  s.favourites().push_back(fourDFav("2222"));
+  FavouritesScreen s(withFavourites(json::array({fourDFavourite("1111")})));
+  s.favourites().push_back(fourDFavourite("2222"));
   s.h.open("scr_home");
   s.h.open("scr_favourite");
   ASSERT_EQ(s.list().numRows(), 2);
@@ -179,11 +155,11 @@ TEST(ScrFavourite, TheListIsTheOneLoadedWhenTheScreenOpens) {
 
 TEST(ScrFavourite, ADragThatStartsOnAButtonScrollsAndDoesNothingElse) {
   json favs = json::array();
-  for (int i = 0; i < 20; ++i) favs.push_back(fourDFav(std::to_string(1000 + i)));
+  for (int i = 0; i < 20; ++i) favs.push_back(fourDFavourite(std::to_string(1000 + i)));
   FavouritesScreen s(withFavourites(favs));
   const std::string before = readText(s.h.documents() / "user_fav.json");
   for (const char* button : {"btn_delete", "btn_check"}) {
-    const auto b = findIn(s.row(3), button)->worldBounds();
+    const auto b = findInside(s.row(3), button)->worldBounds();
     const engine::Vec2 start{b.x + b.w / 2, b.y + b.h / 2};
     const float pos = s.list().getContentPosition();
     auto& stage = s.h.app->stage();
@@ -206,10 +182,11 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
   for (const char* locale : {"en-US", "zh-Hant-TW", "zh-Hans-CN"}) {
     HarnessOptions o;
     o.locale = locale;
-    FavouritesScreen s(withFavourites(json::array({fourDFav("1111"), fourDFav("2222")}), o));
+    FavouritesScreen s(
+        withFavourites(json::array({fourDFavourite("1111"), fourDFavourite("2222")}), o));
     const std::string before = readText(s.h.documents() / "user_fav.json");
     // A favourite whose own save failed: the app holds it until it closes.
-    s.favourites().push_back(fourDFav("3333"));
+    s.favourites().push_back(fourDFavourite("3333"));
     const json held = s.favourites();
     s.h.open("scr_favourite");
     // The atomic write's temporary file cannot be made: nothing can be written.
@@ -237,15 +214,6 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
 }
 
 // The check overlays, opened by the rows' check buttons with their cross-fade.
-const std::vector<std::string> kTotoNames = {"no1", "no2", "no3", "no4", "no5", "no6", "no7"};
-
-std::vector<std::string> k4dNames() {
-  std::vector<std::string> names = {"prize1", "prize2", "prize3"};
-  for (int i = 1; i <= 10; ++i) names.push_back("starter" + std::to_string(i));
-  for (int i = 1; i <= 10; ++i) names.push_back("cons" + std::to_string(i));
-  return names;
-}
-
 struct FavouriteChecks : FavouritesScreen {
   using FavouritesScreen::FavouritesScreen;
 
@@ -265,14 +233,7 @@ struct FavouriteChecks : FavouritesScreen {
     draws().update();
     engine::TableRow* r = draws().row(index);
     EXPECT_NE(r, nullptr) << "draw row " << index;
-    std::vector<std::string> out;
-    if (!r) return out;
-    for (const auto& n : names) {
-      auto* t = findIn(*r, n);
-      EXPECT_NE(t, nullptr) << n;
-      if (t && t->alpha == 1.0f) out.push_back(n);
-    }
-    return out;
+    return r ? litOf(*r, names) : std::vector<std::string>{};
   }
   std::vector<std::string> lit4d(int index) { return lit(index, k4dNames()); }
   std::vector<std::string> litToto(int index) { return lit(index, kTotoNames); }
@@ -305,7 +266,7 @@ HarnessOptions withDraws(const json& favourites) {
 }
 
 TEST(CheckFav4d, LightsTheFirstFieldThatHoldsTheFavouriteAsText) {
-  FavouriteChecks s(withDraws(json::array({fourDFav("9999"), fourDFav("0123", 7)})));
+  FavouriteChecks s(withDraws(json::array({fourDFavourite("9999"), fourDFavourite("0123", 7)})));
   s.tapButton(2, "btn_check");  // drawtype 7: checked as 4D with its no1
   EXPECT_EQ(s.overlay(), "check_fav_4d");
   s.h.wait(200);
@@ -318,7 +279,7 @@ TEST(CheckFav4d, LightsTheFirstFieldThatHoldsTheFavouriteAsText) {
   EXPECT_EQ(s.lit4d(3), std::vector<std::string>{}) << "leading zeros count";
   EXPECT_EQ(s.lit4d(4), std::vector<std::string>{"prize2"}) << "only the first field";
   EXPECT_EQ(s.lit4d(5), std::vector<std::string>{}) << "a number is no text";
-  auto* dimmed = findIn(*s.draws().row(1), "prize2");
+  auto* dimmed = findInside(*s.draws().row(1), "prize2");
   EXPECT_FLOAT_EQ(dimmed->alpha, 0.3f);
 
   // Back: at once, to the list as it was.
@@ -331,11 +292,11 @@ TEST(CheckFav4d, LightsTheFirstFieldThatHoldsTheFavouriteAsText) {
 }
 
 TEST(CheckFavToto, LightsTheFavouritesWinningNumbersNeverTheAdditional) {
-  json texts = totoFav({1, 2, 3, 4, 5, 6});
+  json texts = totoFavourite({1, 2, 3, 4, 5, 6});
   texts["no4"] = "4";
   texts["no5"] = "05";
-  FavouriteChecks s(withDraws(
-      json::array({totoFav({1, 2, 3, 4, 5, 6}), totoFav({6, 12, 30, 40, 44, 45}), texts})));
+  FavouriteChecks s(withDraws(json::array(
+      {totoFavourite({1, 2, 3, 4, 5, 6}), totoFavourite({6, 12, 30, 40, 44, 45}), texts})));
   s.tapButton(1, "btn_check");
   EXPECT_EQ(s.overlay(), "check_fav_toto");
   s.h.wait(200);
@@ -363,7 +324,7 @@ TEST(CheckFavToto, LightsTheFavouritesWinningNumbersNeverTheAdditional) {
 }
 
 TEST(CheckFavToto, ReadsTheDrawsFileAtEachOpening) {
-  FavouriteChecks s(withDraws(json::array({totoFav({1, 2, 3, 4, 5, 6})})));
+  FavouriteChecks s(withDraws(json::array({totoFavourite({1, 2, 3, 4, 5, 6})})));
   s.check(1);
   EXPECT_EQ(s.draws().numRows(), 3);
   s.back();
@@ -385,8 +346,9 @@ TEST(CheckFavToto, ReadsTheDrawsFileAtEachOpening) {
 }
 
 TEST(FavouriteChecks, AfterADeletionTheTopRowChecksWhatItShows) {
-  FavouriteChecks s(withDraws(json::array(
-      {totoFav({40, 41, 42, 43, 44, 45}), fourDFav("0123"), totoFav({4, 5, 6, 7, 8, 9})})));
+  FavouriteChecks s(
+      withDraws(json::array({totoFavourite({40, 41, 42, 43, 44, 45}), fourDFavourite("0123"),
+                             totoFavourite({4, 5, 6, 7, 8, 9})})));
   s.tapButton(1, "btn_delete");
   ASSERT_EQ(s.rowNumbers(1), std::vector<std::string>{"0123"});
   s.check(1);
@@ -401,7 +363,7 @@ TEST(FavouriteChecks, AfterADeletionTheTopRowChecksWhatItShows) {
 // Saves made as the checking screen makes them (the free-slot rule, then the whole list
 // written), then a deletion here: the file as the favourites screen promises it.
 TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
-  json freeSlot = fourDFav("");
+  json freeSlot = fourDFavourite("");
   freeSlot["used"] = false;
   AppHarness h(withFavourites(json::array({freeSlot})));
   h.startAndLoad();
@@ -416,7 +378,7 @@ TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->numRows(), 3);
   list->update();
-  h.tap(*findIn(*list->row(1), "btn_delete"));
+  h.tap(*findInside(*list->row(1), "btn_delete"));
 
   const json stored = json::parse(readText(h.documents() / "user_fav.json"));
   const json expected = json::parse(R"([
@@ -448,7 +410,7 @@ TEST(ScrFavourite, SavedOnTheCheckingScreenThenDeletedHere) {
   auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
   ASSERT_NE(list, nullptr);
   list->update();
-  h.tap(*findIn(*list->row(1), "btn_delete"));
+  h.tap(*findInside(*list->row(1), "btn_delete"));
   EXPECT_EQ(json::parse(readText(h.documents() / "user_fav.json")), json::parse(R"([
     {"draw_no":1,"drawtype":1,"no1":1,"no2":2,"no3":3,"no4":4,"no5":5,"no6":6,
      "no7":"","no8":"","used":true}])"));

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/display.h"
+
+namespace pollora::testing {
+
+// The first node named `name` in the tree below `node`, hidden or not.
+inline engine::DisplayObject* findInside(engine::DisplayObject& node, const std::string& name) {
+  if (node.name == name) return &node;
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children())
+      if (auto* hit = findInside(*c, name)) return hit;
+  return nullptr;
+}
+
+}  // namespace pollora::testing
