@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 
 #include "app_harness.h"
@@ -221,6 +222,57 @@ TEST(Favourites, AFileNestedDeeperThanAnyTheAppWritesIsNoList) {
   EXPECT_EQ(parseFavourites(favouritesText(*shallow)), shallow);
   for (size_t levels : {100u, 100000u, 1000000u})
     EXPECT_FALSE(parseFavourites(nested(levels)).has_value()) << levels;
+}
+
+TEST(AtomicWrite, ReplacesTheFileWhole) {
+  TempDir d;
+  const auto path = d.path() / "user_fav.json";
+  writeText(path, "[1]");
+  EXPECT_TRUE(writeFileAtomically(path, "[2,3]"));
+  EXPECT_EQ(readText(path), "[2,3]");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWrite, AFailedWriteLeavesTheOldFile) {
+  TempDir d;
+  const auto path = d.path() / "user_fav.json";
+  const std::string old = R"([{"drawtype":1,"no1":3,"used":true}])";
+  writeText(path, old);
+  // A file size limit makes the write fail part way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = writeFileAtomically(path, std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(readText(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 1);
+  // A folder that does not exist: nothing is written, nothing is created.
+  EXPECT_FALSE(writeFileAtomically(d.path() / "missing" / "x.json", "[]"));
+  EXPECT_FALSE(fs::exists(d.path() / "missing"));
+}
+
+TEST(Savedata, WritesTheFavouritesWhateverTheName) {
+  TempDir d;
+  const nlohmann::json favs = nlohmann::json::array({{{"drawtype", 2}, {"no1", "0007"}}});
+  EXPECT_TRUE(savedata(favs, "other.json", d.path()));
+  EXPECT_EQ(nlohmann::json::parse(readText(d.path() / "other.json")), favs);
+}
+
+TEST(Utility, JsonFileAndCleanGroup) {
+  TempDir d;
+  EXPECT_FALSE(jsonFile("absent.json", d.path()).has_value());
+  writeText(d.path() / "a.json", "[]");
+  EXPECT_EQ(jsonFile("a.json", d.path()), "[]");
+
+  engine::Group g;
+  for (int i = 0; i < 3; ++i) g.add<engine::Group>();
+  CleanGroup(&g);
+  EXPECT_EQ(g.numChildren(), 0u);
+  CleanGroup(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sdl/sdl_fonts.h"
-#include "backends/sdl_test_support.h"
+#include "sdl_test_support.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using engine::TextStyle;
 
 class Fonts : public ::testing::Test {
  protected:
-  backends::testing::TempFolder resources;
+  testsupport::TempFolder resources;
   SdlFonts fonts{backends::sdl::findFonts(resources.path())};
   TextStyle style(float size, float wrap = 0) {
     return TextStyle{"Droid Sans", size, engine::Color::rgb(0, 0, 0), engine::TextAlign::Left,

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <thread>
 
-#include "backends/temp_folder.h"
+#include "temp_folder.h"
 #include "tools/result_service/result_server.h"
 
 extern char** environ;
@@ -30,7 +30,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using backends::testing::TempFolder;
+using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kShards = 8;

@@ -11,13 +11,13 @@
 #include <set>
 #include <sstream>
 
-#include "backends/sdl_test_support.h"
+#include "sdl_test_support.h"
 #include "tools/result_service/result_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using backends::testing::TempFolder;
+using testsupport::TempFolder;
 
 struct Outcome {
   int status = -1;

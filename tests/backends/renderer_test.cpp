@@ -5,7 +5,7 @@
 
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
-#include "backends/sdl_test_support.h"
+#include "sdl_test_support.h"
 
 namespace {
 
@@ -13,11 +13,11 @@ using backends::sdl::ScreenMapping;
 using backends::sdl::SdlFonts;
 using backends::sdl::SdlRenderer;
 using backends::sdl::SoftwareScreen;
-using backends::testing::blue;
-using backends::testing::green;
-using backends::testing::red;
-using backends::testing::TempFolder;
-using backends::testing::writePng;
+using testsupport::blue;
+using testsupport::green;
+using testsupport::red;
+using testsupport::TempFolder;
+using testsupport::writePng;
 using engine::Affine;
 using engine::Color;
 

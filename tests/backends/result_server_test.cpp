@@ -6,7 +6,7 @@
 #include <fstream>
 #include <future>
 
-#include "backends/temp_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class ResultService : public ::testing::Test {
   }
   httplib::Client client() const { return httplib::Client("127.0.0.1", server.port()); }
 
-  backends::testing::TempFolder data;
+  testsupport::TempFolder data;
   ResultServer server;
 };
 

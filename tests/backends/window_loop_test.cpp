@@ -5,7 +5,7 @@
 
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_window.h"
-#include "backends/sdl_test_support.h"
+#include "sdl_test_support.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "engine/stage.h"
@@ -144,7 +144,7 @@ class WindowLoop : public ::testing::Test {
   }
   void push(SDL_Event e) { SDL_PushEvent(&e); }
 
-  backends::testing::TempFolder resources;
+  testsupport::TempFolder resources;
   backends::sdl::SdlFonts fonts{backends::sdl::findFonts(resources.path())};
   engine::Runtime runtime;
   engine::Stage stage{runtime, fonts, {320, 480}};

@@ -13,9 +13,9 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "backends/headless/recording_services.h"
-#include "backends/temp_folder.h"
 #include "engine/display.h"
 #include "engine/recording_renderer.h"
+#include "temp_folder.h"
 
 namespace pollora::testing {
 
@@ -33,7 +33,7 @@ inline void writeText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-using TempDir = backends::testing::TempFolder;
+using TempDir = testsupport::TempFolder;
 
 // Small, readable draw records for tests.
 inline nlohmann::json totoDraw(int drawNo, std::vector<nlohmann::json> numbers,

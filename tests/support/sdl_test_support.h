@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "backends/temp_folder.h"
+#include "temp_folder.h"
 
-namespace backends::testing {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
@@ -33,4 +33,4 @@ inline int blue(uint32_t argb) {
   return static_cast<int>(argb & 0xFF);
 }
 
-}  // namespace backends::testing
+}  // namespace testsupport

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-namespace backends::testing {
+namespace testsupport {
 
 namespace fs = std::filesystem;
 
@@ -26,4 +26,4 @@ class TempFolder {
   fs::path path_;
 };
 
-}  // namespace backends::testing
+}  // namespace testsupport

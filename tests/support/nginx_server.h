@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "backends/temp_folder.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -122,7 +122,7 @@ class NginxServer {
     return false;
   }
 
-  backends::testing::TempFolder prefix_;
+  testsupport::TempFolder prefix_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
