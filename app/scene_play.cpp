@@ -1,5 +1,7 @@
 #include "app/scene_play.h"
 
+#include <iterator>
+
 #include "app/screen_registry.h"
 #include "app/utility.h"
 #include "engine/widgets/activity_indicator.h"
@@ -71,7 +73,7 @@ void applyDownload(AppContext& ctx, const DataFile& download, const HttpResponse
 }
 
 void pressTab(AppContext& ctx, int index) {
-  if (index < 0 || index >= 6) return;
+  if (index < 0 || index >= static_cast<int>(std::size(kTabs))) return;
   std::uniform_int_distribution<int> chance(1, 3);
   if (chance(ctx.rng) == 1 && ctx.services.device.platform == engine::platform::Platform::Android) {
     if (ctx.services.ads.isLoaded(AdKind::Interstitial))
