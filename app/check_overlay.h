@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "app/match_toto.h"
@@ -36,7 +35,6 @@ class CheckOverlay : public Screen {
   // view.
   void fill(size_t count);
   virtual void drawRow(engine::TableRow& row) = 0;
-  engine::TableView& list() { return *list_; }
   void hidePad(engine::Group* pad) { padHidden_.hide(pad); }
 
  private:
