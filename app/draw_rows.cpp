@@ -29,6 +29,41 @@ RowNumber addBall(const AppContext& ctx, Group& row, const char* image, float si
   setLit(n, state == Numbers::Shown);
   return n;
 }
+
+// The left column of the 4D and Sweep rows, four lines at `lines`: "Draw Number:", the draw
+// number, "Draw Date:", the date, each held to `width`.
+struct FourLineColumn {
+  float lines[4];
+  float dateSize;       // the date's label and the date
+  engine::Color value;  // the draw number and the date
+};
+void addFourLineColumn(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+                       const FourLineColumn& c, float width) {
+  Text* column[4] = {
+      &addText(
+          ctx, row,
+          {.name = "draw_label", .at = {kMargin, c.lines[0]}, .text = ctx.text("Draw Number:")}),
+      &addText(ctx, row,
+               {.name = "draw_no",
+                .size = 14,
+                .color = c.value,
+                .at = {kMargin, c.lines[1]},
+                .weight = FontWeight::Regular,
+                .text = displayText(draw, "draw_no")}),
+      &addText(ctx, row,
+               {.name = "date_label",
+                .size = c.dateSize,
+                .at = {kMargin, c.lines[2]},
+                .text = ctx.text("Draw Date:")}),
+      &addText(ctx, row,
+               {.name = "draw_date",
+                .size = c.dateSize,
+                .color = c.value,
+                .at = {kMargin, c.lines[3]},
+                .text = displayText(draw, "draw_date")}),
+  };
+  for (Text* t : column) fitWidth(*t, width);
+}
 }  // namespace
 
 void addDivider(Group& row, float width, float height) {
@@ -124,26 +159,9 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
   const float firstX = thirdX - 2 * kBallSpacing;
   const float columnWidth = firstX - kBallSpacing / 2 - 2 * kMargin;
 
-  // The left column, four lines.
-  Text* column[4] = {
-      &addText(ctx, row,
-               {.name = "draw_label", .at = {kMargin, 10}, .text = ctx.text("Draw Number:")}),
-      &addText(ctx, row,
-               {.name = "draw_no",
-                .size = 14,
-                .color = spec.drawColor,
-                .at = {kMargin, 25},
-                .weight = FontWeight::Regular,
-                .text = displayText(draw, "draw_no")}),
-      &addText(ctx, row,
-               {.name = "date_label", .at = {kMargin, 40}, .text = ctx.text("Draw Date:")}),
-      &addText(ctx, row,
-               {.name = "draw_date",
-                .color = spec.drawColor,
-                .at = {kMargin, 54},
-                .text = displayText(draw, "draw_date")}),
-  };
-  for (Text* t : column) fitWidth(*t, columnWidth);
+  addFourLineColumn(ctx, row, draw,
+                    {.lines = {10, 25, 40, 54}, .dateSize = 12, .value = spec.drawColor},
+                    columnWidth);
 
   // The three prize balls, each under its label.
   for (int i = 0; i < 3; ++i) {
@@ -222,25 +240,9 @@ void addSweepRow(const AppContext& ctx, Group& row, simdjson::dom::object draw, 
   const float firstX = thirdX - 2 * kTagSpacing;
   const float columnWidth = firstX - kTagSpacing / 2 - 2 * kMargin;
 
-  Text* column[4] = {
-      &addText(ctx, row,
-               {.name = "draw_label", .at = {kMargin, 9}, .text = ctx.text("Draw Number:")}),
-      &addText(ctx, row,
-               {.name = "draw_no",
-                .size = 14,
-                .at = {kMargin, 23},
-                .weight = FontWeight::Regular,
-                .text = displayText(draw, "draw_no")}),
-      &addText(
-          ctx, row,
-          {.name = "date_label", .size = 10, .at = {kMargin, 37}, .text = ctx.text("Draw Date:")}),
-      &addText(ctx, row,
-               {.name = "draw_date",
-                .size = 10,
-                .at = {kMargin, 50},
-                .text = displayText(draw, "draw_date")}),
-  };
-  for (Text* t : column) fitWidth(*t, columnWidth);
+  addFourLineColumn(ctx, row, draw,
+                    {.lines = {9, 23, 37, 50}, .dateSize = 10, .value = colors::kBlack},
+                    columnWidth);
 
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
