@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "check_rows.h"
 #include "engine/widgets/table_view.h"
-#include "support/check_rows.h"
 
 namespace pollora::testing {
 namespace {

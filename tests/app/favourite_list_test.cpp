@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/favourite_records.h"
+#include "favourite_records.h"
 
 namespace pollora {
 namespace {

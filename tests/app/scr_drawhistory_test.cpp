@@ -1,8 +1,8 @@
 #include "app/scene_play.h"
 #include "app/translations.h"
 #include "app_harness.h"
+#include "display_tree.h"
 #include "engine/widgets/table_view.h"
-#include "support/display_tree.h"
 
 namespace pollora::testing {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/favourite_record.h"
 #include "app/utility.h"
 #include "app_harness.h"
+#include "check_rows.h"
 #include "engine/widgets/table_view.h"
-#include "support/check_rows.h"
-#include "support/favourite_records.h"
+#include "favourite_records.h"
 
 namespace pollora::testing {
 namespace {

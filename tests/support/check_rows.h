@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/display_tree.h"
+#include "display_tree.h"
 
 namespace pollora::testing {
 
