@@ -41,6 +41,14 @@ TEST(Match4d, FirstFieldHoldingThePickAsText) {
   asNumbers["cons10"] = 2010;
   nlohmann::json missing = fourDDraw();
   missing.erase("prize3");
+  nlohmann::json withZero = fourDDraw();
+  withZero["starter3"] = "0456";
+  nlohmann::json withoutZero = fourDDraw();
+  withoutZero["starter3"] = "456";
+  nlohmann::json twiceLater = fourDDraw();
+  twiceLater["cons2"] = "1004";  // also starter4
+  nlohmann::json blank = fourDDraw();
+  blank["prize3"] = "";
   struct Case {
     const char* what;
     nlohmann::json draw;
@@ -57,6 +65,13 @@ TEST(Match4d, FirstFieldHoldingThePickAsText) {
       {"a missing field", missing, "8901", std::nullopt},
       {"no prize", fourDDraw(), "9999", std::nullopt},
       {"an empty pick", missing, "", std::nullopt},
+      {"equal to the 2nd prize", fourDDraw(), "4567", "prize2"},
+      {"a leading zero against starter3 holding it", withZero, "0456", "starter3"},
+      {"a leading zero against starter3 without it", withoutZero, "0456", std::nullopt},
+      {"equal to two fields: the first", twiceLater, "1004", "starter4"},
+      {"digits of a prize in another order", fourDDraw(), "7654", std::nullopt},
+      {"no match", fourDDraw(), "9999", std::nullopt},
+      {"an empty pick against an empty prize", blank, "", std::nullopt},
   };
   for (const Case& c : cases) {
     auto list = listOf(nlohmann::json::array({c.draw}));
@@ -142,35 +157,6 @@ TEST(MatchToto, PickedWinningNumbersAreLitTheAdditionalNever) {
     EXPECT_EQ(totoLit(list->at(0), c.picks), c.lit) << c.what;
   }
   EXPECT_EQ(totoLit(RecordList::empty()->at(0), picksOf({1, 2, 3})), Lit{}) << "no record";
-}
-
-TEST(Match4d, ThePickAgainstEachKindOfPrize) {
-  nlohmann::json withZero = fourDDraw();
-  withZero["starter3"] = "0456";
-  nlohmann::json withoutZero = fourDDraw();
-  withoutZero["starter3"] = "456";
-  nlohmann::json twice = fourDDraw();
-  twice["cons2"] = "1004";  // also starter4
-  nlohmann::json blank = fourDDraw();
-  blank["prize3"] = "";
-  struct Case {
-    const char* what;
-    nlohmann::json draw;
-    std::string pick;
-    std::optional<std::string_view> field;
-  } cases[] = {
-      {"equal to the 2nd prize", fourDDraw(), "4567", "prize2"},
-      {"a leading zero against starter3 holding it", withZero, "0456", "starter3"},
-      {"a leading zero against starter3 without it", withoutZero, "0456", std::nullopt},
-      {"equal to two fields: the first", twice, "1004", "starter4"},
-      {"digits of a prize in another order", fourDDraw(), "7654", std::nullopt},
-      {"no match", fourDDraw(), "9999", std::nullopt},
-      {"an empty pick against an empty prize", blank, "", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    auto list = listOf(nlohmann::json::array({c.draw}));
-    EXPECT_EQ(first4dMatch(list->at(0), c.pick), c.field) << c.what;
-  }
 }
 
 TEST(ShareText, ComposedFromTheLatestTotoDraw) {
