@@ -80,7 +80,7 @@ void setLit(RowNumber& number, bool lit) {
   if (number.text) number.text->alpha = a;
 }
 
-TotoRow addTotoRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw,
                    const TotoRowSpec& spec) {
   TotoRow out;
   addDivider(row, spec.width, spec.height);
@@ -144,7 +144,7 @@ void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
   for (size_t i = 0; i < row.numbers.size(); ++i) setLit(row.numbers[i], lit[i]);
 }
 
-FourDRow add4dRow(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw,
                   const FourDRowSpec& spec) {
   static const char* const kBalls[3] = {"images/red_circle.png", "images/yellow_circle.png",
                                         "images/green_circle.png"};

@@ -53,7 +53,7 @@ struct TotoRowSpec {
 struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7
 };
-TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, Record draw,
                    const TotoRowSpec& spec);
 // Lights the numbers marked in `lit` (no1 to no7), dims the others.
 void lightToto(TotoRow& row, const std::array<bool, 7>& lit);
@@ -74,7 +74,7 @@ struct FourDRow {
   std::array<RowNumber, 23> numbers;
 };
 inline constexpr float k4dRowHeight = 120;
-FourDRow add4dRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+FourDRow add4dRow(const AppContext& ctx, engine::Group& row, Record draw,
                   const FourDRowSpec& spec);
 // Lights the number of prize field `field` ("prize2", "starter3" ...) and dims the others.
 void light4d(FourDRow& row, std::string_view field);

@@ -2,7 +2,7 @@
 
 namespace pollora {
 
-std::optional<std::string_view> first4dMatch(simdjson::dom::object draw, std::string_view pick) {
+std::optional<std::string_view> first4dMatch(Record draw, std::string_view pick) {
   // An empty field is no prize: an empty pick matches nothing.
   if (pick.empty()) return std::nullopt;
   for (std::string_view field : k4dPrizeFields)

@@ -16,6 +16,6 @@ inline constexpr std::array<std::string_view, 23> k4dPrizeFields = {
 
 // The first prize field of the draw that holds `pick` as a text ("0123" matches "0123" only: a
 // prize held as the number 123 never does); nothing when none does or the pick is empty.
-std::optional<std::string_view> first4dMatch(simdjson::dom::object draw, std::string_view pick);
+std::optional<std::string_view> first4dMatch(Record draw, std::string_view pick);
 
 }  // namespace pollora

@@ -6,13 +6,13 @@ std::string totoKey(int i) {
   return "no" + std::to_string(i);
 }
 
-std::array<std::optional<long long>, 7> totoNumbers(simdjson::dom::object draw) {
+std::array<std::optional<long long>, 7> totoNumbers(Record draw) {
   std::array<std::optional<long long>, 7> numbers;
   for (int i = 0; i < 7; ++i) numbers[i] = numberValue(draw, totoKey(i + 1));
   return numbers;
 }
 
-bool totoHas(simdjson::dom::object draw, long long number) {
+bool totoHas(Record draw, long long number) {
   for (const auto& n : totoNumbers(draw))
     if (n == number) return true;
   return false;
@@ -25,7 +25,7 @@ TotoPicks totoPicks(const std::vector<LuckyNo>& pad) {
   return picks;
 }
 
-std::array<bool, 7> totoLit(simdjson::dom::object draw, const TotoPicks& picks) {
+std::array<bool, 7> totoLit(Record draw, const TotoPicks& picks) {
   const auto numbers = totoNumbers(draw);
   std::array<bool, 7> lit{};
   for (long long n = 1; n <= 45; ++n) {

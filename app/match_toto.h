@@ -11,10 +11,10 @@ namespace pollora {
 
 // The winning numbers of a TOTO draw, `no1` to `no6` then the additional `no7`, by numeric
 // value: 7 and "07" are both 7; a missing or unreadable number is nothing.
-std::array<std::optional<long long>, 7> totoNumbers(simdjson::dom::object draw);
+std::array<std::optional<long long>, 7> totoNumbers(Record draw);
 
 // True when one of the draw's seven numbers has the value `number`.
-bool totoHas(simdjson::dom::object draw, long long number);
+bool totoHas(Record draw, long long number);
 
 // The key of winning number i, 1 to 7 ("no1" ... "no7").
 std::string totoKey(int i);
@@ -33,6 +33,6 @@ TotoPicks totoPicks(const std::vector<LuckyNo>& pad);
 
 // Which of a draw's numbers the picks light, `no1` to `no6` then `no7`: for each picked number,
 // the first of `no1` to `no6` with its value. The additional `no7` is never lit.
-std::array<bool, 7> totoLit(simdjson::dom::object draw, const TotoPicks& picks);
+std::array<bool, 7> totoLit(Record draw, const TotoPicks& picks);
 
 }  // namespace pollora

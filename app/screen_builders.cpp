@@ -87,8 +87,7 @@ DrawLine addDrawLine(const AppContext& ctx, Group& panel, const std::string& nam
   return line;
 }
 
-void fillDrawLine(const AppContext& ctx, DrawLine& line, simdjson::dom::object draw,
-                  float panelWidth) {
+void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float panelWidth) {
   const float half = panelWidth / 2;
   line.drawNo->setText(ctx.text("Draw Number:") + displayText(draw, "draw_no"));
   line.drawDate->setText(ctx.text("Draw Date:") + displayText(draw, "draw_date"));

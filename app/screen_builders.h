@@ -68,8 +68,7 @@ struct DrawLine {
 DrawLine addDrawLine(const AppContext& ctx, engine::Group& panel, const std::string& namePrefix,
                      float panelWidth, float y = 13);
 // The labels followed by the record's `draw_no` and `draw_date`, each shrunk to its half.
-void fillDrawLine(const AppContext& ctx, DrawLine& line, simdjson::dom::object draw,
-                  float panelWidth);
+void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float panelWidth);
 
 // Long values (a wordy date format, a big amount) shrink to their space instead of running out
 // of their panel.

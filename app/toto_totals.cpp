@@ -4,7 +4,7 @@
 
 namespace pollora {
 
-std::optional<TotoFigures> totoFigures(simdjson::dom::object draw) {
+std::optional<TotoFigures> totoFigures(Record draw) {
   long long total = 0;
   for (const std::optional<long long>& n : totoNumbers(draw)) {
     if (!n || __builtin_add_overflow(total, *n, &total)) return std::nullopt;

@@ -19,7 +19,7 @@ struct TotoFigures {
 // The figures of a draw, counting each of `no1` to `no7` by its numeric value ("07" is 7).
 // Nothing when any of the seven is missing or is not a whole number, or the sum would not fit:
 // a total that leaves a number out would be a wrong total.
-std::optional<TotoFigures> totoFigures(simdjson::dom::object draw);
+std::optional<TotoFigures> totoFigures(Record draw);
 
 // The parity image of the language's pair: the English pair for "en", the other pair for both
 // Chinese scripts.

@@ -100,23 +100,27 @@ StoredFile probeStoredFile(const fs::path& path) {
   return out;
 }
 
-StoredFile readStoredFile(const fs::path& path) {
-  StoredFile out;
-  const int fd = openStored(path, out);
+StoredList readStoredBytes(const fs::path& path) {
+  StoredList out;
+  StoredFile status;
+  const int fd = openStored(path, status);
+  out.state = status.state;
+  out.reason = std::move(status.reason);
   if (fd < 0) return out;
   const size_t cap = static_cast<size_t>(settings::kMaxListBytes);
   struct stat st {};
   ::fstat(fd, &st);
-  // One byte more than the file holds, so a read sees the end without a second call.
-  out.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+  // Straight into the buffer that a list keeps: no stream and no second copy. One byte more
+  // than the file holds, so a read sees the end without a second call.
+  PaddedBytes bytes(static_cast<size_t>(st.st_size) + 1);
   size_t got = 0;
   while (true) {
-    if (got == out.bytes.size()) {
+    if (got == bytes.capacity()) {
       // The file grew while it was read; it may grow only up to the cap.
-      if (out.bytes.size() > cap) break;
-      out.bytes.resize(std::min(out.bytes.size() * 2, cap + 1));
+      if (bytes.capacity() > cap) break;
+      bytes.reserve(std::min(bytes.capacity() * 2, cap + 1), got);
     }
-    const ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.capacity() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.state = FileState::Unreadable;
@@ -131,11 +135,18 @@ StoredFile readStoredFile(const fs::path& path) {
     out.state = FileState::Unreadable;
     out.reason = "larger than " + std::to_string(cap) + " bytes";
   }
-  if (out.state != FileState::Readable) {
-    out.bytes.clear();
-    return out;
-  }
-  out.bytes.resize(got);
+  if (out.state != FileState::Readable) return out;
+  bytes.setSize(got);
+  out.bytes = std::move(bytes);
+  return out;
+}
+
+StoredFile readStoredFile(const fs::path& path) {
+  StoredList read = readStoredBytes(path);
+  StoredFile out;
+  out.state = read.state;
+  out.reason = std::move(read.reason);
+  if (out.state == FileState::Readable) out.bytes.assign(read.bytes.view());
   return out;
 }
 
@@ -210,9 +221,9 @@ void CleanGroup(engine::Group* group) {
 }
 
 RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
-  const auto text = jsonFile(name, dir);
-  if (!text) return nullptr;
-  return RecordList::parse(*text);
+  StoredList f = readStoredBytes(dir / name);
+  if (f.state != FileState::Readable) return nullptr;
+  return RecordList::parse(std::move(f.bytes));
 }
 
 namespace {
@@ -227,8 +238,11 @@ std::optional<std::string> storedOrSeed(const engine::platform::Storage& storage
 }  // namespace
 
 RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name) {
-  const auto text = storedOrSeed(storage, name);
-  return text ? RecordList::parse(*text) : nullptr;
+  // As storedOrSeed, with the bytes kept where they were read.
+  StoredList f = readStoredBytes(storage.documentsDir() / name);
+  if (f.state == FileState::Unreadable) f = readStoredBytes(storage.resourceDir() / name);
+  if (f.state != FileState::Readable) return nullptr;
+  return RecordList::parse(std::move(f.bytes));
 }
 
 std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,

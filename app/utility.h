@@ -24,9 +24,18 @@ struct StoredFile {
   std::string reason;  // why it is unreadable
 };
 
+// A stored file read into a padded buffer, for a list to keep.
+struct StoredList {
+  FileState state = FileState::Missing;
+  PaddedBytes bytes;
+  std::string reason;
+};
+
 // Reads `path` whole, only if it is a regular file (a link is followed) of at most
 // settings::kMaxListBytes: a FIFO or a link to a device never blocks or reads without end.
 StoredFile readStoredFile(const std::filesystem::path& path);
+// As readStoredFile, into a padded buffer.
+StoredList readStoredBytes(const std::filesystem::path& path);
 // As readStoredFile, without reading the bytes.
 StoredFile probeStoredFile(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "app/records.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 namespace pollora {
 namespace {
@@ -87,6 +88,109 @@ TEST(Records, FourDigitPrizesMatchOnlyAsTexts) {
   EXPECT_FALSE(textEquals(r, "number", "123"));
   EXPECT_FALSE(textEquals(r, "short", "0123"));
   EXPECT_FALSE(textEquals(r, "missing", ""));
+}
+
+// The lists are validated whole and read on demand from their bytes; simdjson's DOM, which reads
+// them whole, is the oracle: the same documents are lists, and every value reads the same.
+bool domAcceptsList(const std::string& text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::array array;
+  if (parser.parse(simdjson::padded_string(text)).get_array().get(array)) return false;
+  for (auto e : array)
+    if (!e.is_object()) return false;
+  return true;
+}
+
+std::string domShown(simdjson::dom::element v) {
+  switch (v.type()) {
+    case simdjson::dom::element_type::STRING:
+      return shownText(v.get_string().value_unsafe());
+    case simdjson::dom::element_type::INT64:
+      return std::to_string(v.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+      return std::to_string(v.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+      return displayText(nlohmann::json{{"d", v.get_double().value_unsafe()}}, "d");
+    case simdjson::dom::element_type::BOOL:
+      return v.get_bool().value_unsafe() ? "true" : "false";
+    default:
+      return "";
+  }
+}
+
+TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
+  const std::string docs[] = {
+      R"([{"draw_no":"01"}])",
+      " \n[ { \"a\" : 1 , \"b\" :\t\"x\" } ,\r\n{ } ] \n",
+      R"([{"esc":"a\"b\\c\/d\b\f\n\r\t","u":"\u00e9\u4e2d\ud83d\ude00"}])",
+      R"([{"dr\u0061w_no":"escaped key","draw_no":"second"}])",  // the first match counts
+      R"([{"k":"first","k":"second"}])",
+      R"([{"n":-0,"f":1.5E+2,"g":12.0,"i":-9223372036854775808,"u":18446744073709551615}])",
+      R"([{"nested":{"a":[1,{"b":null}],"c":"x"},"list":[],"t":true,"f":false,"z":null}])",
+      R"([{"":"empty key","long":"abcdefghijklmnopqrstuvwxyz0123456789"}])",
+      "[{\"utf8\":\"\xe9\x96\x8b\xe5\xa7\x8b\"}]",
+      // Not lists, or no JSON at all:
+      "",
+      "[",
+      "]",
+      "[] []",
+      "[] x",
+      "[{}] {}",
+      "[{},]",
+      "[,{}]",
+      "[{\"a\"}]",
+      "[{\"a\":}]",
+      "[{\"a\":1,}]",
+      "[{\"a\":tru}]",
+      "[{\"a\":nul}]",
+      "[{\"a\":01}]",
+      "[{\"a\":1.}]",
+      "[{\"a\":18446744073709551616}]",
+      "[{\"a\":1e400}]",
+      "[{\"a\":\"\\x\"}]",
+      "[{\"a\":\"\\ud800\"}]",
+      "[{\"a\":\"\\udc00\"}]",
+      "[{\"a\\q\":1}]",
+      "[{\"a\":\"\x01\"}]",
+      "[{\"a\":\"\xff\"}]",
+      "[{\"a\":{\"b\":[}}]",
+      "[{\"a\":{\"b\\x\":1}}]",
+      "[{\"a\":[\"\\x\"]}]",
+      "[1]",
+      "[[]]",
+      "{}",
+      "null",
+      "[{\"a\":1}] \x00",
+      "[{\"a\":\"1\":2}]",
+      "[{\"a\":\"x\" \"b\":1}]",
+      "[{\"a\":[\"x\":1]}]",
+      "[{\"a\":\"x\"]",
+      "[{\"a\":{\"b\":\"x\" 1}}]",
+  };
+  for (const std::string& text : docs) {
+    const auto list = RecordList::parse(text);
+    ASSERT_EQ(list != nullptr, domAcceptsList(text)) << text;
+    if (!list) continue;
+    EXPECT_EQ(list->bytes(), text);
+    simdjson::dom::parser parser;
+    const auto array = parser.parse(simdjson::padded_string(text)).get_array().value_unsafe();
+    ASSERT_EQ(list->size(), array.size()) << text;
+    size_t i = 0;
+    for (auto element : array) {
+      const auto object = element.get_object().value_unsafe();
+      const Record r = list->at(i++);
+      std::vector<std::string> keys;
+      for (auto [key, value] : object) keys.emplace_back(key);
+      EXPECT_EQ(r.keys(), keys) << text;
+      for (const std::string& key : keys) {
+        const auto value = object.at_key(key).value_unsafe();  // the first of that key
+        EXPECT_EQ(displayText(r, key), domShown(value)) << text << " " << key;
+        std::string_view held;
+        const bool isText = value.get_string().get(held) == simdjson::SUCCESS;
+        EXPECT_EQ(textEquals(r, key, held), isText) << text << " " << key;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A list read from any bytes, with every display and number helper run on every record and
 // key: nothing may crash, and what the helpers give must hold their promises.
+#include <simdjson.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -23,7 +25,7 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void exercise(simdjson::dom::object record, std::string_view key) {
+void exercise(pollora::Record record, std::string_view key) {
   const std::string shown = pollora::displayText(record, key);
   // A shown value keeps to one line and to its cap (a character is at most 4 bytes, plus "…").
   check(shown.size() <= pollora::kMaxShownChars * 4 + 3);
@@ -36,15 +38,27 @@ void exercise(simdjson::dom::object record, std::string_view key) {
 
 }  // namespace
 
+// The lists are read on demand; simdjson's DOM reads a document whole, and both must agree on
+// what is a list.
+bool domAcceptsList(std::string_view bytes) {
+  simdjson::dom::parser parser;
+  simdjson::dom::array array;
+  if (parser.parse(simdjson::padded_string(bytes)).get_array().get(array)) return false;
+  for (auto e : array)
+    if (!e.is_object()) return false;
+  return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto list = pollora::RecordList::parse(bytes);
+  check((list != nullptr) == domAcceptsList(bytes));
   if (!list) return 0;
   check(list->bytes() == bytes);
   for (size_t i = 0; i <= list->size(); ++i) {  // one past the end: the empty record
     const auto record = list->at(i);
     for (const char* key : kKeys) exercise(record, key);
-    for (auto [key, value] : record) exercise(record, key);
+    for (const std::string& key : record.keys()) exercise(record, key);
     // The checks and totals read every record as a draw of either game.
     for (std::string_view pick : {"0123", "", "12345"})
       if (const auto field = pollora::first4dMatch(record, pick))

@@ -1,0 +1,138 @@
+// What a user with a long history feels of the stored lists: the time and the memory that the
+// loading scene's reads take, beside a bare simdjson parse of the same files in this process.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <simdjson.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/records.h"
+#include "app/utility.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lists that the loading scene reads into the shared tables, in its order.
+const char* const kStoredLists[] = {"toto_hit_retailer.json",  "draw_history_type1.json",
+                                    "draw_history_type2.json", "draw_history_type3.json",
+                                    "hotnumber1.json",         "coldnumber1.json"};
+
+// Sample data of `draws` draws of each game, made once by the sample-data tool.
+fs::path sampleFolder(int draws) {
+  const fs::path dir = fs::temp_directory_path() / ("pollora-bench-lists-" + std::to_string(draws));
+  if (!fs::exists(dir / "coldnumber1.json")) {
+    const std::string cmd = std::string(POLLORA_SAMPLE_DATA) + " --out " + dir.string() +
+                            " --draws " + std::to_string(draws) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) return {};
+  }
+  return dir;
+}
+
+size_t statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return std::stoul(line.substr(prefix.size()));
+  return 0;
+}
+
+// The resident memory that `work` adds at its peak, measured in a child process so that what
+// earlier iterations freed cannot hide it: the child resets its high-water mark, runs `work`
+// (which keeps what it made until it returns) and reports the mark less what it started with.
+double peakAddedBytes(const std::function<void()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    malloc_trim(0);  // what the parent freed goes back, so that new memory shows as new
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const size_t before = statusKb("VmRSS");
+    work();
+    const double added = (static_cast<double>(statusKb("VmHWM")) - before) * 1024;
+    [[maybe_unused]] auto n = write(fds[1], &added, sizeof added);
+    _exit(0);
+  }
+  close(fds[1]);
+  double added = -1;
+  if (read(fds[0], &added, sizeof added) != sizeof added) added = -1;
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return added;
+}
+
+double jsonBytes(const fs::path& dir, const std::vector<std::string>& files) {
+  double total = 0;
+  for (const auto& f : files) total += static_cast<double>(fs::file_size(dir / f));
+  return total;
+}
+
+void report(benchmark::State& state, const fs::path& dir, const std::vector<std::string>& files,
+            const std::function<void()>& load) {
+  const double json = jsonBytes(dir, files);
+  const double peak = peakAddedBytes(load);
+  state.counters["json_bytes"] = json;
+  state.counters["peak_bytes"] = peak;
+  state.counters["peak_per_json"] = peak / json;
+}
+
+// The lists as the app reads them, kept until all are read.
+void loadLists(const fs::path& dir, const std::vector<std::string>& files) {
+  std::vector<pollora::RecordListPtr> lists;
+  for (const auto& f : files) lists.push_back(pollora::readRecordList(f, dir));
+  benchmark::DoNotOptimize(lists.data());
+}
+
+// simdjson as it comes: each file loaded and parsed whole by one parser per file.
+void bareParse(const fs::path& dir, const std::vector<std::string>& files) {
+  std::vector<simdjson::dom::parser> parsers(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    simdjson::dom::element root;
+    if (parsers[i].load((dir / files[i]).string()).get(root)) std::abort();
+    benchmark::DoNotOptimize(root);
+  }
+}
+
+void BM_LoadStoredLists(benchmark::State& state, std::vector<std::string> files) {
+  const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
+  report(state, dir, files, [&] { loadLists(dir, files); });
+  for (auto _ : state) loadLists(dir, files);
+}
+
+void BM_BareSimdjsonParse(benchmark::State& state, std::vector<std::string> files) {
+  const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
+  report(state, dir, files, [&] { bareParse(dir, files); });
+  for (auto _ : state) bareParse(dir, files);
+}
+
+const bool kRegistered = [] {
+  const std::vector<std::string> all(std::begin(kStoredLists), std::end(kStoredLists));
+  std::vector<std::pair<std::string, std::vector<std::string>>> sets = {{"all", all}};
+  for (int game = 1; game <= 3; ++game) {
+    const std::string f = "draw_history_type" + std::to_string(game) + ".json";
+    sets.push_back({f.substr(0, f.size() - 5), {f}});
+  }
+  for (const auto& [label, files] : sets) {
+    for (auto* fn : {&BM_LoadStoredLists, &BM_BareSimdjsonParse}) {
+      const std::string name =
+          fn == &BM_LoadStoredLists ? "BM_LoadStoredLists/" : "BM_BareSimdjsonParse/";
+      benchmark::RegisterBenchmark((name + label).c_str(), *fn, files)
+          ->Arg(1000)
+          ->Arg(10000)
+          ->Arg(100000)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
