@@ -1,12 +1,13 @@
 # make run / make test install what is missing (scripts/setup.sh), build, and run.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build build-asan run test test-normal test-asan test-fuzz fuzz bench service art-sheet clean format
+.PHONY: setup build build-asan run test test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -24,13 +25,21 @@ run: build
 	  echo "No display found: try '$(BUILD)/src/pollora --headless --screenshots DIR' (see README)."; \
 	else $(BUILD)/src/pollora $(ARGS); fi
 
-test: test-normal test-asan test-fuzz
+test: test-normal test-asan test-tsan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer on the tests whose work crosses threads: the runtime's worker and the
+# downloads that are parsed and written on it. Only their executables are built.
+TSAN_TESTS = RuntimeWorker|Downloads|ScrHome|LoadingScene|ServiceTest
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLLORA_TSAN=ON $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
 # The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
 fuzz: setup
@@ -58,4 +67,4 @@ screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/src/pollora docs/screenshots
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

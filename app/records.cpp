@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pollora {
 
@@ -14,26 +15,44 @@ namespace ondemand = simdjson::ondemand;
 static_assert(PaddedBytes::kPadding >= simdjson::SIMDJSON_PADDING);
 
 PaddedBytes::PaddedBytes(size_t capacity)
-    : data_(new char[capacity + kPadding]), capacity_(capacity) {
+    : buffer_(new char[capacity + kPadding]), data_(buffer_.get()), capacity_(capacity) {
   setSize(0);
 }
 
+PaddedBytes::PaddedBytes(std::string&& bytes) : string_(std::move(bytes)) {
+  const size_t n = string_.size();
+  string_.append(kPadding, '\0');
+  data_ = string_.data();
+  capacity_ = n;
+  setSize(n);
+}
+
+PaddedBytes& PaddedBytes::operator=(PaddedBytes&& other) noexcept {
+  buffer_ = std::move(other.buffer_);
+  string_ = std::move(other.string_);
+  data_ = buffer_ ? buffer_.get() : other.data_ ? string_.data() : nullptr;
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  other.data_ = nullptr;
+  return *this;
+}
+
 PaddedBytes::PaddedBytes(std::string_view bytes) : PaddedBytes(bytes.size()) {
-  std::memcpy(data_.get(), bytes.data(), bytes.size());
+  std::memcpy(data_, bytes.data(), bytes.size());
   setSize(bytes.size());
 }
 
 void PaddedBytes::reserve(size_t capacity, size_t keep) {
   PaddedBytes bigger(capacity);
   keep = std::min({keep, capacity, capacity_});
-  if (keep > 0) std::memcpy(bigger.data(), data_.get(), keep);
+  if (keep > 0) std::memcpy(bigger.data(), data_, keep);
   bigger.setSize(keep);
   *this = std::move(bigger);
 }
 
 void PaddedBytes::setSize(size_t n) {
   size_ = std::min(n, capacity_);
-  std::memset(data_.get() + size_, 0, kPadding);
+  std::memset(data_ + size_, 0, kPadding);
 }
 
 namespace {

@@ -18,18 +18,24 @@ class PaddedBytes {
   // Room for `capacity` bytes; size() is 0 until the bytes are in and setSize() says how many.
   explicit PaddedBytes(size_t capacity);
   explicit PaddedBytes(std::string_view bytes);
+  // Takes the string's own buffer, growing it only when it has no room for the padding.
+  explicit PaddedBytes(std::string&& bytes);
+  PaddedBytes(PaddedBytes&& other) noexcept { *this = std::move(other); }
+  PaddedBytes& operator=(PaddedBytes&& other) noexcept;
 
-  char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
+  char* data() { return data_; }
+  const char* data() const { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
   void setSize(size_t n);
   // Room for `capacity` bytes, keeping the first `keep`.
   void reserve(size_t capacity, size_t keep);
-  std::string_view view() const { return {data_.get(), size_}; }
+  std::string_view view() const { return {data_, size_}; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  std::unique_ptr<char[]> buffer_;
+  std::string string_;  // or the bytes live in a string that was handed over
+  char* data_ = nullptr;
   size_t size_ = 0, capacity_ = 0;
 };
 

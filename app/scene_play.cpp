@@ -38,8 +38,8 @@ void fireDownloads(AppContext& ctx) {
   for (const DataFile& d : dataFiles()) {
     if (d.path.empty()) continue;
     ctx.services.http.get(ctx.resultBase + std::string(d.path),
-                          [&ctx, &d, w = ctx.life.watch()](const HttpResponse& response) {
-                            if (!w.expired()) applyDownload(ctx, d, response);
+                          [&ctx, &d, w = ctx.life.watch()](HttpResponse response) {
+                            if (!w.expired()) applyDownload(ctx, d, std::move(response));
                           });
   }
 }
@@ -59,17 +59,24 @@ void readStoredFiles(AppContext& ctx) {
 }
 }  // namespace
 
-void applyDownload(AppContext& ctx, const DataFile& download, const HttpResponse& response) {
-  RecordListPtr list;
-  if (!response.isError && response.status >= 200 && response.status <= 299)
-    list = RecordList::parse(response.body);
-  if (!list) {
-    ctx.services.console.print("Network error!");
-    return;
-  }
-  ctx.lists.*download.member = list;
-  // Unwritable files leave the new list in place and are not reported.
-  writeFileAtomically(ctx.documents() / download.file, list->bytes());
+void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
+  const bool answered = !response.isError && response.status >= 200 && response.status <= 299;
+  // The job holds only its own bytes and path; the context is touched back on the event thread.
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
+                          body = answered ? std::move(response.body) : std::string(),
+                          path = ctx.documents() / download.file]() mutable {
+    RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
+    // Unwritable files leave the new list in place and are not reported.
+    if (list) writeFileAtomically(path, list->bytes());
+    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
+      if (w.expired()) return;
+      if (!list) {
+        ctx.services.console.print("Network error!");
+        return;
+      }
+      ctx.lists.*download.member = list;
+    });
+  });
 }
 
 void pressTab(AppContext& ctx, int index) {

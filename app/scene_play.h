@@ -20,9 +20,12 @@ extern const TabSpec kTabs[6];
 inline constexpr double kLoadingMs = 2500;
 
 // A download's answer: a transport error, a status outside 200-299 or a body that is not an
-// array of records changes nothing; otherwise the list and its file are replaced whole.
+// array of records changes nothing; otherwise the list and its file are replaced whole. The body
+// is parsed and the file written on the runtime's worker, answer after answer in the order they
+// came, so no frame waits for them; the list is then swapped in on the event thread, its file
+// already written.
 void applyDownload(AppContext& ctx, const DataFile& download,
-                   const engine::platform::HttpResponse& response);
+                   engine::platform::HttpResponse response);
 
 // A press on tab `index` (0 = leftmost): the advertisement chance, then the tab's screen.
 void pressTab(AppContext& ctx, int index);

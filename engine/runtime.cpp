@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/display.h"
 
@@ -50,6 +53,86 @@ void notify(std::vector<L>& listeners, const Event& e) {
   pruneDead(listeners);
 }
 }  // namespace
+
+// One thread that runs jobs in order and hands back what they return.
+struct Runtime::Worker {
+  std::mutex m;
+  std::condition_variable jobAdded, gaveBack;
+  std::deque<std::function<std::function<void()>()>> jobs;
+  std::deque<std::function<void()>> results;
+  size_t outstanding = 0;  // given and not yet given back
+  bool stop = false;
+  std::function<void()> wake;
+  std::thread thread;
+
+  void run() {
+    while (true) {
+      std::function<std::function<void()>()> job;
+      {
+        std::unique_lock lock(m);
+        jobAdded.wait(lock, [this] { return stop || !jobs.empty(); });
+        if (stop) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      std::function<void()> result = job();
+      std::function<void()> w;
+      {
+        std::lock_guard lock(m);
+        results.push_back(result ? std::move(result) : [] {});
+        --outstanding;
+        w = wake;
+      }
+      gaveBack.notify_all();
+      if (w) w();
+    }
+  }
+};
+
+Runtime::Runtime() = default;
+
+Runtime::~Runtime() {
+  if (!worker_ || !worker_->thread.joinable()) return;
+  {
+    std::lock_guard lock(worker_->m);
+    worker_->stop = true;
+  }
+  worker_->jobAdded.notify_all();
+  worker_->thread.join();
+}
+
+void Runtime::setClock(Clock clock, std::function<void()> wake) {
+  clock_ = clock;
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  std::lock_guard lock(worker_->m);
+  worker_->wake = std::move(wake);
+}
+
+void Runtime::background(std::function<std::function<void()>()> work) {
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  if (!worker_->thread.joinable()) worker_->thread = std::thread([w = worker_.get()] { w->run(); });
+  {
+    std::lock_guard lock(worker_->m);
+    worker_->jobs.push_back(std::move(work));
+    ++worker_->outstanding;
+  }
+  worker_->jobAdded.notify_one();
+}
+
+size_t Runtime::backgroundJobs() const {
+  if (!worker_) return 0;
+  std::lock_guard lock(worker_->m);
+  return worker_->outstanding;
+}
+
+std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
+  std::deque<std::function<void()>> out;
+  if (!worker_) return out;
+  std::unique_lock lock(worker_->m);
+  if (wait) worker_->gaveBack.wait(lock, [this] { return worker_->outstanding == 0; });
+  out.swap(worker_->results);
+  return out;
+}
 
 TaskId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
   const TaskId id = nextId_++;
@@ -139,7 +222,14 @@ void Runtime::dispatchAccelerometer(const AccelerometerEvent& e) {
 }
 
 void Runtime::pump() {
-  while (!queue_.empty()) {
+  const bool virtualClock = clock_ == Clock::Virtual;
+  while (true) {
+    // What the worker gave back runs before later events: on a virtual clock as if its work had
+    // been done in the event that gave it.
+    auto results = takeFromWorker(virtualClock);
+    queue_.insert(queue_.begin(), std::make_move_iterator(results.begin()),
+                  std::make_move_iterator(results.end()));
+    if (queue_.empty()) return;
     auto fn = std::move(queue_.front());
     queue_.pop_front();
     activity_ = true;
@@ -291,11 +381,16 @@ bool Runtime::takeActivity() {
 }
 
 bool Runtime::busy() const {
-  return !queue_.empty() || nextTimerDue().has_value() || !transitions_.empty();
+  return !queue_.empty() || nextTimerDue().has_value() || !transitions_.empty() ||
+         backgroundJobs() > 0;
 }
 
 std::optional<double> Runtime::nextDeadline() const {
   if (!queue_.empty()) return now_;
+  if (worker_) {
+    std::lock_guard lock(worker_->m);
+    if (!worker_->results.empty()) return now_;
+  }
   for (const auto& [obj, tr] : transitions_)
     if (!tr.owner.expired()) return now_ + kFrameMs;
   return nextTimerDue();

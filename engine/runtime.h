@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,12 +26,35 @@ struct Tween {
 
 using TaskId = uint64_t;
 
+// How the runtime's clock moves. Virtual (tests, headless runs): only when the caller advances
+// it, and work handed to the worker takes no time on it, so each step waits for that work and
+// runs what it gives back at once. Real (a window): a step never waits for the worker.
+enum class Clock { Virtual, Real };
+
 // One clock, timers, transitions, frame listeners and an event queue. Time moves only through
 // advanceTo(); with a virtual clock the caller advances it, in a window the main loop does.
 // Everything scheduled belongs to an owner and is dropped when the owner goes.
 class Runtime {
  public:
   static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // `wake` (Real clock) is called on the worker's thread each time it has given work back, so
+  // that a loop asleep until its next event takes it.
+  void setClock(Clock clock, std::function<void()> wake = {});
+  Clock clock() const { return clock_; }
+
+  // Runs `work` on the runtime's worker thread, one job after another in the order given; the
+  // function that a job returns then runs on the event thread as a queued event, in the same
+  // order. A job must touch nothing that the event thread uses. Jobs not begun when the runtime
+  // goes are dropped.
+  void background(std::function<std::function<void()>()> work);
+  // Jobs given and not yet given back.
+  size_t backgroundJobs() const;
 
   double now() const { return now_; }
 
@@ -118,6 +142,11 @@ class Runtime {
   std::vector<Listener<std::function<void(const AccelerometerEvent&)>>> accelListeners_;
   std::deque<std::function<void()>> queue_;
   bool activity_ = true;
+  Clock clock_ = Clock::Virtual;
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
+  // What the worker gave back, in order; with `wait`, once it has given back all it was given.
+  std::deque<std::function<void()>> takeFromWorker(bool wait);
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ struct CurlHttp::Transfer {
   std::string body;
   int64_t maxBody = 0;
   bool tooLarge = false;
-  std::function<void(const HttpResponse&)> done;
+  std::function<void(HttpResponse)> done;
 
   static size_t append(char* data, size_t size, size_t count, void* out) {
     auto* t = static_cast<Transfer*>(out);
@@ -57,7 +57,7 @@ CurlHttp::~CurlHttp() {
   if (--globalUsers == 0) curl_global_cleanup();
 }
 
-void CurlHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
+void CurlHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
   auto t = std::make_unique<Transfer>();
   t->url = url;
   t->done = std::move(done);
@@ -95,12 +95,12 @@ void CurlHttp::get(const std::string& url, std::function<void(const HttpResponse
   transfers_.emplace(e, std::move(t));
 }
 
-void CurlHttp::deliver(std::function<void(const HttpResponse&)> done, HttpResponse r) {
+void CurlHttp::deliver(std::function<void(HttpResponse)> done, HttpResponse r) {
   if (!done) return;
   ++*undelivered_;
-  runtime_.post([done = std::move(done), r = std::move(r), counter = undelivered_] {
+  runtime_.post([done = std::move(done), r = std::move(r), counter = undelivered_]() mutable {
     --*counter;
-    done(r);
+    done(std::move(r));
   });
 }
 

@@ -34,7 +34,7 @@ class CurlHttp : public engine::platform::Http {
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   void get(const std::string& url,
-           std::function<void(const engine::platform::HttpResponse&)> done) override;
+           std::function<void(engine::platform::HttpResponse)> done) override;
   // Transfers under way plus completions posted but not yet handled.
   size_t inFlight() const override { return transfers_.size() + *undelivered_; }
 
@@ -45,7 +45,7 @@ class CurlHttp : public engine::platform::Http {
 
  private:
   struct Transfer;
-  void deliver(std::function<void(const engine::platform::HttpResponse&)> done,
+  void deliver(std::function<void(engine::platform::HttpResponse)> done,
                engine::platform::HttpResponse r);
   HttpLimits limits_;
   void* multi_ = nullptr;

@@ -7,7 +7,7 @@ using engine::platform::AdKind;
 using engine::platform::AdPhase;
 using engine::platform::HttpResponse;
 
-void RecordingHttp::get(const std::string& url, std::function<void(const HttpResponse&)> done) {
+void RecordingHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
   requests.push_back(url);
   if (inner_) {
     inner_->get(url, std::move(done));
@@ -23,7 +23,9 @@ bool RecordingHttp::respond(const std::string& url, HttpResponse response) {
     response.url = it->first;
     pending_.erase(it);
     // Completions arrive as events, never inside the caller's own code.
-    runtime_.post([done = std::move(done), response = std::move(response)] { done(response); });
+    runtime_.post([done = std::move(done), response = std::move(response)]() mutable {
+      done(std::move(response));
+    });
     return true;
   }
   return false;

@@ -35,7 +35,7 @@ class RecordingHttp : public engine::platform::Http {
   explicit RecordingHttp(engine::Runtime& runtime, engine::platform::Http* inner = nullptr)
       : runtime_(runtime), inner_(inner) {}
   void get(const std::string& url,
-           std::function<void(const engine::platform::HttpResponse&)> done) override;
+           std::function<void(engine::platform::HttpResponse)> done) override;
   size_t inFlight() const override { return pending_.size() + (inner_ ? inner_->inFlight() : 0); }
 
   // Answers the oldest pending request for `url` (or any, when url is empty); false if none.
@@ -47,8 +47,7 @@ class RecordingHttp : public engine::platform::Http {
  private:
   engine::Runtime& runtime_;
   engine::platform::Http* inner_;
-  std::deque<std::pair<std::string, std::function<void(const engine::platform::HttpResponse&)>>>
-      pending_;
+  std::deque<std::pair<std::string, std::function<void(engine::platform::HttpResponse)>>> pending_;
 };
 
 // Records every alert; the test or the driver answers it with answer(). With an inner service

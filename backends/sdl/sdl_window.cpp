@@ -89,6 +89,13 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
              engine::Stage& stage, const LoopHooks& hooks) {
   InputTranslator input(renderer.mapping(),
                         [&window](engine::Vec2 p) { return window.windowToScreen(p); });
+  // The real clock: a step never waits for the runtime's worker, which wakes the loop instead
+  // when it gives work back.
+  runtime.setClock(engine::Clock::Real, [] {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
   const uint64_t start = SDL_GetTicks64();
   uint64_t lastPass = start;
   bool running = true, redraw = true, drew = false;
@@ -143,6 +150,7 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
       SDL_RenderPresent(window.renderer());
     }
   }
+  runtime.setClock(engine::Clock::Real);
 }
 
 }  // namespace backends::sdl

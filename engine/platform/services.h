@@ -63,8 +63,9 @@ struct HttpResponse {
 class Http {
  public:
   virtual ~Http() = default;
-  // Asynchronous GET; `done` runs later on the event thread, never inside get().
-  virtual void get(const std::string& url, std::function<void(const HttpResponse&)> done) = 0;
+  // Asynchronous GET; `done` runs later on the event thread, never inside get(). It is given
+  // the response to keep, so a long body is moved on, never copied.
+  virtual void get(const std::string& url, std::function<void(HttpResponse)> done) = 0;
   virtual size_t inFlight() const = 0;
 };
 

@@ -72,6 +72,38 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
   for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
 }
 
+// Answers are parsed and written on the runtime's worker; their effects still come one answer
+// after another in the order the answers came, each in full before the next: when the error of
+// the second answer is printed, the first one's list and file are already in place.
+TEST(Downloads, EffectsComeInTheOrderOfTheAnswers) {
+  AppHarness h;
+  h.start();
+  std::vector<std::string> draws;
+  for (int d = 0; d < 3000; ++d)
+    draws.push_back(fourDDraw(std::to_string(9000 - d), "0001", "0002", "0003").dump());
+  std::string fourD = "[";
+  for (size_t i = 0; i < draws.size(); ++i) fourD += (i ? "," : "") + draws[i];
+  fourD += "]";
+  const std::string hot = stats(2).dump();
+  std::vector<std::string> seen;
+  h.platform.console.echo = [&](const std::string& line) {
+    seen.push_back(line + " after " + std::to_string(h.context().lists.draw_history_type1->size()) +
+                   " 4D draws, hot " + displayText(h.context().lists.hotnumber1->at(0), "numbers"));
+  };
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(fourD)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", {"", true, 0, ""}));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/hotnumber.php?", ok(hot)));
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/coldnumber.php?", ok("{}")));
+  h.wait(100);
+  const std::string hotBefore =
+      displayText(RecordList::parse(defaultSeeds()["hotnumber1.json"])->at(0), "numbers");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Network error! after 3000 4D draws, hot " + hotBefore,
+                                            "Network error! after 3000 4D draws, hot 2"}));
+  EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"), fourD);
+  EXPECT_EQ(readText(h.documents() / "hotnumber1.json"), hot);
+  EXPECT_EQ(h.context().runtime.backgroundJobs(), 0u);
+}
+
 TEST(Downloads, FailuresKeepTheStoredData) {
   struct Case {
     const char* what;

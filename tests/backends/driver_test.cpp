@@ -27,7 +27,7 @@ class StepNetwork : public engine::platform::Http {
  public:
   explicit StepNetwork(engine::Runtime& rt) : rt_(rt) {}
   void get(const std::string& url,
-           std::function<void(const engine::platform::HttpResponse&)> done) override {
+           std::function<void(engine::platform::HttpResponse)> done) override {
     pending_.emplace_back(url, std::move(done));
   }
   size_t inFlight() const override { return pending_.size() + *posted_; }
@@ -46,8 +46,7 @@ class StepNetwork : public engine::platform::Http {
 
  private:
   engine::Runtime& rt_;
-  std::deque<std::pair<std::string, std::function<void(const engine::platform::HttpResponse&)>>>
-      pending_;
+  std::deque<std::pair<std::string, std::function<void(engine::platform::HttpResponse)>>> pending_;
   std::shared_ptr<int> posted_ = std::make_shared<int>(0);
 };
 

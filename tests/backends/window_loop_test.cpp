@@ -195,4 +195,19 @@ TEST_F(WindowLoop, ATouchTheOverlayTakesNeverReachesTheStage) {
   EXPECT_EQ(released, 0);
 }
 
+// The loop sleeps with nothing scheduled; work that the runtime's worker gives back wakes it.
+TEST_F(WindowLoop, WakesForWhatTheWorkerGivesBack) {
+  bool back = false;
+  runtime.background([this, &back]() -> std::function<void()> {
+    return [this, &back] {
+      back = true;
+      EXPECT_EQ(runtime.clock(), engine::Clock::Real);
+    };
+  });
+  backends::sdl::LoopHooks hooks;
+  hooks.quit = [&back] { return back; };
+  backends::sdl::runLoop(*window, *renderer, runtime, stage, hooks);
+  EXPECT_TRUE(back);
+}
+
 }  // namespace

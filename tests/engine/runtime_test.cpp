@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/display.h"
@@ -379,6 +382,88 @@ TEST(RuntimeDeadline, IsTheNextWorkOfItsOwn) {
   EXPECT_EQ(rt.nextDeadline(), 2600.0);
   rt.advance(1500);
   EXPECT_FALSE(rt.nextDeadline().has_value());
+}
+
+// Work handed to the worker runs off the event thread, one job after another; what each gives
+// back runs on the event thread in the same order. On a virtual clock it takes no time: the
+// event that gave the work is followed at once by what came back, before any later event.
+TEST(RuntimeWorker, OnAVirtualClockWorkIsBackBeforeTheNextEvent) {
+  Runtime rt;
+  const auto eventThread = std::this_thread::get_id();
+  std::vector<std::string> log;
+  std::vector<std::thread::id> workers;
+  for (const char* name : {"a", "b"}) {
+    rt.post([&, name] {
+      log.push_back(std::string("event ") + name);
+      rt.background([&log, &workers, name]() -> std::function<void()> {
+        workers.push_back(std::this_thread::get_id());  // only this job touches it now
+        return [&, name] { log.push_back(std::string("back ") + name); };
+      });
+    });
+  }
+  rt.pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"event a", "back a", "event b", "back b"}));
+  ASSERT_EQ(workers.size(), 2u);
+  EXPECT_NE(workers[0], eventThread);
+  EXPECT_EQ(rt.backgroundJobs(), 0u);
+  EXPECT_FALSE(rt.busy());
+}
+
+// On a real clock a step never waits; the worker wakes the loop when it has given work back.
+TEST(RuntimeWorker, OnARealClockAStepNeverWaits) {
+  Runtime rt;
+  std::promise<void> wakeCalled;
+  std::atomic<int> wakes = 0;
+  rt.setClock(Clock::Real, [&] {
+    if (wakes++ == 0) wakeCalled.set_value();
+  });
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  bool back = false;
+  rt.background([released]() -> std::function<void()> {
+    released.wait();  // held until the event thread has stepped
+    return nullptr;   // nothing to run back: counts as given back all the same
+  });
+  rt.background([&back]() -> std::function<void()> { return [&back] { back = true; }; });
+  rt.pump();
+  EXPECT_FALSE(back);
+  EXPECT_EQ(rt.backgroundJobs(), 2u);
+  EXPECT_TRUE(rt.busy());
+  EXPECT_FALSE(rt.nextDeadline().has_value());  // nothing to do until the worker is done
+  release.set_value();
+  wakeCalled.get_future().wait();  // the first job is back; the second may still run
+  while (rt.backgroundJobs() > 0) std::this_thread::yield();
+  EXPECT_EQ(rt.nextDeadline(), rt.now());
+  rt.pump();
+  EXPECT_TRUE(back);
+  EXPECT_EQ(wakes, 2);
+}
+
+// A runtime that goes drops the jobs not begun, and what running ones give back never runs.
+TEST(RuntimeWorker, JobsNotBegunAreDroppedWithTheRuntime) {
+  bool ran = false, back = false;
+  std::promise<void> started, release;
+  auto released = release.get_future().share();
+  std::thread releaser;
+  {
+    Runtime rt;
+    rt.setClock(Clock::Real);
+    rt.background([&started, released]() -> std::function<void()> {
+      started.set_value();
+      released.wait();
+      return nullptr;
+    });
+    rt.background([&ran, &back]() -> std::function<void()> {
+      ran = true;
+      return [&back] { back = true; };
+    });
+    started.get_future().wait();
+    // Let the running job end while the runtime is being destroyed.
+    releaser = std::thread([&release] { release.set_value(); });
+  }
+  releaser.join();
+  EXPECT_FALSE(back);
+  (void)ran;  // the second job may or may not have begun before the runtime went
 }
 
 }  // namespace
