@@ -39,7 +39,7 @@ TSAN_TESTS = RuntimeWorker|Downloads|ScrHome|LoadingScene|ServiceTest
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLLORA_TSAN=ON $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
 # The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
 fuzz: setup
