@@ -222,7 +222,7 @@ void light4d(FourDRow& row, std::string_view field) {
     setLit(row.numbers[i], k4dPrizeFields[i] == field);
 }
 
-void addSweepRow(const AppContext& ctx, Group& row, simdjson::dom::object draw, float width) {
+void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {
   struct Tag {
     const char* image;
     engine::Color number, amount;

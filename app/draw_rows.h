@@ -85,7 +85,7 @@ void light4d(FourDRow& row, std::string_view field);
 // are named "draw_label", "draw_no", "date_label", "draw_date", "prize_label1" to
 // "prize_label3", "prize1" to "prize3" and "prize_amt1" to "prize_amt3".
 inline constexpr float kSweepRowHeight = 60;
-void addSweepRow(const AppContext& ctx, engine::Group& row, simdjson::dom::object draw,
+void addSweepRow(const AppContext& ctx, engine::Group& row, Record draw,
                  float width);
 
 }  // namespace pollora

@@ -58,10 +58,10 @@ void BM_DownloadsLanding(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
-    backends::headless::RecordingPlatform platform(device, "en-US", docs,
+    engine::Runtime runtime;
+    backends::headless::RecordingPlatform platform(runtime, device, "en-US", docs,
                                                    pollora::settings::kResourceDir);
-    pollora::App app(platform.services(), fonts, 1, "http://results.test");
-    platform.http.attach(app.runtime());
+    pollora::App app(runtime, platform.services(), fonts, 1, "http://results.test");
     app.start();
     // As in a window: a step never waits for the worker.
     app.runtime().setClock(engine::Clock::Real);

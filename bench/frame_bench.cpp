@@ -74,6 +74,7 @@ const struct {
   const char* scene;
 } kScreens[] = {
     {"latest", "scr_home"},
+    {"history", "scr_drawhistory"},
 };
 
 const char* const kDevices[] = {"iphone-classic", "iphone-tall"};

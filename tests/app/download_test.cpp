@@ -73,35 +73,47 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
 }
 
 // Answers are parsed and written on the runtime's worker; their effects still come one answer
-// after another in the order the answers came, each in full before the next: when the error of
-// the second answer is printed, the first one's list and file are already in place.
+// after another in the order the answers came, each in full before the next event: a look taken
+// between the answers sees the earlier ones applied, list and file, and the later ones not.
 TEST(Downloads, EffectsComeInTheOrderOfTheAnswers) {
   AppHarness h;
   h.start();
-  std::vector<std::string> draws;
-  for (int d = 0; d < 3000; ++d)
-    draws.push_back(fourDDraw(std::to_string(9000 - d), "0001", "0002", "0003").dump());
   std::string fourD = "[";
-  for (size_t i = 0; i < draws.size(); ++i) fourD += (i ? "," : "") + draws[i];
+  for (int d = 0; d < 3000; ++d)
+    fourD += (d ? "," : "") + fourDDraw(std::to_string(9000 - d), "0001", "0002", "0003").dump();
   fourD += "]";
   const std::string hot = stats(2).dump();
+  auto& lists = h.context().lists;
   std::vector<std::string> seen;
-  h.platform.console.echo = [&](const std::string& line) {
-    seen.push_back(line + " after " + std::to_string(h.context().lists.draw_history_type1->size()) +
-                   " 4D draws, hot " + displayText(h.context().lists.hotnumber1->at(0), "numbers"));
+  auto look = [&] {
+    h.runtime().post([&] {
+      seen.push_back(std::to_string(lists.draw_history_type1->size()) + " 4D draws, " +
+                     std::to_string(readText(h.documents() / "draw_history_type1.json").size()) +
+                     " bytes, hot " + displayText(lists.hotnumber1->at(0), "numbers") + ", " +
+                     std::to_string(h.platform.console.lines.size()) + " lines");
+    });
   };
+  const size_t lines = h.platform.console.lines.size();
+  const std::string hotBefore = displayText(lists.hotnumber1->at(0), "numbers");
+  const std::string fourDBefore =
+      std::to_string(readText(h.documents() / "draw_history_type1.json").size());
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(fourD)));
+  look();
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", {"", true, 0, ""}));
+  look();
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/hotnumber.php?", ok(hot)));
-  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/coldnumber.php?", ok("{}")));
+  look();
   h.wait(100);
-  const std::string hotBefore =
-      displayText(RecordList::parse(defaultSeeds()["hotnumber1.json"])->at(0), "numbers");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Network error! after 3000 4D draws, hot " + hotBefore,
-                                            "Network error! after 3000 4D draws, hot 2"}));
-  EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"), fourD);
+  const std::string bytes = std::to_string(fourD.size());
+  const auto n = [&](size_t k) { return std::to_string(lines + k) + " lines"; };
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "3000 4D draws, " + bytes + " bytes, hot " + hotBefore + ", " + n(0),
+                      "3000 4D draws, " + bytes + " bytes, hot " + hotBefore + ", " + n(1),
+                      "3000 4D draws, " + bytes + " bytes, hot 2, " + n(1)}));
+  EXPECT_NE(fourDBefore, bytes);
+  EXPECT_EQ(h.platform.console.lines.back(), "Network error!");
   EXPECT_EQ(readText(h.documents() / "hotnumber1.json"), hot);
-  EXPECT_EQ(h.context().runtime.backgroundJobs(), 0u);
+  EXPECT_EQ(h.runtime().backgroundJobs(), 0u);
 }
 
 TEST(Downloads, FailuresKeepTheStoredData) {
