@@ -37,7 +37,7 @@ struct FourLineColumn {
   float dateSize;       // the date's label and the date
   engine::Color value;  // the draw number and the date
 };
-void addFourLineColumn(const AppContext& ctx, Group& row, simdjson::dom::object draw,
+void addFourLineColumn(const AppContext& ctx, Group& row, Record draw,
                        const FourLineColumn& c, float width) {
   Text* column[4] = {
       &addText(
