@@ -38,7 +38,7 @@ struct CheckingApp {
                                          "http://127.0.0.1:1");
     const pollora::ScreenMetrics& m = app->metrics();
     renderer = std::make_unique<backends::sdl::SdlRenderer>(
-        screen.renderer(), fonts, pollora::settings::kResourceDir,
+        screen, fonts, pollora::settings::kResourceDir,
         backends::sdl::ScreenMapping::fit({m.W, m.H}, device.pixelWidth, device.pixelHeight));
     app->start();
     app->runtime().advance(2600);

@@ -53,8 +53,7 @@ void BM_SoftwareFrame(benchmark::State& state, const std::string& scene,
     const pollora::ScreenMetrics& m = app.metrics();
     const auto mapping = backends::sdl::ScreenMapping::fit({m.W, m.H}, d.pixelWidth, d.pixelHeight);
     backends::sdl::SoftwareScreen screen(d.pixelWidth, d.pixelHeight);
-    backends::sdl::SdlRenderer renderer(screen.renderer(), fonts, pollora::settings::kResourceDir,
-                                        mapping);
+    backends::sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
     app.start();
     app.runtime().advance(2600);
     app.composer().gotoScene(scene);

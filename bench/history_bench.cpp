@@ -114,8 +114,7 @@ void BM_History4dScrollSoftwareFrame(benchmark::State& state) {
   const pollora::ScreenMetrics& m = h.app.metrics();
   const auto mapping = backends::sdl::ScreenMapping::fit({m.W, m.H}, d.pixelWidth, d.pixelHeight);
   backends::sdl::SoftwareScreen screen(d.pixelWidth, d.pixelHeight);
-  backends::sdl::SdlRenderer renderer(screen.renderer(), fonts, pollora::settings::kResourceDir,
-                                      mapping);
+  backends::sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
   scrollFrames(state, h, [&] {
     h.app.stage().draw(renderer);
     SDL_RenderFlush(screen.renderer());

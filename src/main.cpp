@@ -132,7 +132,7 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
               << p.device.pixelHeight << " pixels: " << SDL_GetError() << "\n";
     return 1;
   }
-  sdl::SdlRenderer renderer(screen.renderer(), fonts, pollora::settings::kResourceDir, mapping);
+  sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
   app.start();
 
   const pollora::ScreenMetrics& m = app.metrics();

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 
 #include "backends/sdl/image_variants.h"
@@ -85,9 +88,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts,
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
+SdlRenderer::SdlRenderer(SoftwareScreen& screen, const SdlFonts& fonts,
+                         std::filesystem::path resourceDir, ScreenMapping mapping)
+    : SdlRenderer(screen.renderer(), fonts, std::move(resourceDir), mapping) {
+  if (software_ && screen.surface() && screen.surface()->format->format == SDL_PIXELFORMAT_ARGB8888)
+    target_ = screen.surface();
+}
+
 SdlRenderer::~SdlRenderer() {
-  for (auto& [key, s] : scaled_)
+  for (auto& [key, s] : scaled_) {
     if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.pixels) SDL_FreeSurface(s.pixels);
+  }
   for (auto* cache : {&images_, &texts_})
     for (auto& [key, t] : *cache) {
       if (t.texture) SDL_DestroyTexture(t.texture);
@@ -106,7 +118,7 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
   return t;
 }
 
-SDL_Texture* SdlRenderer::scaledTexture(const Texture& t, int w, int h) {
+const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, int h) {
   auto it = scaled_.find({t.texture, w, h});
   if (it == scaled_.end()) {
     Scaled sc;
@@ -116,12 +128,89 @@ SDL_Texture* SdlRenderer::scaledTexture(const Texture& t, int w, int h) {
                              : nullptr) {
       if (SDL_SoftStretchLinear(t.pixels, nullptr, s, nullptr) == 0)
         sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      SDL_FreeSurface(s);
+      if (sc.texture && target_)
+        sc.pixels = s;
+      else
+        SDL_FreeSurface(s);
     }
     it = scaled_.emplace(std::make_tuple(t.texture, w, h), sc).first;
   }
   it->second.lastFrame = frame_;
-  return it->second.texture;
+  return it->second;
+}
+
+namespace {
+// x / 255 rounded, for x up to 255 * 255, in each 16-bit lane.
+inline uint32_t div255Lanes(uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// One pixel of straight-alpha `p` over the opaque `q`: each channel p * a + q * (255 - a), rounded.
+inline uint32_t over(uint32_t p, uint32_t q, uint8_t alpha) {
+  uint32_t a = p >> 24;
+  if (alpha != 255) a = div255Lanes(a * alpha) & 0xFF;
+  if (a == 0) return q;
+  if (a == 255) return p | 0xFF000000u;
+  const uint32_t rb = div255Lanes((p & 0x00FF00FFu) * a + (q & 0x00FF00FFu) * (255 - a));
+  const uint32_t g = div255Lanes(((p >> 8) & 0xFFu) * a + ((q >> 8) & 0xFFu) * (255 - a)) & 0xFFu;
+  return 0xFF000000u | rb | (g << 8);
+}
+
+#if defined(__SSE2__)
+inline __m128i div255Epi16(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels at once, by the same sums as over().
+inline __m128i over4(__m128i p, __m128i q, __m128i alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = _mm_srli_epi32(p, 24);
+  a = div255Epi16(_mm_mullo_epi16(a, alpha));
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // the alpha in both halves of each pixel
+  const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i lo = div255Epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLo),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), _mm_sub_epi16(full, aLo))));
+  const __m128i hi = div255Epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHi),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), _mm_sub_epi16(full, aHi))));
+  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+#endif
+}  // namespace
+
+void SdlRenderer::blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha) {
+  SDL_Rect area{x, y, src.w, src.h};
+  SDL_Rect bounds{0, 0, target_->w, target_->h};
+  if (!clips_.empty()) bounds = clips_.back();
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&area, &bounds, &r)) return;
+  // What the renderer has queued is drawn first, beneath.
+  SDL_RenderFlush(renderer_);
+  for (int row = r.y; row < r.y + r.h; ++row) {
+    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src.pixels) +
+                                                      (row - y) * src.pitch) +
+                    (r.x - x);
+    auto* d =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + row * target_->pitch) +
+        r.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi32(alpha);
+    for (; i + 4 <= r.w; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      // Clear runs (most of a ball's corners) are left as they are.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) == 0xFFFF)
+        continue;
+      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(p, q, a));
+    }
+#endif
+    for (; i < r.w; ++i) d[i] = over(s[i], d[i], alpha);
+  }
 }
 
 std::filesystem::path SdlRenderer::imageFile(const std::string& path) const {
@@ -190,6 +279,7 @@ void SdlRenderer::endFrame() {
     std::erase_if(scaled_, [&](auto& kv) {
       if (!idle(kv.second.lastFrame)) return false;
       if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+      if (kv.second.pixels) SDL_FreeSurface(kv.second.pixels);
       return true;
     });
   }
@@ -204,8 +294,10 @@ void SdlRenderer::endFrame() {
       // Its scaled copies go with it: a later texture may be given the same address.
       auto first = scaled_.lower_bound({t.texture, INT_MIN, INT_MIN});
       auto last = scaled_.upper_bound({t.texture, INT_MAX, INT_MAX});
-      for (auto s = first; s != last; ++s)
+      for (auto s = first; s != last; ++s) {
         if (s->second.texture) SDL_DestroyTexture(s->second.texture);
+        if (s->second.pixels) SDL_FreeSurface(s->second.pixels);
+      }
       scaled_.erase(first, last);
       SDL_DestroyTexture(t.texture);
     }
@@ -405,8 +497,16 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
       // Whole pixels, as the software renderer takes the rect; a plain copy when unscaled.
       const int pw = static_cast<int>(dst.w), ph = static_cast<int>(dst.h);
       if (pw <= 0 || ph <= 0) return;
-      SDL_Texture* tex = pw == t.w && ph == t.h ? t.texture : scaledTexture(t, pw, ph);
+      const bool same = pw == t.w && ph == t.h;
+      const Scaled* scaled = same ? nullptr : &scaledTexture(t, pw, ph);
+      SDL_Texture* tex = same ? t.texture : scaled->texture;
       if (!tex) return;
+      const SDL_Surface* pixels = same ? t.pixels : scaled->pixels;
+      if (target_ && pixels && blend == engine::BlendMode::Normal && tint.r == 255 &&
+          tint.g == 255 && tint.b == 255) {
+        blendInto(*pixels, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
+        return;
+      }
       SDL_SetTextureBlendMode(tex, sdlBlend(blend));
       SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(tex, tint.a);

@@ -9,6 +9,7 @@
 
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl/software_screen.h"
 #include "engine/renderer.h"
 
 namespace backends::sdl {
@@ -21,6 +22,10 @@ namespace backends::sdl {
 class SdlRenderer : public engine::Renderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts, std::filesystem::path resourceDir,
+              ScreenMapping mapping);
+  // Onto a software screen: plain copies are blended straight into its pixels, which SDL's
+  // own blitter does at several times the cost.
+  SdlRenderer(SoftwareScreen& screen, const SdlFonts& fonts, std::filesystem::path resourceDir,
               ScreenMapping mapping);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
@@ -52,6 +57,7 @@ class SdlRenderer : public engine::Renderer {
   };
   struct Scaled {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;  // kept when drawing into a screen's pixels
     uint64_t lastFrame = 0;
   };
   // A box with rounded corners in device pixels; rx, ry: the corners' radii.
@@ -63,7 +69,9 @@ class SdlRenderer : public engine::Renderer {
   // A line in white, or in `colour` (software renderer).
   const Texture* lineTexture(const std::string& line, bool bold, int pixelSize, SDL_Color colour);
   // `t` scaled to w x h pixels, made once and kept while it is drawn.
-  SDL_Texture* scaledTexture(const Texture& t, int w, int h);
+  const Scaled& scaledTexture(const Texture& t, int w, int h);
+  // Blends `src` (ARGB, straight alpha) at (x, y) into the screen's pixels, within the clip.
+  void blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha);
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
                    SDL_Color tint, engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
@@ -84,6 +92,7 @@ class SdlRenderer : public engine::Renderer {
   std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled_;
   std::vector<SDL_FRect> spans_;
   bool software_ = false;
+  SDL_Surface* target_ = nullptr;  // the software screen's pixels
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
 };

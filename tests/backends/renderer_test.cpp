@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
@@ -13,13 +15,13 @@ using backends::sdl::ScreenMapping;
 using backends::sdl::SdlFonts;
 using backends::sdl::SdlRenderer;
 using backends::sdl::SoftwareScreen;
+using engine::Affine;
+using engine::Color;
 using testsupport::blue;
 using testsupport::green;
 using testsupport::red;
 using testsupport::TempFolder;
 using testsupport::writePng;
-using engine::Affine;
-using engine::Color;
 
 const Color kBlack = Color::rgb(0, 0, 0);
 const Color kRed = Color::rgb(255, 0, 0);
@@ -34,7 +36,7 @@ class Screen : public ::testing::Test {
   void open(int pw, int ph, float cw, float ch) {
     screen = std::make_unique<SoftwareScreen>(pw, ph);
     ASSERT_TRUE(screen->ok());
-    renderer = std::make_unique<SdlRenderer>(screen->renderer(), fonts, resources.path(),
+    renderer = std::make_unique<SdlRenderer>(*screen, fonts, resources.path(),
                                              ScreenMapping::fit({cw, ch}, pw, ph));
   }
   void TearDown() override {
@@ -175,6 +177,36 @@ TEST_F(Screen, BlendsByAlphaAndAddsInAdditiveMode) {
   EXPECT_NEAR(red(half), 128, 3);
   EXPECT_NEAR(green(half), 128, 3);
   EXPECT_EQ(at(75, 25), 0xFFFF00u);
+}
+
+// Translucent pixels blend by the rounded sum s * a + d * (255 - a), the same whether a run of
+// four pixels or a lone one at the end of a row takes them, and under an alpha of the image.
+TEST_F(Screen, TranslucentImagesBlendByTheRoundedSum) {
+  const uint32_t colour = 0x8033CC66u;  // a = 128 over the red below
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, colour);
+  std::filesystem::create_directories(resources.path());
+  ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "glass.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  open(20, 10, 20, 10);
+  renderer->beginFrame(kRed);
+  renderer->image("glass.png", Affine::translate(1, 1), {7, 2}, 1, engine::BlendMode::Normal);
+  renderer->image("glass.png", Affine::translate(10, 5), {7, 2}, 0.5f, engine::BlendMode::Normal);
+  renderer->endFrame();
+  auto blend = [](int src, int dst, int a) {
+    return static_cast<int>(std::lround((src * a + dst * (255 - a)) / 255.0));
+  };
+  for (const auto& [y, x0, a] : {std::tuple{1, 1, 128}, std::tuple{5, 10, 64}}) {
+    for (int x = x0; x < x0 + 7; ++x) {
+      const uint32_t px = at(x, y);
+      EXPECT_EQ(red(px), blend(0x33, 255, a)) << x << "," << y;
+      EXPECT_EQ(green(px), blend(0xCC, 0, a)) << x << "," << y;
+      EXPECT_EQ(blue(px), blend(0x66, 0, a)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(at(0, 1), 0xFF0000u);
+  EXPECT_EQ(at(8, 1), 0xFF0000u);
 }
 
 TEST_F(Screen, RotatesAndMirrorsImages) {
