@@ -152,7 +152,7 @@ SdlFonts::~SdlFonts() {
 
 void SdlFonts::closeAll() {
   for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   fonts_.clear();
   layouts_.clear();
 }
@@ -169,11 +169,22 @@ TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
   if (!ttfInit_) return nullptr;
   pixelSize = std::max(1, pixelSize);
   const auto key = std::make_tuple(bold, face_, pixelSize);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.font;
+  }
+  // No caller keeps a face across another call, so the oldest one can go.
+  if (fonts_.size() >= kMaxOpenFonts) {
+    auto oldest = fonts_.begin();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   const fs::path& file = bold ? files_.bold : files_.regular;
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), pixelSize, face_);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
+  fonts_[key] = {f, ++uses_};
   return f;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,6 +35,9 @@ class SdlFonts : public engine::FontService {
 
   // False when a font file could not be opened: texts are then measured roughly and not drawn.
   bool loaded() const { return loaded_; }
+  // Faces open now, at most kMaxOpenFonts.
+  size_t openFonts() const { return fonts_.size(); }
+  static constexpr size_t kMaxOpenFonts = 16;
   engine::Vec2 measure(const std::string& text, const engine::TextStyle& style) const override;
   void setLanguage(const std::string& lang) override;
   int faceIndex() const { return face_; }
@@ -68,7 +72,14 @@ class SdlFonts : public engine::FontService {
   bool ttfInit_ = false;
   int face_ = 2;
   int generation_ = 0;
-  mutable std::map<std::tuple<bool, int, int>, _TTF_Font*> fonts_;
+  struct OpenFont {
+    _TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  // Faces open at the sizes asked for lately: every size a text is scaled to is a face of its
+  // own with its glyph cache, so the least recently used are closed beyond a few.
+  mutable std::map<std::tuple<bool, int, int>, OpenFont> fonts_;
+  mutable uint64_t uses_ = 0;
   mutable std::map<std::string, Layout> layouts_;
 };
 

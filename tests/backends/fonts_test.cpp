@@ -138,4 +138,21 @@ TEST_F(Fonts, ALongLineIsCutAtAFixedWidthNotMidCharacter) {
   EXPECT_TRUE(text.starts_with(l.lines[0].text));
 }
 
+TEST_F(Fonts, FacesStayFewWhateverSizesTextsTake) {
+  ASSERT_TRUE(fonts.loaded());
+  // Every scale a text is fitted to is a size of its own.
+  for (int px = 8; px < 120; ++px) {
+    SDL_Surface* s = fonts.renderLine("Draw Number:4209", px % 2 == 0, px);
+    ASSERT_NE(s, nullptr) << px;
+    SDL_FreeSurface(s);
+    fonts.measure("Draw Number:4209", style(static_cast<float>(px) / 4));
+  }
+  EXPECT_LE(fonts.openFonts(), SdlFonts::kMaxOpenFonts);
+  // A size whose face was closed opens again.
+  SDL_Surface* again = fonts.renderLine("Draw Number:4209", false, 8);
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(again->h, 5);
+  SDL_FreeSurface(again);
+}
+
 }  // namespace
