@@ -23,7 +23,7 @@
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
-#include "backends/sdl_test_support.h"
+#include "sdl_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime; GCC installs no header for it.
