@@ -114,7 +114,7 @@ class RandomWalk : public ::testing::TestWithParam<int> {
 
   Setting setting_{};
   engine::platform::DeviceInfo device_;
-  backends::testing::TempFolder dir_;
+  testsupport::TempFolder dir_;
 };
 
 TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
