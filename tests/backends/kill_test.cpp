@@ -1,5 +1,5 @@
 // The pollora binary killed (SIGKILL) at random moments while it downloads 10,000-draw lists from
-// the reference service and while it rewrites the favourites: whatever moment the kill comes,
+// the reference service and while it saves and deletes favourites: whatever moment the kill comes,
 // every stored file is afterwards its old or a new version, whole, and the next start leaves no
 // temporary file behind.
 //
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -35,7 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kShards = 8;
 constexpr int kKillsPerShard = 25;  // 200 in all
-constexpr int kDeletions = 6;
+constexpr int kSaves = 3;
+constexpr int kSteps = kSaves + 6;  // then six deletions
 
 const char* const kFiles[] = {
     "draw_history_type1.json", "draw_history_type2.json", "draw_history_type3.json",
@@ -90,9 +92,14 @@ std::string favourites() {
   return list.dump();
 }
 
-std::string script(int deletions) {
-  std::string s = "wait 2600\ndownloads\ntap name:tab_5\nwait 300\n";
-  for (int i = 0; i < deletions; ++i) s += "tap name:btn_delete\nwait 50\n";
+// The first k steps of a user's errand: three lucky picks saved on the checking screen, then
+// deletions on the favourites screen. Each step rewrites the favourites file.
+std::string script(int k) {
+  std::string s = "wait 2600\ndownloads\ntap name:tab_3\nwait 300\n";
+  for (int i = 0; i < std::min(k, kSaves); ++i)
+    s += "tap name:btn_lucky\nwait 2000\ntap name:btn_save\nwait 300\ntap text:Okay\nwait 300\n";
+  s += "tap name:tab_5\nwait 300\n";
+  for (int i = kSaves; i < k; ++i) s += "tap name:btn_delete\nwait 50\n";
   return s;
 }
 
@@ -168,7 +175,7 @@ class Kills : public ::testing::TestWithParam<int> {
       new_[file] = readFile(service_data.path() / file);
       ASSERT_NE(new_[file], old_[file]) << file;
     }
-    for (int k = 0; k <= kDeletions; ++k) {
+    for (int k = 0; k <= kSteps; ++k) {
       writeFile(dir.path() / ("script" + std::to_string(k)), script(k));
       // What the favourites file holds after k deletions, from a run that is not killed.
       const fs::path docs = freshDocuments("reference", false);
@@ -181,7 +188,7 @@ class Kills : public ::testing::TestWithParam<int> {
       favouriteStates_.insert(readFile(docs / "user_fav.json"));
       for (const auto& [file, bytes] : new_) ASSERT_EQ(readFile(docs / file), bytes) << file;
     }
-    ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kDeletions + 1));
+    ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kSteps + 1));
   }
 
   fs::path freshDocuments(const std::string& name, bool empty) {
@@ -234,7 +241,7 @@ TEST_P(Kills, EveryFileIsOldOrNewAndNoTemporaryFileOutlivesTheNextStart) {
     const std::string when = "after a kill in round " + std::to_string(attempts);
     {
       // Half the kills at any moment while the lists download and are written; half once the
-      // deletions have begun to rewrite the favourites, within the next 30 ms.
+      // saves have begun to rewrite the favourites, within the next 30 ms.
       const bool duringDeletions = rng() % 2 == 1;
       const long downloads = static_cast<long>(window.count() * downloadsShare);
       const long at = duringDeletions ? std::uniform_int_distribution<long>(0, 30000)(rng)
@@ -247,7 +254,7 @@ TEST_P(Kills, EveryFileIsOldOrNewAndNoTemporaryFileOutlivesTheNextStart) {
                (fs::exists(fav, ec) && fs::file_size(fav, ec) != oldSize);
       };
       const auto start = Clock::now();
-      Process run(docs, service.baseUrl(), dir.path() / ("script" + std::to_string(kDeletions)));
+      Process run(docs, service.baseUrl(), dir.path() / ("script" + std::to_string(kSteps)));
       ASSERT_TRUE(run.started());
       const bool ended = duringDeletions ? run.endsBefore(start + window * 2, deleting) ||
                                                run.endsBefore(Clock::now() + microseconds(at))
@@ -280,10 +287,10 @@ TEST_P(Kills, EveryFileIsOldOrNewAndNoTemporaryFileOutlivesTheNextStart) {
   RecordProperty("kills", kills);
   RecordProperty("kills_during_a_write", midWrite);
   RecordProperty("kills_between_downloads", mixed);
-  RecordProperty("kills_after_a_deletion", favouritesChanged);
+  RecordProperty("kills_after_a_save", favouritesChanged);
   std::cout << "kills: " << kills << ", during a write: " << midWrite
             << ", with some lists new and others old: " << mixed
-            << ", after a favourite was deleted: " << favouritesChanged
+            << ", after a favourite was saved: " << favouritesChanged
             << ", window: " << window.count() / 1000 << " ms\n";
 }
 
