@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/app_context.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "build_settings.h"
@@ -69,18 +70,20 @@ void BM_DownloadsLanding(benchmark::State& state) {
       platform.http.respond(std::string("http://results.test") + kAnswers[i][0],
                             {"", false, 200, bodies[i]});
     state.ResumeTiming();
-    while (true) {
-      const bool last = app.runtime().backgroundJobs() == 0 && platform.http.inFlight() == 0;
+    auto step = [&] {
       const auto t0 = Clock::now();
       app.runtime().pump();
       longest =
           std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-      if (last) break;
-      std::this_thread::yield();
-    }
+    };
+    step();  // the answers arrive
+    while (app.runtime().backgroundJobs() > 0) std::this_thread::yield();
+    step();  // what the worker gave back is applied
     state.PauseTiming();
     for (const auto& line : platform.console.lines)
       if (line == "Network error!") state.SkipWithError("a download failed");
+    if (app.context().lists.draw_history_type1->size() != static_cast<size_t>(draws))
+      state.SkipWithError("the 4D list was not applied");
     state.ResumeTiming();
   }
   fs::remove_all(docs);
