@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace pollora {
@@ -329,8 +330,12 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
 
   // Most lists hold no escape at all: then no text needs reading.
   const bool escapes = std::memchr(base, '\\', size) != nullptr;
-  // A parser of its own: its working memory is given back as soon as the list is made.
-  ondemand::parser parser;
+  // Short lists share one parser a thread, whose working memory (a few bytes for each byte of
+  // the longest) stays; a long list has one of its own, given back as soon as the list is made.
+  constexpr size_t kShared = 1 << 20;
+  thread_local ondemand::parser shared;
+  std::optional<ondemand::parser> own;
+  ondemand::parser& parser = size <= kShared ? shared : own.emplace();
   ondemand::document doc;
   ondemand::array array;
   if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
