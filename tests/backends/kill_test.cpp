@@ -175,20 +175,25 @@ class Kills : public ::testing::TestWithParam<int> {
       new_[file] = readFile(service_data.path() / file);
       ASSERT_NE(new_[file], old_[file]) << file;
     }
-    for (int k = 0; k <= kSteps; ++k) {
+    for (int k = 0; k <= kSteps; ++k)
       writeFile(dir.path() / ("script" + std::to_string(k)), script(k));
-      // What the favourites file holds after k deletions, from a run that is not killed.
-      const fs::path docs = freshDocuments("reference", false);
-      const auto start = Clock::now();
-      Process run(docs, service.baseUrl(), dir.path() / ("script" + std::to_string(k)));
-      ASSERT_EQ(run.wait(), 0);
-      const auto took = Clock::now() - start;
-      if (k == 0) downloadsEnd_ = took;
-      longest_ = std::max(longest_, took);
-      favouriteStates_.insert(readFile(docs / "user_fav.json"));
-      for (const auto& [file, bytes] : new_) ASSERT_EQ(readFile(docs / file), bytes) << file;
+    // What the favourites file holds after k steps, from runs that are not killed: on the
+    // twelve favourites, and on a first run's seed.
+    for (const bool firstRun : {false, true}) {
+      // A first run has only the favourites it saved to delete.
+      for (int k = 0; k <= (firstRun ? 2 * kSaves : kSteps); ++k) {
+        const fs::path docs = freshDocuments("reference", firstRun);
+        const auto start = Clock::now();
+        Process run(docs, service.baseUrl(), dir.path() / ("script" + std::to_string(k)));
+        ASSERT_EQ(run.wait(), 0);
+        const auto took = Clock::now() - start;
+        if (k == 0 && !firstRun) downloadsEnd_ = took;
+        longest_ = std::max(longest_, took);
+        favouriteStates_.insert(readFile(docs / "user_fav.json"));
+        for (const auto& [file, bytes] : new_) ASSERT_EQ(readFile(docs / file), bytes) << file;
+      }
+      if (!firstRun) ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kSteps + 1));
     }
-    ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kSteps + 1));
   }
 
   fs::path freshDocuments(const std::string& name, bool empty) {
