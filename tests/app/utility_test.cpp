@@ -210,8 +210,8 @@ TEST(Startup, AnUnreadableFileIsKeptSaidAndItsSeedUsedForTheRun) {
   }
 }
 
-// Found by fuzzing: a favourites file nested a hundred thousand levels deep was read, and the
-// next save overflowed the stack writing it back.
+// Beyond the fuzzer's input sizes: a favourites file nested a hundred thousand levels deep was
+// read, and the next save overflowed the stack writing it back.
 TEST(Favourites, AFileNestedDeeperThanAnyTheAppWritesIsNoList) {
   auto nested = [](size_t levels) {
     return R"([{"drawtype":1,"used":true,"extra":)" + std::string(levels, '[') +
