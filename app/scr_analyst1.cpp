@@ -73,7 +73,7 @@ class ScrAnalyst1 : public Screen {
     auto& b = view().add<engine::ImageButton>(ctx.fonts, image, over, 80, 33);
     b.name = name;
     b.setPosition(left + 40, ctx.metrics.diffHeight);
-    b.onRelease = [this, mode](engine::ImageButton&) { show(mode); };
+    b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };
   }
 
   TableView& addList(const std::string& name, float top, float height) {
@@ -85,7 +85,7 @@ class ScrAnalyst1 : public Screen {
   }
 
   // Pressing the button of the mode shown changes nothing.
-  void show(AnalysisMode mode) {
+  void showMode(AnalysisMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
     const bool figures = mode == AnalysisMode::DrawFigures;

@@ -192,7 +192,9 @@ class Kills : public ::testing::TestWithParam<int> {
         favouriteStates_.insert(readFile(docs / "user_fav.json"));
         for (const auto& [file, bytes] : new_) ASSERT_EQ(readFile(docs / file), bytes) << file;
       }
-      if (!firstRun) ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kSteps + 1));
+      if (!firstRun) {
+        ASSERT_EQ(favouriteStates_.size(), static_cast<size_t>(kSteps + 1));
+      }
     }
   }
 
