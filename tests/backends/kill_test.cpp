@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "favourite_records.h"
 #include "temp_folder.h"
 #include "tools/result_service/result_server.h"
 
@@ -63,31 +64,11 @@ fs::path temporaryOf(const fs::path& dir, const std::string& name) {
 std::string favourites() {
   nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < 12; ++i) {
-    if (i % 2 == 0) {
-      list.push_back({{"drawtype", 1},
-                      {"no1", 1 + i},
-                      {"no2", 10 + i},
-                      {"no3", 20 + i},
-                      {"no4", 30 + i},
-                      {"no5", 40 - i},
-                      {"no6", 45 - i},
-                      {"no7", ""},
-                      {"no8", ""},
-                      {"used", true},
-                      {"draw_no", ""}});
-    } else {
-      list.push_back({{"drawtype", 2},
-                      {"no1", "0" + std::to_string(100 + i)},
-                      {"no2", ""},
-                      {"no3", ""},
-                      {"no4", ""},
-                      {"no5", ""},
-                      {"no6", ""},
-                      {"no7", ""},
-                      {"no8", ""},
-                      {"used", true},
-                      {"draw_no", ""}});
-    }
+    if (i % 2 == 0)
+      list.push_back(
+          pollora::testing::totoFavourite({1 + i, 10 + i, 20 + i, 30 + i, 40 - i, 45 - i}));
+    else
+      list.push_back(pollora::testing::fourDFavourite("0" + std::to_string(100 + i)));
   }
   return list.dump();
 }
