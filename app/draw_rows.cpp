@@ -37,8 +37,8 @@ struct FourLineColumn {
   float dateSize;       // the date's label and the date
   engine::Color value;  // the draw number and the date
 };
-void addFourLineColumn(const AppContext& ctx, Group& row, Record draw,
-                       const FourLineColumn& c, float width) {
+void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const FourLineColumn& c,
+                       float width) {
   Text* column[4] = {
       &addText(
           ctx, row,
@@ -80,41 +80,40 @@ void setLit(RowNumber& number, bool lit) {
   if (number.text) number.text->alpha = a;
 }
 
-TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw,
-                   const TotoRowSpec& spec) {
+TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRowSpec& layout) {
   TotoRow out;
-  addDivider(row, spec.width, spec.height);
-  const bool below = spec.additional == AdditionalBall::BelowSixth;
-  const float lastX = spec.width - spec.rightInset - kMargin - spec.ballSize / 2;
-  const float firstX = lastX - (below ? 5 : 6) * spec.spacing;
-  const float columnWidth = firstX - spec.ballSize / 2 - 2 * kMargin;
+  addDivider(row, layout.width, layout.height);
+  const bool below = layout.additional == AdditionalBall::BelowSixth;
+  const float lastX = layout.width - layout.rightInset - kMargin - layout.ballSize / 2;
+  const float firstX = lastX - (below ? 5 : 6) * layout.spacing;
+  const float columnWidth = firstX - layout.ballSize / 2 - 2 * kMargin;
   // The balls a little above the middle, so the date line clears them.
-  const float y = spec.height / 2 - 4;
+  const float y = layout.height / 2 - 4;
   // The date line stands below the balls' bottom edge, so it may run on beneath them; with the
   // additional ball below the sixth, up to that ball.
-  const float dateWidth =
-      below ? lastX - spec.ballSize / 2 - 3 * kMargin : spec.width - spec.rightInset - 2 * kMargin;
+  const float dateWidth = below ? lastX - layout.ballSize / 2 - 3 * kMargin
+                                : layout.width - layout.rightInset - 2 * kMargin;
   // The three lines of the left column; with the balls in two halves, the first and the last
   // line level with them.
-  const float lines[3] = {below ? spec.height / 4 : y - 13, below ? spec.height / 2 : y,
-                          below ? spec.height * 3 / 4 : y + 19};
+  const float lines[3] = {below ? layout.height / 4 : y - 13, below ? layout.height / 2 : y,
+                          below ? layout.height * 3 / 4 : y + 19};
 
   Text* column[3] = {
       &addText(ctx, row,
                {.name = "draw_label",
-                .size = spec.labelSize,
+                .size = layout.labelSize,
                 .at = {kMargin, lines[0]},
                 .text = ctx.text("Draw Number:")}),
       &addText(ctx, row,
                {.name = "draw_no",
-                .size = spec.drawNoSize,
+                .size = layout.drawNoSize,
                 .at = {kMargin, lines[1]},
                 .weight = FontWeight::Regular,
                 .text = displayText(draw, "draw_no")}),
       // The label and the date in one text, with nothing between them.
       &addText(ctx, row,
                {.name = "draw_date",
-                .size = spec.labelSize,
+                .size = layout.labelSize,
                 .at = {kMargin, lines[2]},
                 .text = ctx.text("Draw Date:") + displayText(draw, "draw_date")}),
   };
@@ -125,17 +124,17 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw,
   for (int i = 0; i < 7; ++i) {
     const std::string key = totoKey(i + 1);
     const bool additional = i == 6;
-    float x = firstX + spec.spacing * static_cast<float>(i), ballY = y;
+    float x = firstX + layout.spacing * static_cast<float>(i), ballY = y;
     if (below) {
       x = additional ? lastX : x;
-      ballY = spec.height * (additional ? 0.75f : 0.25f);
+      ballY = layout.height * (additional ? 0.75f : 0.25f);
     }
-    const float size =
-        additional && spec.additionalNumberSize > 0 ? spec.additionalNumberSize : spec.numberSize;
+    const float size = additional && layout.additionalNumberSize > 0 ? layout.additionalNumberSize
+                                                                     : layout.numberSize;
     out.numbers[i] = addBall(
-        ctx, row, additional ? "images/blue_circle.png" : "images/red_circle.png", spec.ballSize, x,
-        ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
-        spec.numbers);
+        ctx, row, additional ? "images/blue_circle.png" : "images/red_circle.png", layout.ballSize,
+        x, ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
+        layout.numbers);
   }
   return out;
 }
@@ -144,8 +143,7 @@ void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
   for (size_t i = 0; i < row.numbers.size(); ++i) setLit(row.numbers[i], lit[i]);
 }
 
-FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw,
-                  const FourDRowSpec& spec) {
+FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRowSpec& layout) {
   static const char* const kBalls[3] = {"images/red_circle.png", "images/yellow_circle.png",
                                         "images/green_circle.png"};
   static const char* const kPrizeLabels[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
@@ -154,13 +152,13 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw,
   constexpr float kLabelColumn = 76;  // "Starter" and "Consolation" before their numbers
 
   FourDRow out;
-  addDivider(row, spec.width, k4dRowHeight);
-  const float thirdX = spec.width - kMargin - kBallSpacing / 2;
+  addDivider(row, layout.width, k4dRowHeight);
+  const float thirdX = layout.width - kMargin - kBallSpacing / 2;
   const float firstX = thirdX - 2 * kBallSpacing;
   const float columnWidth = firstX - kBallSpacing / 2 - 2 * kMargin;
 
   addFourLineColumn(ctx, row, draw,
-                    {.lines = {10, 25, 40, 54}, .dateSize = 12, .value = spec.drawColor},
+                    {.lines = {10, 25, 40, 54}, .dateSize = 12, .value = layout.drawColor},
                     columnWidth);
 
   // The three prize balls, each under its label.
@@ -179,20 +177,20 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw,
                               .color = colors::kWhite,
                               .anchorX = 0.5f,
                               .text = displayText(draw, field)},
-                             spec.numbers);
+                             layout.numbers);
   }
 
   // Starters, then consolations: a label and two lines of five at equal spacing.
   const float numbersLeft = kMargin + kLabelColumn;
-  const float column5 = (spec.width - numbersLeft - kMargin) / 5;
+  const float column5 = (layout.width - numbersLeft - kMargin) / 5;
   struct Group10 {
     const char* label;
     const char* labelName;
     engine::Color color;
     float y;
     size_t first;  // its first field in k4dPrizeFields
-  } groups[2] = {{"Starter Prizes", "starter_label", spec.starterColor, 67, 3},
-                 {"Consolation Prizes", "cons_label", spec.consColor, 97, 13}};
+  } groups[2] = {{"Starter Prizes", "starter_label", layout.starterColor, 67, 3},
+                 {"Consolation Prizes", "cons_label", layout.consColor, 97, 13}};
   for (const Group10& g : groups) {
     Text& label = addText(
         ctx, row,
@@ -210,7 +208,7 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw,
                          .anchorX = 0.5f,
                          .text = displayText(draw, field)});
       fitWidth(*n.text, column5 - 2);
-      setLit(n, spec.numbers == Numbers::Shown);
+      setLit(n, layout.numbers == Numbers::Shown);
       out.numbers[g.first + k] = n;
     }
   }

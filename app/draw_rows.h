@@ -54,7 +54,7 @@ struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7
 };
 TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, Record draw,
-                   const TotoRowSpec& spec);
+                   const TotoRowSpec& layout);
 // Lights the numbers marked in `lit` (no1 to no7), dims the others.
 void lightToto(TotoRow& row, const std::array<bool, 7>& lit);
 
@@ -75,7 +75,7 @@ struct FourDRow {
 };
 inline constexpr float k4dRowHeight = 120;
 FourDRow add4dRow(const AppContext& ctx, engine::Group& row, Record draw,
-                  const FourDRowSpec& spec);
+                  const FourDRowSpec& layout);
 // Lights the number of prize field `field` ("prize2", "starter3" ...) and dims the others.
 void light4d(FourDRow& row, std::string_view field);
 
@@ -85,7 +85,6 @@ void light4d(FourDRow& row, std::string_view field);
 // are named "draw_label", "draw_no", "date_label", "draw_date", "prize_label1" to
 // "prize_label3", "prize1" to "prize3" and "prize_amt1" to "prize_amt3".
 inline constexpr float kSweepRowHeight = 60;
-void addSweepRow(const AppContext& ctx, engine::Group& row, Record draw,
-                 float width);
+void addSweepRow(const AppContext& ctx, engine::Group& row, Record draw, float width);
 
 }  // namespace pollora

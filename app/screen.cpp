@@ -4,14 +4,14 @@
 
 namespace pollora {
 
-engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& spec) {
-  const std::string& font = spec.weight == engine::FontWeight::Bold ? ctx.fontBold : ctx.font;
-  auto& t = parent.add<engine::Text>(
-      ctx.fonts, spec.text,
-      engine::TextStyle{font, spec.size, spec.color, engine::TextAlign::Left, 0, spec.weight});
-  t.name = spec.name;
-  t.setAnchor(spec.anchorX, 0.5f);
-  t.setPosition(spec.at.x, spec.at.y);
+engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& layout) {
+  const std::string& font = layout.weight == engine::FontWeight::Bold ? ctx.fontBold : ctx.font;
+  auto& t = parent.add<engine::Text>(ctx.fonts, layout.text,
+                                     engine::TextStyle{font, layout.size, layout.color,
+                                                       engine::TextAlign::Left, 0, layout.weight});
+  t.name = layout.name;
+  t.setAnchor(layout.anchorX, 0.5f);
+  t.setPosition(layout.at.x, layout.at.y);
   return t;
 }
 

@@ -46,8 +46,8 @@ struct TitleBand {
   engine::Color color = colors::kWhite;
 };
 
-// A text node on `parent`, in the app's fonts, vertically centred on `spec.at`.
-engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& spec);
+// A text node on `parent`, in the app's fonts, vertically centred on `layout.at`.
+engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSpec& layout);
 
 // The base of the app's screens and overlays: the context and what every screen lays out by.
 // The composer discards a screen when it is left (the registry turns recycling on) and builds it
@@ -63,8 +63,8 @@ class Screen : public engine::Scene {
   ContentBox content() const;
   float width() const { return ctx.metrics.W; }
 
-  engine::Text& addText(engine::Group& parent, const TextSpec& spec) {
-    return pollora::addText(ctx, parent, spec);
+  engine::Text& addText(engine::Group& parent, const TextSpec& layout) {
+    return pollora::addText(ctx, parent, layout);
   }
   // The title band on the screen's view; returns the title text (named "title").
   engine::Text& addTitleBand(const TitleBand& band);

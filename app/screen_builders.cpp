@@ -11,14 +11,14 @@ const char* const kPlates[3] = {"images/orange_bg.png", "images/yellow_bg.png",
                                 "images/purple_bg.png"};
 }  // namespace
 
-Group& addPanel(Group& parent, const PanelSpec& spec) {
+Group& addPanel(Group& parent, const PanelSpec& layout) {
   auto& panel = parent.add<Group>();
-  panel.name = spec.name;
-  panel.setPosition(spec.topLeft.x, spec.topLeft.y);
-  auto& frame = panel.add<engine::Rect>(spec.width, spec.height, spec.cornerRadius);
+  panel.name = layout.name;
+  panel.setPosition(layout.topLeft.x, layout.topLeft.y);
+  auto& frame = panel.add<engine::Rect>(layout.width, layout.height, layout.cornerRadius);
   frame.setAnchor(0, 0);
   frame.fill = colors::kWhite;
-  frame.stroke = spec.border;
+  frame.stroke = layout.border;
   frame.strokeWidth = 2;
   return panel;
 }
@@ -29,19 +29,19 @@ engine::Image& addLogo(Group& panel, const std::string& image, float centreY) {
   return logo;
 }
 
-std::vector<Ball> addBallRow(const AppContext& ctx, Group& parent, const BallRowSpec& spec) {
+std::vector<Ball> addBallRow(const AppContext& ctx, Group& parent, const BallRowSpec& layout) {
   std::vector<Ball> balls;
-  const int count = spec.red + (spec.additional ? 1 : 0);
+  const int count = layout.red + (layout.additional ? 1 : 0);
   for (int i = 0; i < count; ++i) {
-    const float x = spec.firstX + spec.spacing * static_cast<float>(i);
-    auto& ball =
-        parent.add<engine::Image>(i < spec.red ? "images/red_circle.png" : "images/blue_circle.png",
-                                  spec.ballSize, spec.ballSize);
-    ball.setPosition(x, spec.y);
+    const float x = layout.firstX + layout.spacing * static_cast<float>(i);
+    auto& ball = parent.add<engine::Image>(
+        i < layout.red ? "images/red_circle.png" : "images/blue_circle.png", layout.ballSize,
+        layout.ballSize);
+    ball.setPosition(x, layout.y);
     Text& number = addText(ctx, parent,
-                           {.name = spec.namePrefix + std::to_string(i + 1),
-                            .size = spec.numberSize,
-                            .at = {x, spec.y},
+                           {.name = layout.namePrefix + std::to_string(i + 1),
+                            .size = layout.numberSize,
+                            .at = {x, layout.y},
                             .anchorX = 0.5f});
     balls.push_back({&ball, &number});
   }
@@ -49,25 +49,25 @@ std::vector<Ball> addBallRow(const AppContext& ctx, Group& parent, const BallRow
 }
 
 std::array<PrizePlate, 3> addPrizePlates(const AppContext& ctx, Group& parent,
-                                         const PrizePlatesSpec& spec) {
+                                         const PrizePlatesSpec& layout) {
   std::array<PrizePlate, 3> plates;
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    const float x = spec.lastX - spec.spacing * static_cast<float>(2 - i);
+    const float x = layout.lastX - layout.spacing * static_cast<float>(2 - i);
     PrizePlate& p = plates[i];
     p.x = x;
     p.label = &addText(ctx, parent,
-                       {.name = spec.namePrefix + "_label" + n,
-                        .size = spec.labelSize,
-                        .at = {x, spec.labelY},
+                       {.name = layout.namePrefix + "_label" + n,
+                        .size = layout.labelSize,
+                        .at = {x, layout.labelY},
                         .anchorX = 0.5f,
                         .text = ctx.text(kPrizeKeys[i])});
-    parent.add<engine::Image>(kPlates[i], 62, 29).setPosition(x, spec.plateY);
+    parent.add<engine::Image>(kPlates[i], 62, 29).setPosition(x, layout.plateY);
     p.number = &addText(ctx, parent,
-                        {.name = spec.namePrefix + "_prize" + n,
-                         .size = spec.numberSize,
+                        {.name = layout.namePrefix + "_prize" + n,
+                         .size = layout.numberSize,
                          .color = colors::kWhite,
-                         .at = {x, spec.plateY},
+                         .at = {x, layout.plateY},
                          .anchorX = 0.5f});
   }
   return plates;

@@ -18,7 +18,7 @@ struct PanelSpec {
   engine::Color border = colors::kBlack;
   float cornerRadius = 4;
 };
-engine::Group& addPanel(engine::Group& parent, const PanelSpec& spec);
+engine::Group& addPanel(engine::Group& parent, const PanelSpec& layout);
 
 // A game logo, 70 x 50, at the left edge of a panel, centred at `centreY`.
 engine::Image& addLogo(engine::Group& panel, const std::string& image, float centreY);
@@ -39,7 +39,8 @@ struct Ball {
   engine::Image* image = nullptr;
   engine::Text* number = nullptr;
 };
-std::vector<Ball> addBallRow(const AppContext& ctx, engine::Group& parent, const BallRowSpec& spec);
+std::vector<Ball> addBallRow(const AppContext& ctx, engine::Group& parent,
+                             const BallRowSpec& layout);
 
 // The three prize plates of a panel (orange, yellow, purple for the 1st, 2nd and 3rd prize),
 // `spacing` apart and the last centred at `lastX`, each with its label above it. Texts are named
@@ -57,7 +58,7 @@ struct PrizePlate {
   engine::Text* number = nullptr;
 };
 std::array<PrizePlate, 3> addPrizePlates(const AppContext& ctx, engine::Group& parent,
-                                         const PrizePlatesSpec& spec);
+                                         const PrizePlatesSpec& layout);
 
 // A draw's number and date at the top of a panel: the number at the left edge, the date (red)
 // from the horizontal centre. Until filled they show their labels alone.
