@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,11 +50,18 @@ class SdlRenderer : public engine::Renderer {
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
 
  private:
+  struct Level {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // premultiplied ARGB
+  };
   struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
     SDL_Surface* pixels = nullptr;  // software renderer: the source of scaled copies
+    // Screen pixels: the image premultiplied and halved again and again, made as turned copies
+    // are drawn, so that a small copy samples a source about its own size.
+    std::shared_ptr<std::vector<Level>> levels;
   };
   struct Scaled {
     SDL_Texture* texture = nullptr;
@@ -72,6 +80,12 @@ class SdlRenderer : public engine::Renderer {
   const Scaled& scaledTexture(const Texture& t, int w, int h);
   // Blends `src` (ARGB, straight alpha) at (x, y) into the screen's pixels, within the clip.
   void blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha);
+  // The level of `t` at least `w` x `h` pixels, or the image itself; null without pixels.
+  const Level* levelFor(const Texture& t, float w, float h);
+  // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
+  // copy's box is mapped back into the image and sampled.
+  void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
+                   engine::BlendMode blend);
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
                    SDL_Color tint, engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
