@@ -74,6 +74,10 @@ const struct {
 } kScreens[] = {
     {"latest", "scr_home"},
     {"history", "scr_drawhistory"},
+    {"checking", "scr_checking_draw"},
+    {"analysis", "scr_analyst1"},
+    {"favourites", "scr_favourite"},
+    {"hot-cold", "scr_freq_numbers"},
 };
 
 const char* const kDevices[] = {"iphone-classic", "iphone-tall"};
