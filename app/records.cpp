@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -288,6 +289,103 @@ bool validValue(ondemand::value v, bool escapes) {
   return false;
 }
 
+// The common shape of a stored list, indexed in one pass without a parser: an array of flat
+// objects whose values are texts without escapes, whole numbers of up to 18 digits, true, false
+// or null. Anything else is left to the full validation, so this pass only ever accepts what
+// the parser would; it never rejects. The padding's zeros end every loop at the end.
+bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+const char* skipSpaces(const char* p) {
+  while (isSpace(*p)) ++p;
+  return p;
+}
+
+// Past the text whose opening quote is at `p`, or nullptr for an escape or a control character.
+// Eight bytes at a time: the padding's zeros stop the reading ahead.
+const char* pastPlainText(const char* p) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (++p;; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == '"') return p + 1;
+      if (c < 0x20 || c == '\\') return nullptr;
+    }
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (++p;; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    // The lowest byte flagged by each test is exact, so the lowest flag of all is.
+    const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+    const uint64_t stop =
+        ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w);
+    if (const uint64_t flags = stop & kHighs) {
+      p += std::countr_zero(flags) / 8;
+      return *p == '"' ? p + 1 : nullptr;
+    }
+  }
+}
+
+const char* pastPlainValue(const char* p) {
+  switch (*p) {
+    case '"':
+      return pastPlainText(p);
+    case 't':
+      return std::memcmp(p, "true", 4) == 0 ? p + 4 : nullptr;
+    case 'f':
+      return std::memcmp(p, "false", 5) == 0 ? p + 5 : nullptr;
+    case 'n':
+      return std::memcmp(p, "null", 4) == 0 ? p + 4 : nullptr;
+    default: {
+      const char* digits = p + (*p == '-');
+      const char* q = digits;
+      while (*q >= '0' && *q <= '9') ++q;
+      const auto n = q - digits;
+      // 18 digits always fit a 64-bit integer; a leading zero, a fraction or an exponent is
+      // for the parser to judge.
+      if (n == 0 || n > 18 || (*digits == '0' && n > 1) || *q == '.' || *q == 'e' || *q == 'E')
+        return nullptr;
+      return q;
+    }
+  }
+}
+
+// Fills the index and gives true when the bytes have the common shape; false leaves the
+// judgement to the parser.
+bool indexPlainList(const char* base, size_t size, std::vector<uint32_t>& fields,
+                    std::vector<uint32_t>& firstField) {
+  const char* p = skipSpaces(base);
+  if (*p != '[') return false;
+  p = skipSpaces(p + 1);
+  if (*p != ']') {
+    while (true) {
+      if (*p != '{') return false;
+      firstField.push_back(static_cast<uint32_t>(fields.size()));
+      p = skipSpaces(p + 1);
+      if (*p != '}') {
+        while (true) {
+          if (*p != '"') return false;
+          fields.push_back(static_cast<uint32_t>(p - base));
+          if (!(p = pastPlainText(p))) return false;
+          p = skipSpaces(p);
+          if (*p != ':') return false;
+          if (!(p = pastPlainValue(skipSpaces(p + 1)))) return false;
+          p = skipSpaces(p);
+          if (*p == '}') break;
+          if (*p != ',') return false;
+          p = skipSpaces(p + 1);
+        }
+      }
+      p = skipSpaces(p + 1);
+      if (*p == ']') break;
+      if (*p != ',') return false;
+      p = skipSpaces(p + 1);
+    }
+  }
+  return skipSpaces(p + 1) == base + size && simdjson::validate_utf8(base, size);
+}
+
 }  // namespace
 
 // Where a record's values are; reads them on demand.
@@ -323,10 +421,18 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   list->bytes_ = std::move(bytes);
   const char* base = list->bytes_.data();
   const size_t size = list->bytes_.size();
-  // Upper bounds (a field takes at least 4 bytes, a record 2), never reached by real lists, so
-  // the vectors are never copied as they grow; pages never written cost nothing.
-  list->fields_.reserve(size / 4 + 1);
-  list->firstField_.reserve(size / 2 + 2);
+  // About what real lists need (a field takes a dozen bytes or more, a record three dozen), so
+  // they are seldom copied as they grow. A tighter bound would reserve several times the bytes,
+  // and the heap hands freed memory back, so each list would fault in its pages anew.
+  list->fields_.reserve(size / 12 + 1);
+  list->firstField_.reserve(size / 36 + 2);
+
+  if (indexPlainList(base, size, list->fields_, list->firstField_)) {
+    list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
+    return list;
+  }
+  list->fields_.clear();
+  list->firstField_.clear();
 
   // Most lists hold no escape at all: then no text needs reading.
   const bool escapes = std::memchr(base, '\\', size) != nullptr;

@@ -6,6 +6,8 @@
 namespace pollora {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(RecordList, AcceptsOnlyArraysOfObjects) {
   EXPECT_NE(RecordList::parse("[]"), nullptr);
   EXPECT_EQ(RecordList::parse("[]")->size(), 0u);
@@ -166,6 +168,34 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
       "[{\"a\":[\"x\":1]}]",
       "[{\"a\":\"x\"]",
       "[{\"a\":{\"b\":\"x\" 1}}]",
+      // Where the common shape ends and the full check takes over:
+      "[ ]",
+      "[{ },{}]",
+      "[{\"a\":-0,\"b\":0,\"c\":-7,\"d\":123456789012345678,\"e\":1234567890123456789}]",
+      "[{\"a\":-}]",
+      "[{\"a\":00}]",
+      "[{\"a\":-01}]",
+      "[{\"a\":1e5,\"b\":-2.5}]",
+      "[{\"a\":truex}]",
+      "[{\"a\":true1}]",
+      "[{\"a\":nulll}]",
+      "[{\"a\":false,\"b\":null,\"c\":true}]",
+      "[{\"a\":1}]x",
+      "[{\"a\":\"x\"}",
+      "[{\"a\":\"x\"}]]",
+      "[{\"a\":\"\x7f\"}]",
+      "[{\"a\":\"\xc3\"}]",
+      "[{\"a\":\"x\x1fy\"}]",
+      "[{\"\x1f\":1}]",
+      "[{\"a\":\"x\\\"y\"}]",
+      "[{\"a\":\"x\" , \"b\" : 1 }\t,\n{\"c\":\"\"}]\r\n",
+      "[{\"a\":\"x\"}]\v",
+      // Texts of every length around eight bytes, and their ends at every place in a word.
+      R"([{"":"1","k":"12","ke":"123","key":"1234567","key4":"12345678","key45":"123456789",)"
+      R"("key456":"1234567890123456","key4567":"12345678901234567","key45678":""}])",
+      "[{\"a\":\"x\"}]\0"s,
+      "[{\"a\":\"x\0y\"}]"s,
+      "[{\"a\0\":1}]"s,
   };
   for (const std::string& text : docs) {
     const auto list = RecordList::parse(text);
