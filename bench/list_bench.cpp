@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,29 +47,38 @@ size_t statusKb(const char* field) {
   return 0;
 }
 
-// The resident memory that `work` adds at its peak, measured in a child process so that what
-// earlier iterations freed cannot hide it: the child resets its high-water mark, runs `work`
-// (which keeps what it made until it returns) and reports the mark less what it started with.
-double peakAddedBytes(const std::function<void()>& work) {
+// What `work` costs the first time, in fresh memory, as at start-up: measured in a child process
+// so that what earlier iterations freed cannot hide it. The child gives back what the parent
+// freed, resets its high-water mark, runs `work` (which keeps what it made until it returns) and
+// reports the time and the mark less what it started with.
+struct ColdRun {
+  double ms = -1, addedBytes = -1;
+};
+
+ColdRun coldRun(const std::function<void()>& work) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    malloc_trim(0);  // what the parent freed goes back, so that new memory shows as new
+    malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const size_t before = statusKb("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
     work();
-    const double added = (static_cast<double>(statusKb("VmHWM")) - before) * 1024;
-    [[maybe_unused]] auto n = write(fds[1], &added, sizeof added);
+    ColdRun run;
+    run.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.addedBytes = (static_cast<double>(statusKb("VmHWM")) - before) * 1024;
+    [[maybe_unused]] auto n = write(fds[1], &run, sizeof run);
     _exit(0);
   }
   close(fds[1]);
-  double added = -1;
-  if (read(fds[0], &added, sizeof added) != sizeof added) added = -1;
+  ColdRun run;
+  if (read(fds[0], &run, sizeof run) != sizeof run) run = {};
   close(fds[0]);
   waitpid(pid, nullptr, 0);
-  return added;
+  return run;
 }
 
 double jsonBytes(const fs::path& dir, const std::vector<std::string>& files) {
@@ -79,10 +90,15 @@ double jsonBytes(const fs::path& dir, const std::vector<std::string>& files) {
 void report(benchmark::State& state, const fs::path& dir, const std::vector<std::string>& files,
             const std::function<void()>& load) {
   const double json = jsonBytes(dir, files);
-  const double peak = peakAddedBytes(load);
+  // The median of a few first loads, each in a child of its own.
+  std::vector<ColdRun> runs;
+  for (int i = 0; i < 7; ++i) runs.push_back(coldRun(load));
+  std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+  const ColdRun& median = runs[runs.size() / 2];
   state.counters["json_bytes"] = json;
-  state.counters["peak_bytes"] = peak;
-  state.counters["peak_per_json"] = peak / json;
+  state.counters["peak_bytes"] = median.addedBytes;
+  state.counters["peak_per_json"] = median.addedBytes / json;
+  state.counters["first_load_ms"] = median.ms;
 }
 
 // The lists as the app reads them, kept until all are read.
