@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/app_context.h"
@@ -86,6 +90,76 @@ void BM_CheckingOpen(benchmark::State& state, const std::string& deviceName) {
   }
 }
 
+// The copies of one image a frame draws, with their maps; nothing is drawn.
+class CopiesOf : public engine::Renderer {
+ public:
+  struct Copy {
+    engine::Affine m;
+    engine::Vec2 size;
+    float alpha;
+    engine::BlendMode blend;
+  };
+  explicit CopiesOf(std::string path) : path_(std::move(path)) {}
+  std::vector<Copy> copies;
+
+  void beginFrame(engine::Color) override { copies.clear(); }
+  void rect(const engine::Affine&, engine::Vec2, float, engine::Color, engine::Color, float,
+            float) override {}
+  void image(const std::string& path, const engine::Affine& m, engine::Vec2 size, float alpha,
+             engine::BlendMode blend) override {
+    if (path == path_) copies.push_back({m, size, alpha, blend});
+  }
+  void text(const std::string&, const engine::TextStyle&, const engine::Affine&, engine::Vec2,
+            float) override {}
+  void pushClip(const engine::Affine&, engine::Vec2) override {}
+  void popClip() override {}
+  void endFrame() override {}
+
+ private:
+  std::string path_;
+};
+
+// How many pixels the stars of a frame reach: `covered`, the pixels of their boxes on screen;
+// `drawn`, those a star changes, found by drawing each star alone onto black.
+struct StarPixels {
+  double covered = 0, drawn = 0;
+};
+
+StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
+  CopiesOf stars(emitter.type.image);
+  c.app->stage().draw(stars);
+  SDL_Surface* s = c.screen.surface();
+  const SDL_Rect whole{0, 0, s->w, s->h};
+  SDL_FillRect(s, nullptr, 0xFF000000u);
+  const engine::Affine toPixels = c.renderer->mapping().contentToPixels();
+  StarPixels out;
+  for (const CopiesOf::Copy& copy : stars.copies) {
+    const engine::Affine px = toPixels * copy.m;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{copy.size.x, 0},
+                                      engine::Vec2{0, copy.size.y}, copy.size}) {
+      const engine::Vec2 p = px.apply(corner);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const SDL_Rect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                       static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&box, &whole, &r)) continue;
+    out.covered += static_cast<double>(r.w) * r.h;
+    c.renderer->image(emitter.type.image, copy.m, copy.size, copy.alpha, copy.blend);
+    SDL_RenderFlush(c.screen.renderer());
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = r.x; x < r.x + r.w; ++x) out.drawn += (row[x] & 0xFFFFFFu) != 0;
+    }
+    SDL_FillRect(s, &r, 0xFF000000u);
+  }
+  return out;
+}
+
 void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   c.app->composer().gotoScene("scr_checking_draw");
@@ -97,6 +171,15 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
       dynamic_cast<engine::Emitter*>(CheckingApp::find(c.app->stage().root(), "press_effect"));
   for (auto _ : state) c.frame();
   state.counters["particles"] = emitter ? static_cast<double>(emitter->particleCount()) : 0;
+  // In full screens' worth of pixels: what the stars' boxes span, and what they change.
+  if (emitter) {
+    const StarPixels stars = starPixels(c, *emitter);
+    const double screen = static_cast<double>(c.device.pixelWidth) * c.device.pixelHeight;
+    state.counters["covered_pixels"] = stars.covered;
+    state.counters["drawn_pixels"] = stars.drawn;
+    state.counters["covered_fills"] = stars.covered / screen;
+    state.counters["drawn_fills"] = stars.drawn / screen;
+  }
 }
 
 const bool kRegistered = [] {
