@@ -170,6 +170,8 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
   auto* emitter =
       dynamic_cast<engine::Emitter*>(CheckingApp::find(c.app->stage().root(), "press_effect"));
   for (auto _ : state) c.frame();
+  // What the renderer's own turned copies sampled of their boxes, in the last frame.
+  state.counters["visited_pixels"] = static_cast<double>(c.renderer->turnedCopies().visitedPixels);
   state.counters["particles"] = emitter ? static_cast<double>(emitter->particleCount()) : 0;
   // In full screens' worth of pixels: what the stars' boxes span, and what they change.
   if (emitter) {

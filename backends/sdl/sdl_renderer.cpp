@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "backends/sdl/image_variants.h"
+#include "backends/sdl/pixel_math.h"
+#include "backends/sdl/turned_copy.h"
 
 namespace backends::sdl {
 
@@ -114,7 +116,7 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
   t.h = s->h;
   if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (t.pixels && target_) t.levels = std::make_shared<std::vector<Level>>();
+  if (t.pixels && target_) t.levels = std::make_shared<std::vector<TexelLevel>>();
   SDL_FreeSurface(s);
   return t;
 }
@@ -141,23 +143,7 @@ const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, i
 }
 
 namespace {
-// x / 255 rounded, for x up to 255 * 255, in each 16-bit lane.
-inline uint32_t div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
-constexpr uint32_t kLanes = 0x00FF00FFu;
-
-// p + (q - p) * w / 256 in each 16-bit lane of two 8-bit values.
-inline uint32_t lerpLanes(uint32_t p, uint32_t q, uint32_t w) {
-  return ((p * (256 - w) + q * w) >> 8) & kLanes;
-}
-
-inline uint32_t div255Lanes(uint32_t x) {
-  x += 0x00800080u;
-  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
+using pixels::div255Lanes;
 
 // One pixel of straight-alpha `p` over the opaque `q`: each channel p * a + q * (255 - a), rounded.
 inline uint32_t over(uint32_t p, uint32_t q, uint8_t alpha) {
@@ -171,10 +157,7 @@ inline uint32_t over(uint32_t p, uint32_t q, uint8_t alpha) {
 }
 
 #if defined(__SSE2__)
-inline __m128i div255Epi16(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
+using pixels::div255Epi16;
 
 // Four pixels at once, by the same sums as over().
 inline __m128i over4(__m128i p, __m128i q, __m128i alpha) {
@@ -279,6 +262,7 @@ const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bo
 
 void SdlRenderer::beginFrame(Color background) {
   ++frame_;
+  turned_ = {};
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -494,137 +478,36 @@ void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fil
   }
 }
 
-const SdlRenderer::Level* SdlRenderer::levelFor(const Texture& t, float w, float h) {
+const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
   if (!t.pixels || !t.levels) return nullptr;
   auto& levels = *t.levels;
-  if (levels.empty()) {
-    Level l{t.pixels->w, t.pixels->h, {}};
-    l.px.resize(static_cast<size_t>(l.w) * l.h);
-    for (int y = 0; y < l.h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(t.pixels->pixels) + y * t.pixels->pitch);
-      for (int x = 0; x < l.w; ++x) {
-        const uint32_t p = row[x], a = p >> 24;
-        l.px[static_cast<size_t>(y) * l.w + x] = (a << 24) | div255Lanes((p & 0x00FF00FFu) * a) |
-                                                 (div255Lanes(((p >> 8) & 0xFFu) * a) << 8);
-      }
-    }
-    levels.push_back(std::move(l));
-  }
+  if (levels.empty()) levels.push_back(TexelLevel::premultiplied(*t.pixels));
   // Halved while the next level still has a texel for each pixel drawn.
   size_t k = 0;
   for (;; ++k) {
     if (k + 1 >= levels.size()) {
-      const Level& big = levels[k];
-      if (big.w / 2 < std::max(1.0f, w) || big.h / 2 < std::max(1.0f, h)) break;
-      // A box filter: each texel the mean of four.
-      Level l{big.w / 2, big.h / 2, {}};
-      l.px.resize(static_cast<size_t>(l.w) * l.h);
-      for (int y = 0; y < l.h; ++y)
-        for (int x = 0; x < l.w; ++x) {
-          const uint32_t* a = &big.px[static_cast<size_t>(2 * y) * big.w + 2 * x];
-          const uint32_t* b = a + big.w;
-          uint32_t out = 0;
-          for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t sum = ((a[0] >> shift) & 0xFF) + ((a[1] >> shift) & 0xFF) +
-                                 ((b[0] >> shift) & 0xFF) + ((b[1] >> shift) & 0xFF);
-            out |= ((sum + 2) / 4) << shift;
-          }
-          l.px[static_cast<size_t>(y) * l.w + x] = out;
-        }
-      levels.push_back(std::move(l));
+      const TexelLevel& big = levels[k];
+      if (big.width() / 2 < std::max(1.0f, w) || big.height() / 2 < std::max(1.0f, h)) break;
+      levels.push_back(big.halved());
     }
-    const Level& next = levels[k + 1];
-    if (next.w < w || next.h < h) break;
+    const TexelLevel& next = levels[k + 1];
+    if (next.width() < w || next.height() < h) break;
   }
   return &levels[k];
 }
 
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
-  const Level* l = levelFor(t, w * m.scaleX(), h * m.scaleY());
+  const TexelLevel* l = levelFor(t, w * m.scaleX(), h * m.scaleY());
   if (!l) return;
-  // The copy's box on screen, within the clip.
-  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
-    const Vec2 p = m.apply(corner);
-    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  }
-  SDL_Rect bounds{0, 0, target_->w, target_->h};
-  if (!clips_.empty()) bounds = clips_.back();
-  const int left = std::max(bounds.x, static_cast<int>(std::floor(x0)));
-  const int top = std::max(bounds.y, static_cast<int>(std::floor(y0)));
-  const int right = std::min(bounds.x + bounds.w, static_cast<int>(std::ceil(x1)));
-  const int bottom = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(y1)));
-  if (left >= right || top >= bottom) return;
+  // What the renderer has queued is drawn first, beneath.
   SDL_RenderFlush(renderer_);
-  // Screen pixel centre to level texel coordinates, with texel centres on whole numbers.
-  const Affine inv = Affine::scale(l->w / w, l->h / h) * m.inverse();
-  const float du = inv.a, dv = inv.b;
-  const float lw = static_cast<float>(l->w), lh = static_cast<float>(l->h);
-  const int64_t lw16 = int64_t{l->w} << 16, lh16 = int64_t{l->h} << 16;
-  // The alpha and colour mods, as multipliers of premultiplied channels.
-  const bool plain = tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
-  const uint32_t ma = tint.a, mr = div255(uint32_t{tint.a} * tint.r),
-                 mg = div255(uint32_t{tint.a} * tint.g), mb = div255(uint32_t{tint.a} * tint.b);
-  const bool additive = blend == engine::BlendMode::Additive;
-  // Texels beyond the edge repeat it: the copy covers the pixels whose centres it holds.
-  auto texel = [l](int x, int y) -> uint32_t {
-    x = std::clamp(x, 0, l->w - 1);
-    y = std::clamp(y, 0, l->h - 1);
-    return l->px[static_cast<size_t>(y) * l->w + x];
-  };
-  for (int row = top; row < bottom; ++row) {
-    const float cy = row + 0.5f;
-    // Where along the row the centre maps inside the image: u and v are linear in x.
-    const float u0 = inv.a * (left + 0.5f) + inv.c * cy + inv.tx;
-    const float v0 = inv.b * (left + 0.5f) + inv.d * cy + inv.ty;
-    int from = left, to = right;
-    auto within = [&](float start, float step, float hi) {
-      if (step == 0) {
-        if (start < 0 || start >= hi) to = from;
-        return;
-      }
-      float a = -start / step, b = (hi - start) / step;
-      if (a > b) std::swap(a, b);
-      from = std::max(from, left + static_cast<int>(std::floor(a)));
-      to = std::min(to, left + static_cast<int>(std::ceil(b)) + 1);
-    };
-    within(u0, du, lw);
-    within(v0, dv, lh);
-    auto* d =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + row * target_->pitch);
-    // 16.16 fixed point along the row.
-    const int64_t du16 = std::llround(du * 65536.0f), dv16 = std::llround(dv * 65536.0f);
-    int64_t u16 = std::llround(u0 * 65536.0f) + du16 * (from - left);
-    int64_t v16 = std::llround(v0 * 65536.0f) + dv16 * (from - left);
-    for (int x = from; x < to; ++x, u16 += du16, v16 += dv16) {
-      if (u16 < 0 || v16 < 0 || u16 >= lw16 || v16 >= lh16) continue;
-      // Bilinear between the four texel centres around the pixel's.
-      const int64_t us = u16 - 32768, vs = v16 - 32768;
-      const int tx = static_cast<int>(us >> 16), ty = static_cast<int>(vs >> 16);
-      const uint32_t wx = static_cast<uint32_t>(us >> 8) & 0xFF;
-      const uint32_t wy = static_cast<uint32_t>(vs >> 8) & 0xFF;
-      const uint32_t p00 = texel(tx, ty), p10 = texel(tx + 1, ty), p01 = texel(tx, ty + 1),
-                     p11 = texel(tx + 1, ty + 1);
-      if ((p00 | p10 | p01 | p11) == 0) continue;
-      const uint32_t rb = lerpLanes(lerpLanes(p00 & kLanes, p10 & kLanes, wx),
-                                    lerpLanes(p01 & kLanes, p11 & kLanes, wx), wy);
-      const uint32_t ag = lerpLanes(lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, wx),
-                                    lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, wx), wy);
-      uint32_t sa = ag >> 16, sr = rb >> 16, sg = ag & 0xFF, sb = rb & 0xFF;
-      if (!plain) {
-        sa = div255(sa * ma), sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
-      }
-      if ((sa | sr | sg | sb) == 0) continue;
-      const uint32_t q = d[x];
-      uint32_t qr = (q >> 16) & 0xFF, qg = (q >> 8) & 0xFF, qb = q & 0xFF;
-      if (!additive)
-        qr = div255(qr * (255 - sa)), qg = div255(qg * (255 - sa)), qb = div255(qb * (255 - sa));
-      d[x] = 0xFF000000u | (std::min(255u, sr + qr) << 16) | (std::min(255u, sg + qg) << 8) |
-             std::min(255u, sb + qb);
-    }
-  }
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  const TurnedReach reach =
+      backends::sdl::blendTurned(*l, m, {w, h}, clip, *target_, tint, blend, TurnedPass::SkipClear);
+  ++turned_.copies;
+  turned_.boxPixels += reach.box;
+  turned_.visitedPixels += reach.visited;
 }
 
 void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,

@@ -11,6 +11,7 @@
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/software_screen.h"
+#include "backends/sdl/turned_copy.h"
 #include "engine/renderer.h"
 
 namespace backends::sdl {
@@ -49,11 +50,14 @@ class SdlRenderer : public engine::Renderer {
   std::filesystem::path imageFile(const std::string& path) const;
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
 
- private:
-  struct Level {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // premultiplied ARGB
+  // The turned copies sampled straight into a software screen's pixels since the frame began:
+  // how many, the pixels of their boxes within the clip, and the pixels they sampled.
+  struct TurnedCopies {
+    uint64_t copies = 0, boxPixels = 0, visitedPixels = 0;
   };
+  const TurnedCopies& turnedCopies() const { return turned_; }
+
+ private:
   struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -61,7 +65,7 @@ class SdlRenderer : public engine::Renderer {
     SDL_Surface* pixels = nullptr;  // software renderer: the source of scaled copies
     // Screen pixels: the image premultiplied and halved again and again, made as turned copies
     // are drawn, so that a small copy samples a source about its own size.
-    std::shared_ptr<std::vector<Level>> levels;
+    std::shared_ptr<std::vector<TexelLevel>> levels;
   };
   struct Scaled {
     SDL_Texture* texture = nullptr;
@@ -81,7 +85,7 @@ class SdlRenderer : public engine::Renderer {
   // Blends `src` (ARGB, straight alpha) at (x, y) into the screen's pixels, within the clip.
   void blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha);
   // The level of `t` at least `w` x `h` pixels, or the image itself; null without pixels.
-  const Level* levelFor(const Texture& t, float w, float h);
+  const TexelLevel* levelFor(const Texture& t, float w, float h);
   // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
   // copy's box is mapped back into the image and sampled.
   void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
@@ -109,6 +113,7 @@ class SdlRenderer : public engine::Renderer {
   SDL_Surface* target_ = nullptr;  // the software screen's pixels
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
+  TurnedCopies turned_;
 };
 
 }  // namespace backends::sdl

@@ -1,0 +1,385 @@
+#include "backends/sdl/turned_copy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "backends/sdl/pixel_math.h"
+
+namespace backends::sdl {
+
+using engine::Affine;
+using engine::Vec2;
+using pixels::div255;
+using pixels::div255Lanes;
+using pixels::kLanes;
+using pixels::lerpLanes;
+
+TexelLevel::TexelLevel(int w, int h)
+    : w_(w), h_(h), px_(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2)) {}
+
+TexelLevel TexelLevel::premultiplied(const SDL_Surface& s) {
+  TexelLevel l(s.w, s.h);
+  for (int y = 0; y < l.h_; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
+    for (int x = 0; x < l.w_; ++x) {
+      const uint32_t p = row[x], a = p >> 24;
+      l.texel(x, y) =
+          (a << 24) | div255Lanes((p & kLanes) * a) | (div255Lanes(((p >> 8) & 0xFFu) * a) << 8);
+    }
+  }
+  l.finish();
+  return l;
+}
+
+TexelLevel TexelLevel::halved() const {
+  TexelLevel l(std::max(1, w_ / 2), std::max(1, h_ / 2));
+  for (int y = 0; y < l.h_; ++y)
+    for (int x = 0; x < l.w_; ++x) {
+      // A box filter over the four texels beneath; a side of one texel repeats it.
+      const int x0 = std::min(2 * x, w_ - 1), x1 = std::min(2 * x + 1, w_ - 1);
+      const int y0 = std::min(2 * y, h_ - 1), y1 = std::min(2 * y + 1, h_ - 1);
+      const uint32_t four[4] = {*at(x0, y0), *at(x1, y0), *at(x0, y1), *at(x1, y1)};
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sum = 0;
+        for (const uint32_t t : four) sum += (t >> shift) & 0xFF;
+        out |= ((sum + 2) / 4) << shift;
+      }
+      l.texel(x, y) = out;
+    }
+  l.finish();
+  return l;
+}
+
+void TexelLevel::finish() {
+  if (w_ <= 0 || h_ <= 0) return;
+  for (int x = 0; x < w_; ++x) texel(x, -1) = *at(x, 0), texel(x, h_) = *at(x, h_ - 1);
+  for (int y = -1; y <= h_; ++y) texel(-1, y) = *at(0, y), texel(w_, y) = *at(w_ - 1, y);
+
+  bw_ = (w_ + kBlock - 1) / kBlock;
+  const int bh = (h_ + kBlock - 1) / kBlock;
+  const size_t stride = static_cast<size_t>(bw_) + 1;
+  sums_.assign(stride * (static_cast<size_t>(bh) + 1), 0);
+  std::vector<uint8_t> held(static_cast<size_t>(bw_) * bh, 0);
+  int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x)
+      if (*at(x, y) != 0) {
+        held[static_cast<size_t>(y / kBlock) * bw_ + x / kBlock] = 1;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 >= 0) lit_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  for (int by = 0; by < bh; ++by)
+    for (int bx = 0; bx < bw_; ++bx)
+      sums_[(by + 1) * stride + bx + 1] = held[static_cast<size_t>(by) * bw_ + bx] +
+                                          sums_[by * stride + bx + 1] +
+                                          sums_[(by + 1) * stride + bx] - sums_[by * stride + bx];
+}
+
+bool TexelLevel::clear(int x0, int y0, int x1, int y1) const {
+  const size_t stride = static_cast<size_t>(bw_) + 1;
+  const auto block = [](int t) { return static_cast<size_t>(static_cast<unsigned>(t) / kBlock); };
+  const size_t bx0 = block(x0), by0 = block(y0), bx1 = block(x1) + 1, by1 = block(y1) + 1;
+  return sums_[by1 * stride + bx1] - sums_[by0 * stride + bx1] - sums_[by1 * stride + bx0] +
+             sums_[by0 * stride + bx0] ==
+         0;
+}
+
+namespace {
+
+// Pixels along a row whose samples are checked for clear texels at once.
+constexpr int kRun = 16;
+
+// The alpha and colour mods as multipliers of premultiplied channels, and the blend.
+struct Mods {
+  bool plain, additive;
+  uint32_t a, r, g, b;
+};
+
+// Bilinear between four premultiplied texels (top left, top right, bottom left, bottom right),
+// tinted, onto the opaque pixel `d`.
+inline void blendSample(uint32_t& d, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
+                        uint32_t wx, uint32_t wy, const Mods& k) {
+  if ((p00 | p10 | p01 | p11) == 0) return;
+  const uint32_t rb = lerpLanes(lerpLanes(p00 & kLanes, p10 & kLanes, wx),
+                                lerpLanes(p01 & kLanes, p11 & kLanes, wx), wy);
+  const uint32_t ag = lerpLanes(lerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, wx),
+                                lerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, wx), wy);
+  uint32_t sa = ag >> 16, sr = rb >> 16, sg = ag & 0xFF, sb = rb & 0xFF;
+  if (!k.plain)
+    sa = div255(sa * k.a), sr = div255(sr * k.r), sg = div255(sg * k.g), sb = div255(sb * k.b);
+  if ((sa | sr | sg | sb) == 0) return;
+  const uint32_t q = d;
+  uint32_t qr = (q >> 16) & 0xFF, qg = (q >> 8) & 0xFF, qb = q & 0xFF;
+  if (!k.additive)
+    qr = div255(qr * (255 - sa)), qg = div255(qg * (255 - sa)), qb = div255(qb * (255 - sa));
+  d = 0xFF000000u | (std::min(255u, sr + qr) << 16) | (std::min(255u, sg + qg) << 8) |
+      std::min(255u, sb + qb);
+}
+
+// Where the pixel at 16.16 texel coordinates (u16, v16) samples: the top left of its 2 x 2 and
+// the weights of the right column and the bottom row.
+struct Sample {
+  int x, y;
+  uint32_t wx, wy;
+};
+inline Sample sampleAt(int64_t u16, int64_t v16) {
+  // Texel centres lie half a texel in.
+  const int64_t us = u16 - 32768, vs = v16 - 32768;
+  return {static_cast<int>(us >> 16), static_cast<int>(vs >> 16),
+          static_cast<uint32_t>(us >> 8) & 0xFF, static_cast<uint32_t>(vs >> 8) & 0xFF};
+}
+
+// The plain path: `n` pixels from (u16, v16), stepped by (du16, dv16); pixels whose centres fall
+// outside the level are left, texels beyond its edge repeat it.
+void runPlain(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16, int64_t du16,
+              int64_t dv16, const Mods& k) {
+  const int w = l.width(), h = l.height();
+  const int64_t lw16 = int64_t{w} << 16, lh16 = int64_t{h} << 16;
+  auto texel = [&](int x, int y) {
+    return *l.at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+  };
+  for (int i = 0; i < n; ++i, u16 += du16, v16 += dv16) {
+    if (u16 < 0 || v16 < 0 || u16 >= lw16 || v16 >= lh16) continue;
+    const Sample s = sampleAt(u16, v16);
+    blendSample(d[i], texel(s.x, s.y), texel(s.x + 1, s.y), texel(s.x, s.y + 1),
+                texel(s.x + 1, s.y + 1), s.wx, s.wy, k);
+  }
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit lanes of w, for each weight w from 0 to 256.
+struct alignas(16) Lanes {
+  uint16_t v[8];
+};
+constexpr auto kWeights = [] {
+  std::array<Lanes, 257> t{};
+  for (uint16_t w = 0; w <= 256; ++w)
+    for (uint16_t& lane : t[w].v) lane = w;
+  return t;
+}();
+
+inline __m128i weight(uint32_t w) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kWeights[w].v));
+}
+
+// The 2 x 2 texels from `p` (rows `stride` apart): top left, bottom left, top right, bottom right.
+inline __m128i quadAt(const uint32_t* p, int stride) {
+  return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)));
+}
+
+inline bool clearQuad(__m128i quad) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(quad, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// A quad mixed across by wx, as lerpLanes does: the top row's four channels in the low half, the
+// bottom row's in the high half.
+inline __m128i across(__m128i quad, uint32_t wx) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(quad, zero), weight(256 - wx)),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(quad, zero), weight(wx))),
+      8);
+}
+
+// Two samples (their top rows in `top`, bottom rows in `bottom`, a pixel a half) mixed down by
+// their weights, tinted and blended onto the two opaque pixels in the low half of `q`, by the
+// sums of blendSample.
+inline __m128i blendTwo(__m128i top, __m128i bottom, __m128i wy, __m128i wyTop, __m128i q,
+                        __m128i mods, const Mods& k) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i s =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wyTop), _mm_mullo_epi16(bottom, wy)), 8);
+  if (!k.plain) s = pixels::div255Epi16(_mm_mullo_epi16(s, mods));
+  q = _mm_unpacklo_epi8(q, zero);
+  if (!k.additive) {
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                           _MM_SHUFFLE(3, 3, 3, 3));
+    q = pixels::div255Epi16(_mm_mullo_epi16(q, _mm_sub_epi16(_mm_set1_epi16(255), sa)));
+  }
+  // A clear sample leaves its pixel as it was: div255(q * 255) == q.
+  return _mm_or_si128(_mm_packus_epi16(_mm_add_epi16(q, s), zero),
+                      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+inline __m128i modsOf(const Mods& k) {
+  const auto b = static_cast<int16_t>(k.b), g = static_cast<int16_t>(k.g),
+             r = static_cast<int16_t>(k.r), a = static_cast<int16_t>(k.a);
+  return _mm_setr_epi16(b, g, r, a, b, g, r, a);
+}
+#endif
+
+// One pixel sampled at `s`, its 2 x 2 within the level's border.
+inline void blendOne(const TexelLevel& l, uint32_t& d, Sample s, const Mods& k) {
+  const uint32_t* p = l.at(s.x, s.y);
+  const int stride = l.stride();
+#if defined(__SSE2__)
+  const __m128i quad = quadAt(p, stride);
+  if (clearQuad(quad)) return;
+  const __m128i h = across(quad, s.wx);
+  d = static_cast<uint32_t>(
+      _mm_cvtsi128_si32(blendTwo(h, _mm_srli_si128(h, 8), weight(s.wy), weight(256 - s.wy),
+                                 _mm_cvtsi32_si128(static_cast<int>(d)), modsOf(k), k)));
+#else
+  blendSample(d, p[0], p[1], p[stride], p[stride + 1], s.wx, s.wy, k);
+#endif
+}
+
+// As runPlain, for a run whose every pixel centre lies within the level.
+void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16, int64_t du16,
+               int64_t dv16, const Mods& k) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two pixels at once, each one's channels side by side.
+  const int stride = l.stride();
+  const __m128i mods = modsOf(k);
+  for (; i + 2 <= n; i += 2, u16 += 2 * du16, v16 += 2 * dv16) {
+    const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
+    const __m128i q0 = quadAt(l.at(s0.x, s0.y), stride), q1 = quadAt(l.at(s1.x, s1.y), stride);
+    if (clearQuad(_mm_or_si128(q0, q1))) continue;
+    const __m128i h0 = across(q0, s0.wx), h1 = across(q1, s1.wx);
+    const __m128i out = blendTwo(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1),
+                                 _mm_unpacklo_epi64(weight(s0.wy), weight(s1.wy)),
+                                 _mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s1.wy)),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), mods, k);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
+}
+
+// As runInside, for a run that may leave the level.
+void runAcrossEdge(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16, int64_t du16,
+                   int64_t dv16, const Mods& k) {
+  const int64_t lw16 = int64_t{l.width()} << 16, lh16 = int64_t{l.height()} << 16;
+  for (int i = 0; i < n; ++i, u16 += du16, v16 += dv16)
+    if (u16 >= 0 && v16 >= 0 && u16 < lw16 && v16 < lh16) blendOne(l, d[i], sampleAt(u16, v16), k);
+}
+
+// Whole numbers below and above v, for v far within int's range; std::floor is a call where the
+// baseline has no rounding instruction.
+inline int floorInt(float v) {
+  const int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v);
+}
+inline int ceilInt(float v) {
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v);
+}
+
+// Narrows [from, to) to the pixels x from `left` whose coordinate start + (x - left) * step may lie
+// in [lo, hi); `perStep` is 1 / step.
+inline void narrow(float start, float step, float perStep, float lo, float hi, int left, int& from,
+                   int& to) {
+  if (step == 0) {
+    if (start < lo || start >= hi) to = from;
+    return;
+  }
+  // Far beyond the row is as good as just beyond it.
+  const float a = std::clamp((lo - start) * perStep, -1e8f, 1e8f);
+  const float b = std::clamp((hi - start) * perStep, -1e8f, 1e8f);
+  from = std::max(from, left + floorInt(std::min(a, b)));
+  to = std::min(to, left + ceilInt(std::max(a, b)) + 1);
+}
+
+}  // namespace
+
+TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rect clip,
+                        SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
+                        TurnedPass pass) {
+  TurnedReach reach;
+  if (l.width() <= 0 || l.height() <= 0 || size.x <= 0 || size.y <= 0) return reach;
+  // The copy's box on screen, within the clip.
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, size}) {
+    const Vec2 p = m.apply(corner);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const SDL_Rect screen{0, 0, target.w, target.h};
+  SDL_Rect bounds;
+  if (!SDL_IntersectRect(&clip, &screen, &bounds)) return reach;
+  // Far beyond the screen is as good as just beyond it.
+  auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+  const int left = std::max(bounds.x, whole(std::floor(x0)));
+  const int top = std::max(bounds.y, whole(std::floor(y0)));
+  const int right = std::min(bounds.x + bounds.w, whole(std::ceil(x1)));
+  const int bottom = std::min(bounds.y + bounds.h, whole(std::ceil(y1)));
+  if (left >= right || top >= bottom) return reach;
+  reach.box = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
+  const SDL_Rect lit = l.lit();
+  if (pass == TurnedPass::SkipClear && (lit.w <= 0 || lit.h <= 0)) return reach;
+  // Screen pixel centre to level texel coordinates, the level spanning (0, 0)-(w, h).
+  const int lw = l.width(), lh = l.height();
+  const Affine inv =
+      Affine::scale(static_cast<float>(lw) / size.x, static_cast<float>(lh) / size.y) * m.inverse();
+  const float du = inv.a, dv = inv.b;
+  const float perDu = du == 0 ? 0 : 1 / du, perDv = dv == 0 ? 0 : 1 / dv;
+  const int64_t lw16 = int64_t{lw} << 16, lh16 = int64_t{lh} << 16;
+  // 16.16 fixed point along a row.
+  const int64_t du16 = std::llround(du * 65536.0f), dv16 = std::llround(dv * 65536.0f);
+  // The centres whose 2 x 2 can reach a lit texel: from half a texel before the first to one and
+  // a half past the last, widened for the rounding of the fixed point along a row.
+  const float slack = 0.25f;
+  const float uLit0 = static_cast<float>(lit.x) - 0.5f - slack,
+              uLit1 = static_cast<float>(lit.x + lit.w) + 0.5f + slack;
+  const float vLit0 = static_cast<float>(lit.y) - 0.5f - slack,
+              vLit1 = static_cast<float>(lit.y + lit.h) + 0.5f + slack;
+  const Mods k{tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255,
+               blend == engine::BlendMode::Additive,
+               tint.a,
+               div255(uint32_t{tint.a} * tint.r),
+               div255(uint32_t{tint.a} * tint.g),
+               div255(uint32_t{tint.a} * tint.b)};
+  for (int row = top; row < bottom; ++row) {
+    const float cy = static_cast<float>(row) + 0.5f;
+    // Where along the row the centre maps inside the image: u and v are linear in x.
+    const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
+    const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
+    int from = left, to = right;
+    narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
+    narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
+    auto* d =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + row * target.pitch);
+    if (pass == TurnedPass::WholeBox) {
+      if (from >= to) continue;
+      reach.visited += static_cast<uint64_t>(to - from);
+      runPlain(l, d + from, to - from, std::llround(u0 * 65536.0f) + du16 * (from - left),
+               std::llround(v0 * 65536.0f) + dv16 * (from - left), du16, dv16, k);
+      continue;
+    }
+    // Only the part that can reach a lit texel, a pixel wider each way for the float sums.
+    int litFrom = left, litTo = right;
+    narrow(u0, du, perDu, uLit0, uLit1, left, litFrom, litTo);
+    narrow(v0, dv, perDv, vLit0, vLit1, left, litFrom, litTo);
+    from = std::max(from, litFrom - 1), to = std::min(to, litTo + 1);
+    if (from >= to) continue;
+    int64_t u16 = std::llround(u0 * 65536.0f) + du16 * (from - left);
+    int64_t v16 = std::llround(v0 * 65536.0f) + dv16 * (from - left);
+    for (int x = from; x < to;) {
+      const int n = std::min(kRun, to - x);
+      const int64_t ua = u16, ub = u16 + du16 * (n - 1), va = v16, vb = v16 + dv16 * (n - 1);
+      const int64_t uLo = std::min(ua, ub), uHi = std::max(ua, ub);
+      const int64_t vLo = std::min(va, vb), vHi = std::max(va, vb);
+      // The texels the run's samples can reach: the 2 x 2 about each, clamped to the level.
+      auto texelAt = [](int64_t c16, int64_t last) {
+        return static_cast<int>(std::clamp<int64_t>((c16 - 32768) >> 16, 0, last));
+      };
+      const int tx0 = texelAt(uLo, lw - 1), tx1 = texelAt(uHi + 65536, lw - 1);
+      const int ty0 = texelAt(vLo, lh - 1), ty1 = texelAt(vHi + 65536, lh - 1);
+      if (!l.clear(tx0, ty0, tx1, ty1)) {
+        reach.visited += static_cast<uint64_t>(n);
+        if (uLo >= 0 && uHi < lw16 && vLo >= 0 && vHi < lh16)
+          runInside(l, d + x, n, u16, v16, du16, dv16, k);
+        else
+          runAcrossEdge(l, d + x, n, u16, v16, du16, dv16, k);
+      }
+      u16 += du16 * n, v16 += dv16 * n, x += n;
+    }
+  }
+  return reach;
+}
+
+}  // namespace backends::sdl
