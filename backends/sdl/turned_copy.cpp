@@ -251,12 +251,10 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
 }
 
-// As runInside, for a run that may leave the level.
-void runAcrossEdge(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16, int64_t du16,
-                   int64_t dv16, const Mods& k) {
-  const int64_t lw16 = int64_t{l.width()} << 16, lh16 = int64_t{l.height()} << 16;
-  for (int i = 0; i < n; ++i, u16 += du16, v16 += dv16)
-    if (u16 >= 0 && v16 >= 0 && u16 < lw16 && v16 < lh16) blendOne(l, d[i], sampleAt(u16, v16), k);
+// llround(v * 65536), without the call.
+inline int64_t toFixed(float v) {
+  const double d = static_cast<double>(v) * 65536.0;
+  return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
 }
 
 // Whole numbers below and above v, for v far within int's range; std::floor is a call where the
@@ -346,35 +344,38 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     if (pass == TurnedPass::WholeBox) {
       if (from >= to) continue;
       reach.visited += static_cast<uint64_t>(to - from);
-      runPlain(l, d + from, to - from, std::llround(u0 * 65536.0f) + du16 * (from - left),
-               std::llround(v0 * 65536.0f) + dv16 * (from - left), du16, dv16, k);
+      runPlain(l, d + from, to - from, toFixed(u0) + du16 * (from - left),
+               toFixed(v0) + dv16 * (from - left), du16, dv16, k);
       continue;
     }
-    // Only the part that can reach a lit texel, a pixel wider each way for the float sums.
-    int litFrom = left, litTo = right;
-    narrow(u0, du, perDu, uLit0, uLit1, left, litFrom, litTo);
-    narrow(v0, dv, perDv, vLit0, vLit1, left, litFrom, litTo);
-    from = std::max(from, litFrom - 1), to = std::min(to, litTo + 1);
+    // Only the part that can reach a lit texel.
+    narrow(u0, du, perDu, uLit0, uLit1, left, from, to);
+    narrow(v0, dv, perDv, vLit0, vLit1, left, from, to);
     if (from >= to) continue;
-    int64_t u16 = std::llround(u0 * 65536.0f) + du16 * (from - left);
-    int64_t v16 = std::llround(v0 * 65536.0f) + dv16 * (from - left);
-    for (int x = from; x < to;) {
-      const int n = std::min(kRun, to - x);
+    int64_t u16 = toFixed(u0) + du16 * (from - left);
+    int64_t v16 = toFixed(v0) + dv16 * (from - left);
+    // And of that the pixels whose centres lie within the level as they are sampled, in fixed
+    // point: one stretch, at most a pixel or two in from the ends.
+    const auto inside = [&](int x) {
+      const int64_t u = u16 + du16 * (x - from), v = v16 + dv16 * (x - from);
+      return u >= 0 && v >= 0 && u < lw16 && v < lh16;
+    };
+    int first = from, last = to;
+    while (first < last && !inside(first)) ++first;
+    while (last > first && !inside(last - 1)) --last;
+    u16 += du16 * (first - from), v16 += dv16 * (first - from);
+    for (int x = first; x < last;) {
+      const int n = std::min(kRun, last - x);
       const int64_t ua = u16, ub = u16 + du16 * (n - 1), va = v16, vb = v16 + dv16 * (n - 1);
-      const int64_t uLo = std::min(ua, ub), uHi = std::max(ua, ub);
-      const int64_t vLo = std::min(va, vb), vHi = std::max(va, vb);
-      // The texels the run's samples can reach: the 2 x 2 about each, clamped to the level.
-      auto texelAt = [](int64_t c16, int64_t last) {
-        return static_cast<int>(std::clamp<int64_t>((c16 - 32768) >> 16, 0, last));
-      };
-      const int tx0 = texelAt(uLo, lw - 1), tx1 = texelAt(uHi + 65536, lw - 1);
-      const int ty0 = texelAt(vLo, lh - 1), ty1 = texelAt(vHi + 65536, lh - 1);
+      // The texels the run's samples can reach: the 2 x 2 about each, within the level.
+      const auto texelAt = [](int64_t c16) { return static_cast<int>((c16 - 32768) >> 16); };
+      const int tx0 = std::max(0, texelAt(std::min(ua, ub)));
+      const int tx1 = std::min(lw - 1, texelAt(std::max(ua, ub)) + 1);
+      const int ty0 = std::max(0, texelAt(std::min(va, vb)));
+      const int ty1 = std::min(lh - 1, texelAt(std::max(va, vb)) + 1);
       if (!l.clear(tx0, ty0, tx1, ty1)) {
         reach.visited += static_cast<uint64_t>(n);
-        if (uLo >= 0 && uHi < lw16 && vLo >= 0 && vHi < lh16)
-          runInside(l, d + x, n, u16, v16, du16, dv16, k);
-        else
-          runAcrossEdge(l, d + x, n, u16, v16, du16, dv16, k);
+        runInside(l, d + x, n, u16, v16, du16, dv16, k);
       }
       u16 += du16 * n, v16 += dv16 * n, x += n;
     }
