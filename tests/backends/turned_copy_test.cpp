@@ -168,6 +168,26 @@ TEST(TurnedCopy, SkippingClearTexelsDrawsWhatTheWholeBoxDraws) {
   }
 }
 
+// A quarter turn leaves a step along the row of nearly zero (cos 90° in floats): every row of a
+// long image is still drawn, to its far end, in both passes.
+TEST(TurnedCopy, AQuarterTurnOfALongImageDrawsItsWholeLength) {
+  Surface image = argb(600, 6);
+  SDL_FillRect(image.get(), nullptr, 0xFFFF0000u);
+  const TexelLevel level = TexelLevel::premultiplied(*image);
+  for (const TurnedPass pass : {TurnedPass::SkipClear, TurnedPass::WholeBox}) {
+    Surface target = argb(20, 640);
+    SDL_FillRect(target.get(), nullptr, 0xFF000000u);
+    // 6 wide and 600 tall, from (7, 20) to (13, 620).
+    backends::sdl::blendTurned(level, Affine::translate(13, 20) * Affine::rotate(90), {600, 6},
+                               {0, 0, 20, 640}, *target, {255, 255, 255, 255}, BlendMode::Normal,
+                               pass);
+    int missing = 0;
+    for (int y = 21; y < 619; ++y) missing += px(*target, 10, y) != 0xFFFF0000u;
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(px(*target, 10, 625), 0xFF000000u);
+  }
+}
+
 // A wholly clear image draws nothing and samples nothing.
 TEST(TurnedCopy, AClearImageSamplesNothing) {
   Surface image = argb(16, 16);
