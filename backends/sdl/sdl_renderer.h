@@ -87,7 +87,7 @@ class SdlRenderer : public engine::Renderer {
   // The level of `t` at least `w` x `h` pixels, or the image itself; null without pixels.
   const TexelLevel* levelFor(const Texture& t, float w, float h);
   // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
-  // copy's box is mapped back into the image and sampled.
+  // copy's box that can reach a texel which is not clear is mapped back into a level and sampled.
   void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
                    engine::BlendMode blend);
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
