@@ -5,87 +5,41 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
-#include "app/app_context.h"
-#include "backends/desktop/device_profiles.h"
-#include "backends/headless/recording_services.h"
-#include "backends/sdl/screen_mapping.h"
-#include "backends/sdl/sdl_fonts.h"
-#include "backends/sdl/sdl_renderer.h"
-#include "backends/sdl/software_screen.h"
-#include "build_settings.h"
+#include "bench_app.h"
 #include "engine/widgets/emitter.h"
+#include "software_canvas.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The app past its loading scene on a device's own pixels, drawing into a software screen.
 struct CheckingApp {
   explicit CheckingApp(const std::string& deviceName)
-      : device([&] {
-          std::string error;
-          return *backends::desktop::deviceFor(deviceName, error);
-        }()),
-        docs(fs::temp_directory_path() / ("pollora-bench-checking-" + deviceName)),
-        platform(runtime, device, "en-US",
-                 (fs::remove_all(docs), fs::create_directories(docs), docs),
-                 pollora::settings::kResourceDir),
+      : device(bench::deviceNamed(deviceName)),
         fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
-        screen(device.pixelWidth, device.pixelHeight) {
-    app = std::make_unique<pollora::App>(runtime, platform.services(), fonts, 1,
-                                         "http://127.0.0.1:1");
-    const pollora::ScreenMetrics& m = app->metrics();
-    renderer = std::make_unique<backends::sdl::SdlRenderer>(
-        screen, fonts, pollora::settings::kResourceDir,
-        backends::sdl::ScreenMapping::fit({m.W, m.H}, device.pixelWidth, device.pixelHeight));
-    app->start();
-    app->runtime().advance(2600);
-  }
-  ~CheckingApp() {
-    renderer.reset();
-    app.reset();
-    fs::remove_all(docs);
-  }
-  void frame() {
-    app->stage().draw(*renderer);
-    SDL_RenderFlush(screen.renderer());
-  }
+        loaded("checking-" + deviceName, {}, device, &fonts),
+        canvas(loaded.app, device, fonts) {}
+  void frame() { canvas.draw(app.stage()); }
   void tap(const std::string& name) {
-    engine::DisplayObject* target = find(app->stage().root(), name);
-    if (!target) return;
-    const auto b = target->worldBounds();
-    app->stage().touch(engine::TouchPhase::Began, {b.x + b.w / 2, b.y + b.h / 2});
-    app->stage().touch(engine::TouchPhase::Ended, {b.x + b.w / 2, b.y + b.h / 2});
-  }
-  static engine::DisplayObject* find(engine::DisplayObject& node, const std::string& name) {
-    if (node.name == name) return &node;
-    if (auto* g = dynamic_cast<engine::Group*>(&node))
-      for (auto* c : g->children())
-        if (auto* hit = find(*c, name)) return hit;
-    return nullptr;
+    if (engine::DisplayObject* target = bench::findNode(app.stage().root(), name))
+      loaded.tap(*target);
   }
 
   engine::platform::DeviceInfo device;
-  fs::path docs;
-  engine::Runtime runtime;
-  backends::headless::RecordingPlatform platform;
   backends::sdl::SdlFonts fonts;
-  backends::sdl::SoftwareScreen screen;
-  std::unique_ptr<backends::sdl::SdlRenderer> renderer;
-  std::unique_ptr<pollora::App> app;
+  bench::LoadedApp loaded;
+  pollora::App& app = loaded.app;
+  bench::SoftwareCanvas canvas;
 };
 
 void BM_CheckingOpen(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   for (auto _ : state) {
-    c.app->composer().gotoScene("scr_checking_draw");
-    c.app->runtime().advance(engine::Runtime::kFrameMs);
+    c.app.composer().gotoScene("scr_checking_draw");
+    c.app.runtime().advance(engine::Runtime::kFrameMs);
     c.frame();
   }
 }
@@ -127,11 +81,11 @@ struct StarPixels {
 
 StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
   CopiesOf stars(emitter.type.image);
-  c.app->stage().draw(stars);
-  SDL_Surface* s = c.screen.surface();
+  c.app.stage().draw(stars);
+  SDL_Surface* s = c.canvas.screen.surface();
   const SDL_Rect whole{0, 0, s->w, s->h};
   SDL_FillRect(s, nullptr, 0xFF000000u);
-  const engine::Affine toPixels = c.renderer->mapping().contentToPixels();
+  const engine::Affine toPixels = c.canvas.renderer.mapping().contentToPixels();
   StarPixels out;
   for (const CopiesOf::Copy& copy : stars.copies) {
     const engine::Affine px = toPixels * copy.m;
@@ -148,8 +102,8 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&box, &whole, &r)) continue;
     out.covered += static_cast<double>(r.w) * r.h;
-    c.renderer->image(emitter.type.image, copy.m, copy.size, copy.alpha, copy.blend);
-    SDL_RenderFlush(c.screen.renderer());
+    c.canvas.renderer.image(emitter.type.image, copy.m, copy.size, copy.alpha, copy.blend);
+    SDL_RenderFlush(c.canvas.screen.renderer());
     for (int y = r.y; y < r.y + r.h; ++y) {
       const auto* row =
           reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
@@ -162,16 +116,17 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
 
 void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
-  c.app->composer().gotoScene("scr_checking_draw");
-  c.app->runtime().advance(engine::Runtime::kFrameMs);
+  c.app.composer().gotoScene("scr_checking_draw");
+  c.app.runtime().advance(engine::Runtime::kFrameMs);
   c.tap("btn_lucky");
   // All six passes have run, none of their stars has faded yet.
-  c.app->runtime().advance(1250);
+  c.app.runtime().advance(1250);
   auto* emitter =
-      dynamic_cast<engine::Emitter*>(CheckingApp::find(c.app->stage().root(), "press_effect"));
+      dynamic_cast<engine::Emitter*>(bench::findNode(c.app.stage().root(), "press_effect"));
   for (auto _ : state) c.frame();
   // What the renderer's own turned copies sampled of their boxes, in the last frame.
-  state.counters["visited_pixels"] = static_cast<double>(c.renderer->turnedCopies().visitedPixels);
+  state.counters["visited_pixels"] =
+      static_cast<double>(c.canvas.renderer.turnedCopies().visitedPixels);
   state.counters["particles"] = emitter ? static_cast<double>(emitter->particleCount()) : 0;
   // In full screens' worth of pixels: what the stars' boxes span, and what they change.
   if (emitter) {

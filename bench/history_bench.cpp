@@ -1,17 +1,13 @@
 // What a user feels of the app's longest list: the result history opened on a 4D history of 100
 // and of 100,000 draws, and a frame of it while it scrolls. The two sizes should cost the same.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
-#include "backends/sdl/screen_mapping.h"
-#include "backends/sdl/sdl_fonts.h"
-#include "backends/sdl/sdl_renderer.h"
-#include "backends/sdl/software_screen.h"
 #include "bench_app.h"
+#include "software_canvas.h"
 
 namespace {
 
@@ -108,17 +104,10 @@ BENCHMARK(BM_History4dScrollFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicr
 // The whole frame on SDL's software renderer at the shortest phone's own pixels.
 void BM_History4dScrollSoftwareFrame(benchmark::State& state) {
   const std::string deviceName = "iphone-classic";
-  const auto d = bench::deviceNamed(deviceName);
   backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
   HistoryApp h(deviceName, fonts, static_cast<int>(state.range(0)));
-  const pollora::ScreenMetrics& m = h.app.metrics();
-  const auto mapping = backends::sdl::ScreenMapping::fit({m.W, m.H}, d.pixelWidth, d.pixelHeight);
-  backends::sdl::SoftwareScreen screen(d.pixelWidth, d.pixelHeight);
-  backends::sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
-  scrollFrames(state, h, [&] {
-    h.app.stage().draw(renderer);
-    SDL_RenderFlush(screen.renderer());
-  });
+  bench::SoftwareCanvas canvas(h.app, bench::deviceNamed(deviceName), fonts);
+  scrollFrames(state, h, [&] { canvas.draw(h.app.stage()); });
 }
 BENCHMARK(BM_History4dScrollSoftwareFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
