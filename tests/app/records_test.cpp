@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include "dom_list.h"
+
 namespace pollora {
 namespace {
 
@@ -94,14 +96,7 @@ TEST(Records, FourDigitPrizesMatchOnlyAsTexts) {
 
 // The lists are validated whole and read on demand from their bytes; simdjson's DOM, which reads
 // them whole, is the oracle: the same documents are lists, and every value reads the same.
-bool domAcceptsList(const std::string& text) {
-  simdjson::dom::parser parser;
-  simdjson::dom::array array;
-  if (parser.parse(simdjson::padded_string(text)).get_array().get(array)) return false;
-  for (auto e : array)
-    if (!e.is_object()) return false;
-  return true;
-}
+using testing::domAcceptsList;
 
 std::string domShown(simdjson::dom::element v) {
   switch (v.type()) {

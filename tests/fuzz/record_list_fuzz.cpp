@@ -1,7 +1,5 @@
 // A list read from any bytes, with every display and number helper run on every record and
 // key: nothing may crash, and what the helpers give must hold their promises.
-#include <simdjson.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "app/match_toto.h"
 #include "app/records.h"
 #include "app/share_text.h"
+#include "tests/support/dom_list.h"
 
 namespace {
 
@@ -38,21 +37,12 @@ void exercise(pollora::Record record, std::string_view key) {
 
 }  // namespace
 
-// The lists are read on demand; simdjson's DOM reads a document whole, and both must agree on
-// what is a list.
-bool domAcceptsList(std::string_view bytes) {
-  simdjson::dom::parser parser;
-  simdjson::dom::array array;
-  if (parser.parse(simdjson::padded_string(bytes)).get_array().get(array)) return false;
-  for (auto e : array)
-    if (!e.is_object()) return false;
-  return true;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto list = pollora::RecordList::parse(bytes);
-  check((list != nullptr) == domAcceptsList(bytes));
+  // The lists are read on demand; simdjson's DOM reads a document whole, and both must agree
+  // on what is a list.
+  check((list != nullptr) == pollora::testing::domAcceptsList(bytes));
   if (!list) return 0;
   check(list->bytes() == bytes);
   for (size_t i = 0; i <= list->size(); ++i) {  // one past the end: the empty record
