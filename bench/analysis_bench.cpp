@@ -11,7 +11,7 @@ struct AnalysisApp : bench::LoadedApp {
   explicit AnalysisApp(int draws)
       : LoadedApp("analysis", {{"draw_history_type2.json", bench::totoHistory(draws)}}) {}
   engine::TableView* figures() {
-    return dynamic_cast<engine::TableView*>(bench::findNode(current().view(), "tb_figures"));
+    return dynamic_cast<engine::TableView*>(bench::findInside(current().view(), "tb_figures"));
   }
   void frame() {
     app.runtime().advance(engine::Runtime::kFrameMs);

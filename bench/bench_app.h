@@ -14,6 +14,7 @@
 #include "build_settings.h"
 #include "engine/recording_renderer.h"
 #include "engine/widgets/table_view.h"
+#include "tests/support/display_tree.h"
 
 namespace bench {
 
@@ -39,14 +40,8 @@ inline engine::platform::DeviceInfo deviceNamed(const std::string& name) {
   return *backends::desktop::deviceFor(name, error);
 }
 
-// The node named `name` inside `node`, hidden or not.
-inline engine::DisplayObject* findNode(engine::DisplayObject& node, const std::string& name) {
-  if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
-    for (auto* c : g->children())
-      if (auto* hit = findNode(*c, name)) return hit;
-  return nullptr;
-}
+// The node named `name` inside a node, hidden or not.
+using pollora::testing::findInside;
 
 // The first list among a scene's own nodes.
 inline engine::TableView* firstTable(engine::Scene& scene) {

@@ -24,7 +24,7 @@ struct CheckingApp {
         canvas(loaded.app, device, fonts) {}
   void frame() { canvas.draw(app.stage()); }
   void tap(const std::string& name) {
-    if (engine::DisplayObject* target = bench::findNode(app.stage().root(), name))
+    if (engine::DisplayObject* target = bench::findInside(app.stage().root(), name))
       loaded.tap(*target);
   }
 
@@ -122,7 +122,7 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
   // All six passes have run, none of their stars has faded yet.
   c.app.runtime().advance(1250);
   auto* emitter =
-      dynamic_cast<engine::Emitter*>(bench::findNode(c.app.stage().root(), "press_effect"));
+      dynamic_cast<engine::Emitter*>(bench::findInside(c.app.stage().root(), "press_effect"));
   for (auto _ : state) c.frame();
   // What the renderer's own turned copies sampled of their boxes, in the last frame.
   state.counters["visited_pixels"] =

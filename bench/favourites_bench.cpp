@@ -42,7 +42,7 @@ struct LoadedApp : bench::LoadedApp {
   }
   // Taps the top row's delete button and draws the next frame.
   void deleteTop() {
-    if (auto* button = bench::findNode(*list()->row(1), "btn_delete")) tap(*button);
+    if (auto* button = bench::findInside(*list()->row(1), "btn_delete")) tap(*button);
     app.runtime().advance(engine::Runtime::kFrameMs);
     app.stage().draw(renderer);
   }

@@ -49,9 +49,9 @@ struct HistoryApp : bench::LoadedApp {
   engine::TableView& open4d() {
     app.composer().gotoScene("scr_drawhistory");
     app.runtime().pump();
-    tap(*bench::findNode(current().view(), "btn_4d"));
+    tap(*bench::findInside(current().view(), "btn_4d"));
     app.runtime().advance(engine::Runtime::kFrameMs);
-    return dynamic_cast<engine::TableView&>(*bench::findNode(current().view(), "tb_4d"));
+    return dynamic_cast<engine::TableView&>(*bench::findInside(current().view(), "tb_4d"));
   }
 };
 
