@@ -1,31 +1,14 @@
 // The downloads against the reference result service on loopback, through the real HTTP client.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "app/scr_home.h"
 #include "app_harness.h"
 #include "backends/curl/curl_http.h"
+#include "loopback_port.h"
 #include "tools/result_service/result_server.h"
 
 namespace pollora::testing {
 namespace {
 
 using tools::ResultServer;
-
-// A loopback port that nothing listens on: bound once, then let go.
-int closedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class ServiceTest : public ::testing::Test {
  protected:
@@ -90,7 +73,8 @@ TEST_F(ServiceTest, AllSixSucceed) {
 }
 
 TEST_F(ServiceTest, ServiceDownKeepsTheStoredData) {
-  AppHarness h(options("http://127.0.0.1:" + std::to_string(closedPort())));
+  const RefusingPort refusing;
+  AppHarness h(options("http://127.0.0.1:" + std::to_string(refusing.port())));
   h.startAndLoad();
   settle(h);
   EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),

@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include "loopback_port.h"
+
 namespace {
 
 using backends::curl::CurlHttp;
@@ -119,40 +121,16 @@ class LoopbackServer {
   std::optional<bool> userAgentSent_;
 };
 
-// A port on loopback that is bound but not listening: connections to it are refused.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using pollora::testing::RefusingPort;
 
 // A port on loopback that takes connections and never says a word. With `fillBacklog`, its
 // accept queue is full, so a new connection never gets past its SYN.
 class SilentPort {
  public:
   explicit SilentPort(bool fillBacklog = false) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    sockaddr_in a;
+    fd_ = pollora::testing::bindLoopback(a);
     listen(fd_, fillBacklog ? 0 : 16);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     // A backlog of 0 still queues one connection: take that place.
     for (int i = 0; fillBacklog && i < 2; ++i) {

@@ -1,10 +1,7 @@
 #pragma once
 // nginx on a free loopback port, run by a test from a config kept with the tests.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "loopback_port.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -29,7 +27,7 @@ class NginxServer {
   // `data` filled in, and starts nginx on `config`. False when it did not come up.
   bool start(const std::string& config, const std::filesystem::path& data) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      port_ = freePort();
+      port_ = freeLoopbackPort();
       render(data);
       const std::string conf = (prefix_.path() / config).string();
       const std::string prefixArg = prefix_.path().string() + "/";
@@ -72,18 +70,6 @@ class NginxServer {
   }
 
  private:
-  static int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-  }
-
   void render(const std::filesystem::path& data) {
     for (const auto& entry : std::filesystem::directory_iterator(POLLORA_NGINX_CONF_DIR)) {
       std::ifstream in(entry.path());
