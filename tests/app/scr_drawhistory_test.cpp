@@ -13,34 +13,31 @@ using nlohmann::json;
 
 constexpr int kHistoryTab = 1;
 
-json totoHistory(int draws, int firstNo = 4000) {
+// `draws` draws made by `draw` for 0, 1, ..., each dated by `datePrefix` and its place from 1.
+template <class MakeDraw>
+json history(int draws, const std::string& datePrefix, MakeDraw draw) {
   json list = json::array();
   for (int d = 0; d < draws; ++d) {
-    json draw = totoDraw(firstNo - d, {1 + d % 40, 2, 3, 4, 5, 6, 45});
-    draw["draw_date"] = "T" + std::to_string(d + 1);
-    list.push_back(draw);
+    json made = draw(d);
+    made["draw_date"] = datePrefix + std::to_string(d + 1);
+    list.push_back(std::move(made));
   }
   return list;
+}
+
+json totoHistory(int draws, int firstNo = 4000) {
+  return history(draws, "T", [&](int d) {
+    return totoDraw(firstNo - d, {1 + d % 40, 2, 3, 4, 5, 6, 45});
+  });
 }
 
 json fourDHistory(int draws) {
-  json list = json::array();
-  for (int d = 0; d < draws; ++d) {
-    json draw = fourDDraw(std::to_string(5000 - d), "0001", "0002", "0003");
-    draw["draw_date"] = "F" + std::to_string(d + 1);
-    list.push_back(draw);
-  }
-  return list;
+  return history(draws, "F",
+                 [](int d) { return fourDDraw(std::to_string(5000 - d), "0001", "0002", "0003"); });
 }
 
 json sweepHistory(int draws) {
-  json list = json::array();
-  for (int d = 0; d < draws; ++d) {
-    json draw = sweepDraw(std::to_string(1000 - d));
-    draw["draw_date"] = "S" + std::to_string(d + 1);
-    list.push_back(draw);
-  }
-  return list;
+  return history(draws, "S", [](int d) { return sweepDraw(std::to_string(1000 - d)); });
 }
 
 std::map<std::string, std::string> historySeeds(int toto, int fourD, int sweep) {
