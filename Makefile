@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build build-asan run test test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
+.PHONY: setup build build-asan run test test-fast test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -29,6 +29,10 @@ test: test-normal test-asan test-tsan test-fuzz
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The inner loop: every test but the slow shards (random walks, kills), on the normal build only.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
