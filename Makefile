@@ -58,6 +58,14 @@ bench: build
 service: build
 	$(BUILD)/tools/result_service/result_service $(ARGS)
 
+# The browser site: the app (make web-site) and the six result lists as static files, served by
+# deploy/nginx.conf. DATA is the service's data folder (default: the lists the app ships).
+SITE ?= build-web/site
+DATA ?=
+.PHONY: export-lists
+export-lists: build
+	$(BUILD)/tools/result_service/result_service --export $(SITE) $(if $(DATA),--data $(DATA))
+
 art-sheet: build
 	cmake --build $(BUILD) --target art-sheet
 	@echo "contact sheet: $(BUILD)/art-sheet.png"

@@ -14,7 +14,50 @@ namespace {
 // accepts it, with brotli at its highest quality: seconds for a long history. With the charset
 // named, it leaves the body alone.
 constexpr const char* kJson = "application/json; charset=utf-8";
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream body;
+  body << in.rdbuf();
+  if (in.bad()) return false;
+  out = body.str();
+  return true;
+}
 }  // namespace
+
+std::string exportAnswers(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& outDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::path, std::string>> answers;
+  for (const auto& [route, file] : ResultServer::routes()) {
+    std::string body;
+    if (!readFile(dataDir / file, body)) return "cannot read " + (dataDir / file).string();
+    answers.emplace_back(outDir / route.substr(1), std::move(body));
+  }
+  for (const auto& [target, body] : answers) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return "cannot create " + target.parent_path().string() + ": " + ec.message();
+    fs::path temporary = target;
+    temporary += ".part";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << body;
+      out.close();
+      if (!out) {
+        fs::remove(temporary, ec);
+        return "cannot write " + temporary.string();
+      }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+      fs::remove(temporary, ec);
+      return "cannot replace " + target.string() + ": " + ec.message();
+    }
+  }
+  return {};
+}
 
 const std::vector<std::pair<std::string, std::string>>& ResultServer::routes() {
   static const std::vector<std::pair<std::string, std::string>> r = [] {
@@ -57,16 +100,14 @@ bool ResultServer::start(int port, std::filesystem::path dataDir, const std::str
                      return;
                    }
                    lock.unlock();
-                   std::ifstream in(dataDir_ / file, std::ios::binary);
-                   if (!in) {
+                   std::string body;
+                   if (!readFile(dataDir_ / file, body)) {
                      res.status = 404;
                      res.set_content("{\"error\":\"no data file " + file + "\"}", kJson);
                      return;
                    }
-                   std::ostringstream body;
-                   body << in.rdbuf();
                    res.status = 200;
-                   res.set_content(body.str(), kJson);
+                   res.set_content(body, kJson);
                  });
   }
   port_ =
