@@ -24,6 +24,8 @@ constexpr float kMargin = 4;
 constexpr float kTotalColumn = 34;
 constexpr float kParityColumn = 50;
 constexpr float kColumns = kTotalColumn + kParityColumn;
+// An outlet's name is shown in 12 points, and never below this.
+constexpr float kSmallestOutletSize = 10;
 
 // The TOTO analysis: each stored draw with the total of its seven numbers and its parity, or
 // the Group 1 winning outlets. Both lists are built at once; the mode buttons only choose which
@@ -164,12 +166,14 @@ class ScrAnalyst1 : public Screen {
                                             .weight = engine::FontWeight::Regular,
                                             .text = displayText(outlet, "frequency_win")});
     fitWidth(frequency, width() / 4);
-    // A long outlet shrinks to the room the frequency leaves it on the lower line.
+    // A long outlet shrinks a little into the room the frequency leaves it on the lower line;
+    // past that it is cut rather than shrunk out of reading.
     engine::Text& retailer = addText(row, {.name = "retailer",
                                            .at = {kMargin, lower},
                                            .weight = engine::FontWeight::Regular,
                                            .text = displayText(outlet, "retailer")});
-    fitWidth(retailer, right - frequency.width * frequency.xScale - 3 * kMargin - kMargin);
+    fitWidthOrCut(retailer, right - frequency.width * frequency.xScale - 3 * kMargin - kMargin,
+                  kSmallestOutletSize);
   }
 
   AnalysisMode mode_ = AnalysisMode::DrawFigures;
