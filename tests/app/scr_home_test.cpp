@@ -115,8 +115,8 @@ TEST(ScrHome, PrizeAmountShownAsHeld) {
   }
   AppHarness zh({.locale = "zh-Hant-TW"});
   zh.startAndLoad();
-  EXPECT_EQ(zh.text("toto_group1")->text(), "第 1组:$1,234,567");
-  EXPECT_EQ(zh.text("toto_shares")->text(), "中奖份额:2");
+  EXPECT_EQ(zh.text("toto_group1")->text(), "第 1組:$1,234,567");
+  EXPECT_EQ(zh.text("toto_shares")->text(), "中獎份額:2");
 }
 
 TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
