@@ -39,10 +39,10 @@ class ScrAnalyst1 : public Screen {
     const float w = width();
     const float headerY = ctx.metrics.diffHeight;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
-    addModeButton("btn_statics", "button/btn_toto_statics.png", "button/btn_toto_statics_ovr.png",
-                  kMargin, AnalysisMode::DrawFigures);
-    addModeButton("btn_outlets", "button/btn_toto_hotretailer.png",
-                  "button/btn_toto_hotretailer_ovr.png", kMargin + 80 + 2, AnalysisMode::Outlets);
+    // The buttons' images carry words, one image for each language.
+    addModeButton("btn_statics", "button/btn_toto_statics_", kMargin, AnalysisMode::DrawFigures);
+    addModeButton("btn_outlets", "button/btn_toto_hotretailer_", kMargin + 80 + 2,
+                  AnalysisMode::Outlets);
 
     const float bannerY = headerY + kHeaderHeight / 2 + kBannerHeight / 2;
     view()
@@ -70,9 +70,10 @@ class ScrAnalyst1 : public Screen {
   }
 
  private:
-  void addModeButton(const std::string& name, const std::string& image, const std::string& over,
-                     float left, AnalysisMode mode) {
-    auto& b = view().add<engine::ImageButton>(ctx.fonts, image, over, 80, 33);
+  void addModeButton(const std::string& name, const std::string& stem, float left,
+                     AnalysisMode mode) {
+    auto& b = view().add<engine::ImageButton>(ctx.fonts, stem + ctx.lang + ".png",
+                                              stem + "ovr_" + ctx.lang + ".png", 80, 33);
     b.name = name;
     b.setPosition(left + 40, ctx.metrics.diffHeight);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };

@@ -161,6 +161,10 @@ TEST_F(ScrAnalyst1, ParityImagesOfTheChineseScripts) {
     EXPECT_EQ(parityIn(row(figures(), 1)), "images/odd_number.png") << locale;
     EXPECT_EQ(parityIn(row(figures(), 2)), "images/even_number.png") << locale;
     EXPECT_EQ(textIn(row(figures(), 1), "total_label"), h->context().text("Total"));
+    // The mode buttons' words are in the language too.
+    const std::string lang = h->context().lang;
+    EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_" + lang + ".png");
+    EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr_" + lang + ".png");
   }
   EXPECT_EQ(banner(), "星期一、星期四，晚上6时30分至6时45分");
 }
@@ -183,10 +187,10 @@ TEST_F(ScrAnalyst1, OpensOnTheDrawFiguresWithBothListsBuilt) {
     EXPECT_FLOAT_EQ(b.w, 80) << name;
     EXPECT_FLOAT_EQ(b.h, 33) << name;
   }
-  EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics.png");
-  EXPECT_EQ(button("btn_statics").overImage, "button/btn_toto_statics_ovr.png");
-  EXPECT_EQ(button("btn_outlets").defaultImage, "button/btn_toto_hotretailer.png");
-  EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr.png");
+  EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_en.png");
+  EXPECT_EQ(button("btn_statics").overImage, "button/btn_toto_statics_ovr_en.png");
+  EXPECT_EQ(button("btn_outlets").defaultImage, "button/btn_toto_hotretailer_en.png");
+  EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr_en.png");
   // The list runs from below the banner to the tab bar.
   const auto listBox = figures().worldBounds();
   EXPECT_GE(listBox.y, h->text("banner_text")->worldBounds().y);
