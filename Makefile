@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
 
 .PHONY: setup build build-asan run test test-fast test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
@@ -45,7 +45,8 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
-# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
+# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz` (ten minutes, long enough for
+# a fuzzer to reach the readers' depth limits from small inputs), a minute each in `make test`.
 fuzz: setup
 	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
