@@ -63,9 +63,23 @@ service: build
 # deploy/nginx.conf. DATA is the service's data folder (default: the lists the app ships).
 SITE ?= build-web/site
 DATA ?=
-.PHONY: export-lists
+.PHONY: export-lists web-site serve-web load-test
 export-lists: build
 	$(BUILD)/tools/result_service/result_service --export $(SITE) $(if $(DATA),--data $(DATA))
+
+# The web build made into the site: its files under v/HASH/, the page, manifest, icons, worker.
+WEB_BUILD ?= build-web
+web-site: setup
+	/usr/bin/python3 scripts/web_site.py $(WEB_BUILD) $(SITE)
+
+# The site on http://LISTEN/ with deploy/nginx.conf, in the foreground.
+LISTEN ?= 127.0.0.1:8080
+serve-web: web-site export-lists
+	bash scripts/serve-web.sh $(SITE) $(LISTEN)
+
+# A bounded burst at the six lists on loopback (REQUESTS, CONNECTIONS, THREADS, WORKERS).
+load-test: build
+	bash scripts/load-test.sh $(BUILD)/tools/result_service/result_service $(DATA)
 
 art-sheet: build
 	cmake --build $(BUILD) --target art-sheet

@@ -11,6 +11,7 @@ packages=(
   nginx clang libclang-rt-dev
   pngquant
   opencc libopencc-dev
+  zlib1g-dev python3 wrk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <future>
@@ -113,6 +114,25 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The text a gzip stream holds; "not gzip" when it is none.
+std::string gunzip(const std::string& packed) {
+  z_stream z{};
+  inflateInit2(&z, 15 + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  std::string out;
+  char buffer[4096];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+  }
+  inflateEnd(&z);
+  return rc == Z_STREAM_END ? out : "not gzip";
+}
+
 // The static copy answers exactly as the service does, whatever the files hold: text that is not
 // ASCII, no final newline, a body that is not even JSON.
 TEST_F(ResultService, ExportWritesTheBytesTheServiceSendsAtTheRoutesPaths) {
@@ -131,10 +151,11 @@ TEST_F(ResultService, ExportWritesTheBytesTheServiceSendsAtTheRoutesPaths) {
     const auto res = c.Get((route + "?").c_str());
     ASSERT_TRUE(res) << route;
     EXPECT_EQ(slurp(out.path() / route.substr(1)), res->body) << route;
+    EXPECT_EQ(gunzip(slurp(out.path() / (route.substr(1) + ".gz"))), res->body) << route;
   }
   EXPECT_EQ(slurp(out.path() / "drawvane/coldnumber.php"), "[{\"file\":\"coldnumber1.json\"}]");
-  // Only the six answers, no scratch files left beside them.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 6);
+  // Only the six answers and their packed forms, no scratch files left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 12);
 }
 
 TEST_F(ResultService, ExportWithADataFileMissingLeavesTheOldExportAsItWas) {
@@ -147,7 +168,8 @@ TEST_F(ResultService, ExportWithADataFileMissingLeavesTheOldExportAsItWas) {
   const std::string error = pollora::tools::exportAnswers(data.path(), out.path());
   EXPECT_NE(error.find("coldnumber1.json"), std::string::npos) << error;
   EXPECT_EQ(slurp(out.path() / "drawvane/4d_draw_list.php"), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 6);
+  EXPECT_EQ(gunzip(slurp(out.path() / "drawvane/4d_draw_list.php.gz")), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 12);
 }
 
 TEST_F(ResultService, ExportIntoAFolderThatCannotBeMadeSaysWhy) {

@@ -1,6 +1,7 @@
 #include "tools/result_service/result_server.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,45 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
   out = body.str();
   return true;
 }
+
+// The gzip form of `text` at the highest level, with no name or time in its header, so the
+// same answer always packs to the same bytes.
+bool gzipped(const std::string& text, std::string& out) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
+  out.resize(deflateBound(&z, text.size()));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return done;
+}
+
+// Writes `body` over `target` by a rename, so a reader sees the whole old or the whole new file.
+std::string replaceFile(const std::filesystem::path& target, const std::string& body) {
+  std::error_code ec;
+  std::filesystem::path temporary = target;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << body;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      return "cannot write " + temporary.string();
+    }
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return "cannot replace " + target.string() + ": " + ec.message();
+  }
+  return {};
+}
 }  // namespace
 
 std::string exportAnswers(const std::filesystem::path& dataDir,
@@ -39,21 +79,17 @@ std::string exportAnswers(const std::filesystem::path& dataDir,
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) return "cannot create " + target.parent_path().string() + ": " + ec.message();
-    fs::path temporary = target;
-    temporary += ".part";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << body;
-      out.close();
-      if (!out) {
-        fs::remove(temporary, ec);
-        return "cannot write " + temporary.string();
-      }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-      fs::remove(temporary, ec);
-      return "cannot replace " + target.string() + ": " + ec.message();
+    // The compressed form first: a web server sends NAME.gz to a client that takes gzip
+    // instead of compressing NAME again at every request.
+    fs::path packedTarget = target;
+    packedTarget += ".gz";
+    std::string packed;
+    if (!gzipped(body, packed)) return "cannot compress " + target.string();
+    if (std::string error = replaceFile(packedTarget, packed); !error.empty()) return error;
+    if (std::string error = replaceFile(target, body); !error.empty()) {
+      // No compressed form that disagrees with the answer beside it.
+      fs::remove(packedTarget, ec);
+      return error;
     }
   }
   return {};
