@@ -4,13 +4,9 @@
 
 #include <algorithm>
 #include <climits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 
 #include "backends/sdl/image_variants.h"
-#include "backends/sdl/pixel_math.h"
 #include "backends/sdl/turned_copy.h"
 
 namespace backends::sdl {
@@ -116,7 +112,10 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
   t.h = s->h;
   if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (t.pixels && target_) t.levels = std::make_shared<std::vector<TexelLevel>>();
+  if (t.pixels && target_) {
+    t.levels = std::make_shared<std::vector<TexelLevel>>();
+    t.runs = std::make_shared<const AlphaRuns>(*t.pixels);
+  }
   SDL_FreeSurface(s);
   return t;
 }
@@ -131,9 +130,10 @@ const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, i
                              : nullptr) {
       if (SDL_SoftStretchLinear(t.pixels, nullptr, s, nullptr) == 0)
         sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      if (sc.texture && target_)
+      if (sc.texture && target_) {
         sc.pixels = s;
-      else
+        sc.runs = std::make_shared<const AlphaRuns>(*s);
+      } else
         SDL_FreeSurface(s);
     }
     it = scaled_.emplace(std::make_tuple(t.texture, w, h), sc).first;
@@ -142,71 +142,12 @@ const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, i
   return it->second;
 }
 
-namespace {
-using pixels::div255Lanes;
-
-// One pixel of straight-alpha `p` over the opaque `q`: each channel p * a + q * (255 - a), rounded.
-inline uint32_t over(uint32_t p, uint32_t q, uint8_t alpha) {
-  uint32_t a = p >> 24;
-  if (alpha != 255) a = div255Lanes(a * alpha) & 0xFF;
-  if (a == 0) return q;
-  if (a == 255) return p | 0xFF000000u;
-  const uint32_t rb = div255Lanes((p & 0x00FF00FFu) * a + (q & 0x00FF00FFu) * (255 - a));
-  const uint32_t g = div255Lanes(((p >> 8) & 0xFFu) * a + ((q >> 8) & 0xFFu) * (255 - a)) & 0xFFu;
-  return 0xFF000000u | rb | (g << 8);
-}
-
-#if defined(__SSE2__)
-using pixels::div255Epi16;
-
-// Four pixels at once, by the same sums as over().
-inline __m128i over4(__m128i p, __m128i q, __m128i alpha) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i a = _mm_srli_epi32(p, 24);
-  a = div255Epi16(_mm_mullo_epi16(a, alpha));
-  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // the alpha in both halves of each pixel
-  const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i lo = div255Epi16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLo),
-                    _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), _mm_sub_epi16(full, aLo))));
-  const __m128i hi = div255Epi16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHi),
-                    _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), _mm_sub_epi16(full, aHi))));
-  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-#endif
-}  // namespace
-
-void SdlRenderer::blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha) {
-  SDL_Rect area{x, y, src.w, src.h};
-  SDL_Rect bounds{0, 0, target_->w, target_->h};
-  if (!clips_.empty()) bounds = clips_.back();
-  SDL_Rect r;
-  if (!SDL_IntersectRect(&area, &bounds, &r)) return;
+void SdlRenderer::blendInto(const SDL_Surface& src, const AlphaRuns& runs, int x, int y,
+                            uint8_t alpha) {
   // What the renderer has queued is drawn first, beneath.
   SDL_RenderFlush(renderer_);
-  for (int row = r.y; row < r.y + r.h; ++row) {
-    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src.pixels) +
-                                                      (row - y) * src.pitch) +
-                    (r.x - x);
-    auto* d =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + row * target_->pitch) +
-        r.x;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi32(alpha);
-    for (; i + 4 <= r.w; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      // Clear runs (most of a ball's corners) are left as they are.
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) == 0xFFFF)
-        continue;
-      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(p, q, a));
-    }
-#endif
-    for (; i < r.w; ++i) d[i] = over(s[i], d[i], alpha);
-  }
+  const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  blendRuns(src, runs, x, y, bounds, *target_, alpha);
 }
 
 std::filesystem::path SdlRenderer::imageFile(const std::string& path) const {
@@ -531,9 +472,10 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
       SDL_Texture* tex = same ? t.texture : scaled->texture;
       if (!tex) return;
       const SDL_Surface* pixels = same ? t.pixels : scaled->pixels;
-      if (target_ && pixels && blend == engine::BlendMode::Normal && tint.r == 255 &&
+      const AlphaRuns* runs = same ? t.runs.get() : scaled->runs.get();
+      if (target_ && pixels && runs && blend == engine::BlendMode::Normal && tint.r == 255 &&
           tint.g == 255 && tint.b == 255) {
-        blendInto(*pixels, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
+        blendInto(*pixels, *runs, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
         return;
       }
       SDL_SetTextureBlendMode(tex, sdlBlend(blend));

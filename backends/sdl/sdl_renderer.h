@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "backends/sdl/alpha_runs.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/software_screen.h"
@@ -62,14 +63,16 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
-    SDL_Surface* pixels = nullptr;  // software renderer: the source of scaled copies
+    SDL_Surface* pixels = nullptr;          // software renderer: the source of scaled copies
+    std::shared_ptr<const AlphaRuns> runs;  // of `pixels`, when drawn into a screen's pixels
     // Screen pixels: the image premultiplied and halved again and again, made as turned copies
     // are drawn, so that a small copy samples a source about its own size.
     std::shared_ptr<std::vector<TexelLevel>> levels;
   };
   struct Scaled {
     SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // kept when drawing into a screen's pixels
+    SDL_Surface* pixels = nullptr;          // kept when drawing into a screen's pixels
+    std::shared_ptr<const AlphaRuns> runs;  // of `pixels`
     uint64_t lastFrame = 0;
   };
   // A box with rounded corners in device pixels; rx, ry: the corners' radii.
@@ -83,7 +86,7 @@ class SdlRenderer : public engine::Renderer {
   // `t` scaled to w x h pixels, made once and kept while it is drawn.
   const Scaled& scaledTexture(const Texture& t, int w, int h);
   // Blends `src` (ARGB, straight alpha) at (x, y) into the screen's pixels, within the clip.
-  void blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha);
+  void blendInto(const SDL_Surface& src, const AlphaRuns& runs, int x, int y, uint8_t alpha);
   // The level of `t` at least `w` x `h` pixels, or the image itself; null without pixels.
   const TexelLevel* levelFor(const Texture& t, float w, float h);
   // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
