@@ -25,7 +25,7 @@ constexpr float kTotalColumn = 34;
 constexpr float kParityColumn = 50;
 constexpr float kColumns = kTotalColumn + kParityColumn;
 // An outlet's name is shown in 12 points, and never below this.
-constexpr float kSmallestOutletSize = 10;
+constexpr float kSmallestOutletSize = 9;
 
 // The TOTO analysis: each stored draw with the total of its seven numbers and its parity, or
 // the Group 1 winning outlets. Both lists are built at once; the mode buttons only choose which

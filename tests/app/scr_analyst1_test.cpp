@@ -283,7 +283,7 @@ TEST_F(ScrAnalyst1, OutletsShownAsStoredAndRowsTakeNoTouch) {
   EXPECT_EQ(textIn(row(figures(), 1), "draw_no"), "5000");
 }
 
-// A long outlet name is drawn in 12 points while it fits, shrinks to no less than 10, and past
+// A long outlet name is drawn in 12 points while it fits, shrinks to no less than 9, and past
 // that is cut at the end with "…": never a hairline, never over the frequency.
 TEST_F(ScrAnalyst1, LongOutletNamesStayReadable) {
   json outlets = json::array();
@@ -305,12 +305,12 @@ TEST_F(ScrAnalyst1, LongOutletNamesStayReadable) {
     auto* frequency = dynamic_cast<engine::Text*>(within(r, "frequency"));
     ASSERT_NE(name, nullptr);
     const float points = name->style().size * name->yScale;
-    EXPECT_GE(points, 10);
+    EXPECT_GE(points, 9);
     const engine::Box drawn = name->worldBounds(), freq = frequency->worldBounds();
     EXPECT_LT(drawn.x + drawn.w, freq.x);
     const std::string& shown = name->text();
     if (shown == names[i]) continue;
-    EXPECT_EQ(points, 10) << "cut only when even 10 points do not hold it";
+    EXPECT_EQ(points, 9) << "cut only when even 9 points do not hold it";
     ASSERT_TRUE(shown.ends_with("\u2026")) << shown;
     EXPECT_TRUE(names[i].starts_with(shown.substr(0, shown.size() - 3))) << shown;
     EXPECT_GT(shown.size(), 30u) << "as much as fits";
