@@ -415,25 +415,53 @@ std::shared_ptr<const RecordList> RecordList::parse(std::string_view bytes) {
   return parse(PaddedBytes(bytes));
 }
 
-std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
-  // Offsets are kept in 32 bits: no list comes near 4 GB.
-  if (!bytes.data() || bytes.size() >= UINT32_MAX) return nullptr;
-  std::shared_ptr<RecordList> list(new RecordList());
-  list->bytes_ = std::move(bytes);
-  const char* base = list->bytes_.data();
-  const size_t size = list->bytes_.size();
-  // About what real lists need (a field takes a dozen bytes or more, a record three dozen), so
-  // they are seldom copied as they grow. A tighter bound would reserve several times the bytes,
-  // and the heap hands freed memory back, so each list would fault in its pages anew.
-  list->fields_.reserve(size / 12 + 1);
-  list->firstField_.reserve(size / 36 + 2);
+namespace {
 
+// The index of a list that simdjson's DOM has read whole, from the positions of the structural
+// characters that the parser gathered on its way (brackets, braces, colons, commas, and where
+// each value begins): each record's keys' opening quotes. False when the document is no array
+// of objects. The parser has checked the document, so its structure is known to be sound.
+bool indexFromStructurals(const char* base, const uint32_t* at, size_t count,
+                          std::vector<uint32_t>& fields, std::vector<uint32_t>& firstField) {
+  auto c = [&](size_t i) { return i < count ? base[at[i]] : '\0'; };
+  if (c(0) != '[') return false;
+  size_t i = 1;
+  if (c(i) == ']') return true;
+  while (true) {
+    if (c(i) != '{') return false;  // an element that is no record
+    firstField.push_back(static_cast<uint32_t>(fields.size()));
+    if (c(++i) != '}') {
+      while (true) {
+        fields.push_back(at[i]);  // the key; its colon follows, then its value
+        i += 2;
+        if (c(i) == '[' || c(i) == '{') {
+          // Past the array or object, whatever it holds.
+          for (int depth = 0; i < count;) {
+            const char x = c(i++);
+            depth += (x == '[' || x == '{') - (x == ']' || x == '}');
+            if (depth == 0) break;
+          }
+        } else {
+          ++i;
+        }
+        if (c(i++) != ',') break;  // the record's closing brace
+      }
+    } else {
+      ++i;
+    }
+    if (c(i++) != ',') return true;  // the list's closing bracket
+  }
+}
+
+// The same index by simdjson On-Demand, for the lists that the DOM will not read for a number too
+// big for it. Every value is checked as it is passed.
+bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
+                     std::vector<uint32_t>& firstField) {
   // Most lists hold no escape at all: then no text needs reading.
   const bool escapes = std::memchr(base, '\\', size) != nullptr;
-  // One parser a thread, reused by every list and download read there: its working memory
-  // stays at what the longest list needed. Lists go as deep as simdjson's DOM takes; On-Demand
-  // counts the values inside the deepest array as a level too, and checks (in debug builds) that
-  // it has room for them, so it is given two levels more than the lists are allowed.
+  // Lists go as deep as simdjson's DOM takes. On-Demand counts the values inside the deepest
+  // array as a level too and checks (in debug builds) that it has room for them, so it is given
+  // two levels more than the lists are allowed.
   constexpr size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
   thread_local ondemand::parser parser = [] {
     ondemand::parser p;
@@ -447,30 +475,65 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
           .get(doc) ||
       doc.get_array().get(array))
-    return nullptr;
+    return false;
   for (auto e : array) {
     ondemand::value element;
     ondemand::object record;
-    if (std::move(e).get(element) || element.get_object().get(record)) return nullptr;
-    list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
+    if (std::move(e).get(element) || element.get_object().get(record)) return false;
+    firstField.push_back(static_cast<uint32_t>(fields.size()));
     for (auto f : record) {
       ondemand::field field;
-      if (std::move(f).get(field)) return nullptr;
+      if (std::move(f).get(field)) return false;
       // The key's opening quote.
-      list->fields_.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
-      if (!validKey(field, escapes)) return nullptr;
+      fields.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
+      if (!validKey(field, escapes)) return false;
       ondemand::value& value = field.value();
       ondemand::json_type type;
-      if (value.type().get(type)) return nullptr;
+      if (value.type().get(type)) return false;
       // The list is 1 deep and a record 2: a value that is an array or an object is 3.
       if (isContainer(type) ? !validNested(value, type, 3, maxDepth, escapes)
                             : !validScalar(value, type, escapes))
-        return nullptr;
+        return false;
     }
   }
   // Nothing may follow the array.
   const char* rest = nullptr;
-  if (!doc.current_location().get(rest)) return nullptr;
+  return doc.current_location().get(rest) != simdjson::SUCCESS;
+}
+
+}  // namespace
+
+std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
+  // Offsets are kept in 32 bits: no list comes near 4 GB.
+  if (!bytes.data() || bytes.size() >= UINT32_MAX) return nullptr;
+  std::shared_ptr<RecordList> list(new RecordList());
+  list->bytes_ = std::move(bytes);
+  const char* base = list->bytes_.data();
+  const size_t size = list->bytes_.size();
+  // About what real lists need (a field takes a dozen bytes or more, a record three dozen), so
+  // they are seldom copied as they grow. A tighter bound would reserve several times the bytes,
+  // and the heap hands freed memory back, so each list would fault in its pages anew.
+  list->fields_.reserve(size / 12 + 1);
+  list->firstField_.reserve(size / 36 + 2);
+
+  // One parser a thread, reused by every list and download read there, with simdjson's depth
+  // limit (1,024 levels): it checks the whole document and gives the index its structure.
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  const simdjson::error_code error =
+      parser.parse(reinterpret_cast<const uint8_t*>(base), size, false).get(root);
+  if (error == simdjson::NUMBER_ERROR) {
+    // A number too big for the DOM, or no number at all: On-Demand tells which.
+    list->fields_.clear();
+    list->firstField_.clear();
+    if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
+  } else {
+    const auto& found = *parser.implementation;
+    if (error ||
+        !indexFromStructurals(base, found.structural_indexes.get(), found.n_structural_indexes,
+                              list->fields_, list->firstField_))
+      return nullptr;
+  }
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;
 }
