@@ -39,6 +39,10 @@ class Browser:
                                               suppress_origin=True)
         self.next_id = 0
         self.events = []
+        self.replies = {}
+        # Handlers of events that need an answer at once (a paused request): method -> fn(params, session)
+        self.handlers = {}
+        self.handling = False
 
     def close(self):
         try:
@@ -54,19 +58,27 @@ class Browser:
 
     def send(self, method, params=None, session=None, timeout=60):
         self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
+        mine = self.next_id
+        message = {"id": mine, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         self.ws.send(json.dumps(message))
         deadline = time.monotonic() + timeout
-        while True:
-            reply = self._receive(deadline)
-            if reply.get("id") == self.next_id:
-                if "error" in reply:
-                    raise ProtocolError(f"{method}: {reply['error']}")
-                return reply.get("result", {})
-            if "method" in reply:
-                self.events.append(reply)
+        while mine not in self.replies:
+            self._take(self._receive(deadline))
+        reply = self.replies.pop(mine)
+        if "error" in reply:
+            raise ProtocolError(f"{method}: {reply['error']}")
+        return reply.get("result", {})
+
+    def _take(self, message):
+        if "id" in message:
+            self.replies[message["id"]] = message
+            return
+        self.events.append(message)
+        handler = self.handlers.get(message.get("method"))
+        if handler:
+            handler(message.get("params", {}), message.get("sessionId"))
 
     def _receive(self, deadline):
         self.ws.settimeout(max(0.01, deadline - time.monotonic()))
@@ -80,16 +92,18 @@ class Browser:
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             try:
-                self.events.append(self._receive(deadline))
+                self._take(self._receive(deadline))
             except ProtocolError:
                 return
 
-    def open(self, url, width=390, height=844):
+    def open(self, url, width=390, height=844, prepare=None):
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, target, session)
         for domain in ("Page", "Runtime", "Network"):
             page.send(domain + ".enable")
+        if prepare:
+            prepare(page)
         page.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
         page.navigate(url)

@@ -152,7 +152,7 @@ def main():
         browser = Browser(work / "profile", args.out / "chromium.log")
 
         # First start, online: the shell from nginx, the six lists downloaded, a favourite saved.
-        page = browser.open(app.url(url))
+        page = browser.open(app.url(url, "first"), prepare=app.prepare)
         app.wait_ready(page)
         app.wait_downloads(page)
         got = list_requests(page)
@@ -168,7 +168,7 @@ def main():
 
         # nginx stopped: the reload is the worker's alone.
         nginx.stop()
-        page.reload()
+        page.navigate(app.url(url, "again"))
         app.wait_ready(page)
         app.wait_downloads(page)
         checks.expect(document_from_worker(page) is True, "offline: the page came from the worker")
@@ -180,7 +180,7 @@ def main():
         checks.expect(app.favourites(page) == app.favourite, "offline: the favourite survived",
                       app.favourites(page))
         shot = args.out / f"offline-{args.app}.png"
-        page.screenshot(shot)
+        app.screenshot(page, shot)
         print(f"      screenshot: {shot}")
         errors = [text for kind, text in page.console() if kind == "error"]
         checks.expect(not errors, "offline: no console errors", errors)
@@ -189,14 +189,14 @@ def main():
         # fills its cache meanwhile; the next page opened runs the second.
         build2 = make_site(args.build, site, marker="second")
         nginx.start()
-        page.reload()
+        page.navigate(app.url(url, "again"))
         app.wait_ready(page)
         checks.expect(page.evaluate("document.querySelector('meta[name=pollora-build]').content") == build1,
                       "update: the page that found the new build still runs the old one")
         page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!r && !!r.waiting && "
                       "r.waiting.state === 'installed')", what="the new worker to be installed")
         page.close()
-        page = browser.open(app.url(url))
+        page = browser.open(app.url(url, "again"), prepare=app.prepare)
         app.wait_ready(page)
         checks.expect(page.evaluate("document.querySelector('meta[name=pollora-build]').content") == build2,
                       "update: the next start runs the second build")
