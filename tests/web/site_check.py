@@ -129,10 +129,10 @@ def main():
     try:
         # Lists that differ from the seeds, so what the app shows tells where it came from.
         data = work / "data"
-        shutil.copytree(args.seeds, data)
+        data.mkdir()
         exported = {}
         for name, file in LISTS.items():
-            records = json.loads((data / file).read_text())
+            records = json.loads((args.seeds / file).read_text())
             if name == "4d_draw_list" and records:
                 records[0]["draw_no"] = "9876"
             if name == "hotnumber" and records:
@@ -162,9 +162,20 @@ def main():
                       what="the worker to be active")
         checks.expect(page.evaluate(f"caches.has('pollora-shell-{build1}')"),
                       "first start: the shell is kept in the worker's cache")
+        errors = [text for kind, text in page.console() if kind == "error"]
+        checks.expect(not errors, "first start: no console errors", errors)
         app.save_favourite(page)
         checks.expect(app.favourites(page) == app.favourite, "first start: the favourite is saved",
                       app.favourites(page))
+
+        # Second start, online: the page from the worker's cache, the lists still from nginx.
+        page.navigate(app.url(url, "again"))
+        app.wait_ready(page)
+        app.wait_downloads(page)
+        checks.expect(document_from_worker(page) is True, "second start: the page came from the worker")
+        got = list_requests(page)
+        checks.expect(got == sorted((n, 200, False) for n in LISTS),
+                      "second start: the six lists downloaded from nginx, not from the worker", got)
 
         # nginx stopped: the reload is the worker's alone.
         nginx.stop()
