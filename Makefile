@@ -77,6 +77,17 @@ LISTEN ?= 127.0.0.1:8080
 serve-web: web-site export-lists
 	bash scripts/serve-web.sh $(SITE) $(LISTEN)
 
+# The site in headless Chromium through nginx: lists downloaded, an offline start from the
+# service worker on the stored lists and favourite, a second build at the next start. SITE_APP
+# fixture runs it on a stand-in build (tests/web/fixture) when there is no web build.
+SITE_APP ?= pollora
+SITE_CHECK_BUILD = $(if $(filter fixture,$(SITE_APP)),tests/web/fixture,$(WEB_BUILD))
+.PHONY: web-site-test
+web-site-test: build
+	/usr/bin/python3 tests/web/site_check.py --app $(SITE_APP) --build $(SITE_CHECK_BUILD) \
+	  --service $(BUILD)/tools/result_service/result_service --seeds $(BUILD)/resources \
+	  --out $(BUILD)/web-site-test
+
 # A bounded burst at the six lists on loopback (REQUESTS, CONNECTIONS, THREADS, WORKERS).
 load-test: build
 	bash scripts/load-test.sh $(BUILD)/tools/result_service/result_service $(DATA)

@@ -12,6 +12,7 @@ packages=(
   pngquant
   opencc libopencc-dev
   zlib1g-dev python3 wrk
+  chromium python3-websocket
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -57,15 +57,20 @@ def head_tags(build: str, marker: str) -> str:
 <link rel="icon" type="image/png" sizes="192x192" href="{prefix}icons/icon-192.png">
 <link rel="apple-touch-icon" sizes="180x180" href="{prefix}icons/apple-touch-icon.png">
 <script>
-  // The build's files live in their own folder; the runtime asks for them by bare name.
-  var Module = window.Module || {{}};
-  if (!Module.locateFile) Module.locateFile = function (path) {{ return '{prefix}' + path; }};
   if ('serviceWorker' in navigator)
     navigator.serviceWorker.register('sw.js', {{updateViaCache: 'none'}}).catch(function (e) {{
       console.warn('service worker not registered: ' + e);
     }});
 </script>
 """
+
+
+def locate_script(build: str) -> str:
+    # The build's files live in their own folder; the runtime asks for its wasm and data by bare
+    # name. Set after the page's own Module object, just before the code that reads it.
+    return (f"<script>var Module = window.Module || {{}};\n"
+            f"  if (!Module.locateFile) Module.locateFile = function (path) {{ return 'v/{build}/' + path; }};"
+            f"</script>\n")
 
 
 def main() -> int:
@@ -116,6 +121,14 @@ def main() -> int:
     for p in files:
         html = re.sub(r"""(["'])(?:\./)?""" + re.escape(p.name) + r"""\1""",
                       lambda m: f"{m.group(1)}v/{build}/{p.name}{m.group(1)}", html)
+    scripts = [m for m in re.finditer(r"<script\b[^>]*\bsrc=([\"'])v/" + build + r"/[^\"']+\.js\1", html)]
+    if not scripts:
+        print(f"web_site: {page} loads none of the build's scripts", file=sys.stderr)
+        return 1
+    at = scripts[0].start()
+    html = html[:at] + locate_script(build) + html[at:]
+    # The app's own colour for the browser's bars, not the page's.
+    html = re.sub(r"\s*<meta name=\"theme-color\"[^>]*>", "", html)
     tags = head_tags(build, args.marker)
     # At the end of the head: after the page's charset, before any script of the page.
     if "</head>" in html:

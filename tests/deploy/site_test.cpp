@@ -115,8 +115,8 @@ TEST_F(Site, EachKindOfFileHasItsTypeCacheRuleAndCompression) {
       {v + "pollora.data", "application/octet-stream", "public, max-age=31536000, immutable",
        false},
       {v + "icons/icon-192.png", "image/png", "public, max-age=31536000, immutable", false},
-      {"/drawvane/4d_draw_list.php?", "application/json; charset=utf-8", "public, max-age=60",
-       true},
+      {"/drawvane/4d_draw_list.php?", "application/json; charset=utf-8",
+       "public, max-age=0, s-maxage=60", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
@@ -163,7 +163,7 @@ TEST_F(Site, TheListsAreTheServicesBytesWithValidators) {
       ASSERT_TRUE(again);
       EXPECT_EQ(again->status, 304);
       EXPECT_EQ(again->body, "");
-      EXPECT_EQ(again->get_header_value("Cache-Control"), "public, max-age=60");
+      EXPECT_EQ(again->get_header_value("Cache-Control"), "public, max-age=0, s-maxage=60");
     }
   }
 
