@@ -103,6 +103,7 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
     if (!SDL_IntersectRect(&box, &whole, &r)) continue;
     out.covered += static_cast<double>(r.w) * r.h;
     c.canvas.renderer.image(emitter.type.image, copy.m, copy.size, copy.alpha, copy.blend);
+    c.canvas.renderer.endFrame();  // light gathered in a layer is added here
     SDL_RenderFlush(c.canvas.screen.renderer());
     for (int y = r.y; y < r.y + r.h; ++y) {
       const auto* row =

@@ -54,9 +54,10 @@ class TexelLevel {
 // pixel by the plain path (what the first is checked against).
 enum class TurnedPass { SkipClear, WholeBox };
 
-// What one copy reached: the pixels of its box within the clip, and those it sampled.
+// What one copy reached: the pixels of its box within the clip (`area`), and those it sampled.
 struct TurnedReach {
   uint64_t box = 0, visited = 0;
+  SDL_Rect area{0, 0, 0, 0};
 };
 
 // Blends `level`, stretched over (0, 0)-(size) and mapped by `m` into device pixels, into the
