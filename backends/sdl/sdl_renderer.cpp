@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kTextCacheSoftLimit = 256;
 constexpr size_t kScaledCacheSoftLimit = 256;
 constexpr uint64_t kTextIdleFrames = 60;
+// Pixels a point from which added light is gathered at half resolution.
+constexpr float kLightLayerScale = 2;
 
 uint8_t scaled(uint8_t a, float alpha) {
   return static_cast<uint8_t>(std::clamp(std::lround(a * alpha), 0L, 255L));
@@ -202,6 +204,7 @@ const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bo
 }
 
 void SdlRenderer::beginFrame(Color background) {
+  flushLight();  // what an unfinished frame left; the clear covers it
   ++frame_;
   turned_ = {};
   clips_.clear();
@@ -212,6 +215,7 @@ void SdlRenderer::beginFrame(Color background) {
 }
 
 void SdlRenderer::endFrame() {
+  flushLight();
   auto idle = [this](uint64_t lastFrame) { return lastFrame + kTextIdleFrames < frame_; };
   if (scaled_.size() > kScaledCacheSoftLimit) {
     std::erase_if(scaled_, [&](auto& kv) {
@@ -353,6 +357,7 @@ void SdlRenderer::fillRing(const std::vector<SDL_FPoint>& outer,
 
 void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fill, Color stroke,
                        float strokeWidth, float alpha) {
+  flushLight();
   const Affine px = toPixels_ * m;
   const SDL_Color fc = tinted(fill, alpha);
   const SDL_Color sc = tinted(stroke, alpha);
@@ -439,11 +444,33 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  // Added light on a screen of two pixels a point or more goes into the half-size layer.
+  SDL_Surface* layer = blend == engine::BlendMode::Additive && mapping_.scale() >= kLightLayerScale
+                           ? light_.surfaceFor(target_->w, target_->h)
+                           : nullptr;
+  if (layer) {
+    const SDL_Rect c = clip;
+    if (!light_.empty() && !SDL_RectEquals(&c, &lightClip_)) flushLight();
+    lightClip_ = c;
+    const Affine half = Affine::scale(0.5f, 0.5f) * m;
+    const TexelLevel* l = levelFor(t, w * half.scaleX(), h * half.scaleY());
+    if (!l) return;
+    const SDL_Rect layerClip{c.x / 2, c.y / 2, (c.x + c.w + 1) / 2 - c.x / 2,
+                             (c.y + c.h + 1) / 2 - c.y / 2};
+    const TurnedReach reach = backends::sdl::blendTurned(*l, half, {w, h}, layerClip, *layer, tint,
+                                                         blend, TurnedPass::SkipClear);
+    light_.mark(reach.area);
+    ++turned_.copies;
+    turned_.boxPixels += reach.box;
+    turned_.visitedPixels += reach.visited;
+    return;
+  }
+  flushLight();
   const TexelLevel* l = levelFor(t, w * m.scaleX(), h * m.scaleY());
   if (!l) return;
   // What the renderer has queued is drawn first, beneath.
   SDL_RenderFlush(renderer_);
-  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
   const TurnedReach reach =
       backends::sdl::blendTurned(*l, m, {w, h}, clip, *target_, tint, blend, TurnedPass::SkipClear);
   ++turned_.copies;
@@ -451,13 +478,25 @@ void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float 
   turned_.visitedPixels += reach.visited;
 }
 
+void SdlRenderer::flushLight() {
+  if (!target_ || light_.empty()) return;
+  SDL_RenderFlush(renderer_);
+  light_.addTo(*target_, lightClip_);
+}
+
 void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
   if (tint.a == 0) return;
-  SDL_SetTextureBlendMode(t.texture, sdlBlend(blend));
   const float det = m.a * m.d - m.b * m.c;
   const float sx = m.scaleX(), sy = m.scaleY();
   const bool orthogonal = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * std::max(1.0f, sx * sy);
+  if (orthogonal && det > 0 && target_ && t.levels && m.rotated()) {
+    // SDL turns and zooms the whole image anew for each turned copy.
+    blendTurned(t, m, w, h, tint, blend);
+    return;
+  }
+  flushLight();
+  SDL_SetTextureBlendMode(t.texture, sdlBlend(blend));
   if (orthogonal && det > 0) {
     SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t.texture, tint.a);
@@ -482,11 +521,6 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
       SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(tex, tint.a);
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-      return;
-    }
-    if (target_ && t.levels && m.rotated()) {
-      // SDL turns and zooms the whole image anew for each turned copy.
-      blendTurned(t, m, w, h, tint, blend);
       return;
     }
     const double angle = m.rotated() ? m.rotationDegrees() : 0.0;
@@ -540,6 +574,7 @@ void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, 
 }
 
 void SdlRenderer::pushClip(const Affine& m, Vec2 size) {
+  flushLight();
   const Affine px = toPixels_ * m;
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, Vec2{size.x, size.y}}) {
@@ -562,6 +597,7 @@ void SdlRenderer::pushClip(const Affine& m, Vec2 size) {
 }
 
 void SdlRenderer::popClip() {
+  flushLight();
   if (!clips_.empty()) clips_.pop_back();
   applyClip();
 }

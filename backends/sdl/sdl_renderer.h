@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/sdl/alpha_runs.h"
+#include "backends/sdl/light_layer.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/software_screen.h"
@@ -93,6 +94,9 @@ class SdlRenderer : public engine::Renderer {
   // copy's box that can reach a texel which is not clear is mapped back into a level and sampled.
   void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
                    engine::BlendMode blend);
+  // Adds what the light layer holds to the screen; every other drawing calls this first, so that
+  // what is drawn later lies above the light.
+  void flushLight();
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
                    SDL_Color tint, engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
@@ -117,6 +121,9 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
   TurnedCopies turned_;
+  // Dense screens: added turned copies (the stars of a burst) gathered at half resolution.
+  LightLayer light_;
+  SDL_Rect lightClip_{0, 0, 0, 0};
 };
 
 }  // namespace backends::sdl
