@@ -50,8 +50,10 @@ void readStoredFiles(AppContext& ctx) {
     if (f.read == ReadAt::Never) continue;
     const std::string file(f.file);
     if (!f.member) {
-      if (auto fav = readStoredFavourites(storage, file))
-        ctx.lists.favourite_draw = std::move(*fav);
+      LoadedFavourites loaded = readStoredFavourites(storage, file);
+      ctx.lists.favourite_draw = std::move(loaded.favourites);
+      ctx.lists.favourites_file =
+          loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
     } else if (auto list = readStoredList(storage, file)) {
       ctx.lists.*f.member = std::move(list);
     }
