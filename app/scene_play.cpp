@@ -61,8 +61,10 @@ void fireDownloads(AppContext& ctx) {
 void readStoredFiles(AppContext& ctx) {
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::Never && !f.member) {
-      if (auto fav = readStoredFavourites(ctx.services.storage, std::string(f.file)))
-        ctx.lists.favourite_draw = std::move(*fav);
+      LoadedFavourites loaded = readStoredFavourites(ctx.services.storage, std::string(f.file));
+      ctx.lists.favourite_draw = std::move(loaded.favourites);
+      ctx.lists.favourites_file =
+          loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
     }
   }
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
