@@ -5,9 +5,9 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan run test test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
+.PHONY: setup build build-asan run test test-fast test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -30,6 +30,10 @@ test: test-normal test-asan test-tsan test-fuzz
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The inner loop: every test but the slow shards (random walks, kills), on the normal build only.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -41,7 +45,8 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
-# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
+# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz` (ten minutes, long enough for
+# a fuzzer to reach the readers' depth limits from small inputs), a minute each in `make test`.
 fuzz: setup
 	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -54,6 +59,39 @@ bench: build
 service: build
 	$(BUILD)/tools/result_service/result_service $(ARGS)
 
+# The browser site: the app (make web-site) and the six result lists as static files, served by
+# deploy/nginx.conf. DATA is the service's data folder (default: the lists the app ships).
+SITE ?= build-web/site
+DATA ?=
+.PHONY: export-lists web-site serve-web load-test
+export-lists: build
+	$(BUILD)/tools/result_service/result_service --export $(SITE) $(if $(DATA),--data $(DATA))
+
+# The web build made into the site: its files under v/HASH/, the page, manifest, icons, worker.
+WEB_BUILD ?= build-web
+web-site: setup
+	/usr/bin/python3 scripts/web_site.py $(WEB_BUILD) $(SITE)
+
+# The site on http://LISTEN/ with deploy/nginx.conf, in the foreground.
+LISTEN ?= 127.0.0.1:8080
+serve-web: web-site export-lists
+	bash scripts/serve-web.sh $(SITE) $(LISTEN)
+
+# The site in headless Chromium through nginx: lists downloaded, an offline start from the
+# service worker on the stored lists and favourite, a second build at the next start. SITE_APP
+# fixture runs it on a stand-in build (tests/web/fixture) when there is no web build.
+SITE_APP ?= pollora
+SITE_CHECK_BUILD = $(if $(filter fixture,$(SITE_APP)),tests/web/fixture,$(WEB_BUILD))
+.PHONY: web-site-test
+web-site-test: build
+	/usr/bin/python3 tests/web/site_check.py --app $(SITE_APP) --build $(SITE_CHECK_BUILD) \
+	  --service $(BUILD)/tools/result_service/result_service --seeds $(BUILD)/resources \
+	  --out $(BUILD)/web-site-test
+
+# A bounded burst at the six lists on loopback (REQUESTS, CONNECTIONS, THREADS, WORKERS).
+load-test: build
+	bash scripts/load-test.sh $(BUILD)/tools/result_service/result_service $(DATA)
+
 art-sheet: build
 	cmake --build $(BUILD) --target art-sheet
 	@echo "contact sheet: $(BUILD)/art-sheet.png"
@@ -62,9 +100,15 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # The README's pictures (docs/screenshots): make them again whenever a screen changes.
-.PHONY: screenshots
+.PHONY: screenshots screenshots-update
 screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/src/pollora docs/screenshots
+
+# The pictures that the picture test compares with (tests/pictures): store them anew when a
+# change to a screen is meant, then look at them before committing.
+screenshots-update: build
+	cd $(BUILD) && POLLORA_UPDATE_PICTURES=1 ctest -j $(JOBS) -R '^Devices/Pictures\.' --output-on-failure
+	git status --short tests/pictures
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

@@ -10,6 +10,9 @@ packages=(
   librsvg2-bin imagemagick xvfb xauth
   nginx clang libclang-rt-dev
   pngquant
+  opencc libopencc-dev
+  zlib1g-dev python3 wrk
+  chromium python3-websocket
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <sstream>
 
 #include "temp_folder.h"
 
@@ -98,6 +101,83 @@ TEST_F(ResultService, StartsAgainAfterStopping) {
   auto res = client().Get("/drawvane/4d_draw_list.php?");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+}
+
+}  // namespace
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text a gzip stream holds; "not gzip" when it is none.
+std::string gunzip(const std::string& packed) {
+  z_stream z{};
+  inflateInit2(&z, 15 + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  std::string out;
+  char buffer[4096];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+  }
+  inflateEnd(&z);
+  return rc == Z_STREAM_END ? out : "not gzip";
+}
+
+// The static copy answers exactly as the service does, whatever the files hold: text that is not
+// ASCII, no final newline, a body that is not even JSON.
+TEST_F(ResultService, ExportWritesTheBytesTheServiceSendsAtTheRoutesPaths) {
+  std::ofstream(data.path() / "draw_history_type3.json", std::ios::binary)
+      << "[{\"draw_date\": \"星期三, 2 Dec 2026\"}]\r\n";
+  std::ofstream(data.path() / "hitnumbers.json", std::ios::binary) << "";
+  std::ofstream(data.path() / "hotnumber1.json", std::ios::binary) << "not json";
+  testsupport::TempFolder out;
+  // An earlier export is replaced.
+  std::filesystem::create_directories(out.path() / "drawvane");
+  std::ofstream(out.path() / "drawvane/coldnumber.php") << "[\"old\"]";
+  ASSERT_EQ(pollora::tools::exportAnswers(data.path(), out.path()), "");
+
+  auto c = client();
+  for (const auto& [route, file] : ResultServer::routes()) {
+    const auto res = c.Get((route + "?").c_str());
+    ASSERT_TRUE(res) << route;
+    EXPECT_EQ(slurp(out.path() / route.substr(1)), res->body) << route;
+    EXPECT_EQ(gunzip(slurp(out.path() / (route.substr(1) + ".gz"))), res->body) << route;
+  }
+  EXPECT_EQ(slurp(out.path() / "drawvane/coldnumber.php"), "[{\"file\":\"coldnumber1.json\"}]");
+  // Only the six answers and their packed forms, no scratch files left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 12);
+}
+
+TEST_F(ResultService, ExportWithADataFileMissingLeavesTheOldExportAsItWas) {
+  testsupport::TempFolder out;
+  ASSERT_EQ(pollora::tools::exportAnswers(data.path(), out.path()), "");
+  const std::string before = slurp(out.path() / "drawvane/4d_draw_list.php");
+  std::ofstream(data.path() / "draw_history_type1.json") << "[\"new\"]";
+  std::filesystem::remove(data.path() / "coldnumber1.json");
+
+  const std::string error = pollora::tools::exportAnswers(data.path(), out.path());
+  EXPECT_NE(error.find("coldnumber1.json"), std::string::npos) << error;
+  EXPECT_EQ(slurp(out.path() / "drawvane/4d_draw_list.php"), before);
+  EXPECT_EQ(gunzip(slurp(out.path() / "drawvane/4d_draw_list.php.gz")), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path() / "drawvane"), {}), 12);
+}
+
+TEST_F(ResultService, ExportIntoAFolderThatCannotBeMadeSaysWhy) {
+  testsupport::TempFolder out;
+  std::ofstream(out.path() / "drawvane") << "a file where the folder goes";
+  const std::string error = pollora::tools::exportAnswers(data.path(), out.path());
+  EXPECT_NE(error.find("drawvane"), std::string::npos) << error;
+  EXPECT_EQ(slurp(out.path() / "drawvane"), "a file where the folder goes");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,12 @@ namespace pollora::testing {
 class NginxServer {
  public:
   ~NginxServer() { stop(); }
+
+  // A further placeholder of the configs and its value (@PORT@, @LISTEN@, @PREFIX@ and @DATA@
+  // are filled in anyway).
+  void fill(const std::string& placeholder, const std::string& value) {
+    values_[placeholder] = value;
+  }
 
   // Renders every config of POLLORA_NGINX_CONF_DIR into a folder of its own with the port and
   // `data` filled in, and starts nginx on `config`. False when it did not come up.
@@ -72,13 +79,16 @@ class NginxServer {
  private:
   void render(const std::filesystem::path& data) {
     for (const auto& entry : std::filesystem::directory_iterator(POLLORA_NGINX_CONF_DIR)) {
+      if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path());
       std::ostringstream text;
       text << in.rdbuf();
       std::string s = text.str();
       replaceAll(s, "@PREFIX@", prefix_.path().string());
       replaceAll(s, "@PORT@", std::to_string(port_));
+      replaceAll(s, "@LISTEN@", "127.0.0.1:" + std::to_string(port_));
       replaceAll(s, "@DATA@", data.string());
+      for (const auto& [placeholder, value] : values_) replaceAll(s, placeholder, value);
       std::ofstream(prefix_.path() / entry.path().filename()) << s;
     }
   }
@@ -109,6 +119,7 @@ class NginxServer {
   }
 
   testsupport::TempFolder prefix_;
+  std::map<std::string, std::string> values_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

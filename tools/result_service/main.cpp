@@ -19,12 +19,17 @@ void onSignal(int) {
 int main(int argc, char** argv) {
   int port = pollora::settings::kServicePort;
   std::string data = pollora::settings::kResourceDir;
+  std::string exportDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--port" || a == "--data") && i + 1 < argc) {
+    if ((a == "--port" || a == "--data" || a == "--export") && i + 1 < argc) {
       const std::string v = argv[++i];
       if (a == "--data") {
         data = v;
+        continue;
+      }
+      if (a == "--export") {
+        exportDir = v;
         continue;
       }
       char* end = nullptr;
@@ -36,9 +41,21 @@ int main(int argc, char** argv) {
       port = static_cast<int>(p);
     } else {
       std::cerr << "usage: result_service [--port N] [--data DIR]\n"
-                   "  serves /drawvane/*.php from the JSON files of DIR on 127.0.0.1:N\n";
+                   "       result_service --export OUT [--data DIR]\n"
+                   "  serves /drawvane/*.php from the JSON files of DIR on 127.0.0.1:N,\n"
+                   "  or writes those answers as files under OUT (OUT/drawvane/*.php) and exits\n";
       return a == "--help" ? 0 : 2;
     }
+  }
+  if (!exportDir.empty()) {
+    const std::string error = pollora::tools::exportAnswers(data, exportDir);
+    if (!error.empty()) {
+      std::cerr << "result_service: " << error << "\n";
+      return 1;
+    }
+    std::cout << "result_service: the six answers of " << data << " written under " << exportDir
+              << std::endl;
+    return 0;
   }
   // The stop signals are blocked before the server's threads start, which inherit the mask, so
   // only this thread takes them, and only inside sigsuspend: none can slip past the check.

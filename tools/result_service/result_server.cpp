@@ -1,6 +1,7 @@
 #include "tools/result_service/result_server.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,7 +15,85 @@ namespace {
 // accepts it, with brotli at its highest quality: seconds for a long history. With the charset
 // named, it leaves the body alone.
 constexpr const char* kJson = "application/json; charset=utf-8";
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream body;
+  body << in.rdbuf();
+  if (in.bad()) return false;
+  out = body.str();
+  return true;
+}
+
+// The gzip form of `text` at the highest level, with no name or time in its header, so the
+// same answer always packs to the same bytes.
+bool gzipped(const std::string& text, std::string& out) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return false;
+  out.resize(deflateBound(&z, text.size()));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return done;
+}
+
+// Writes `body` over `target` by a rename, so a reader sees the whole old or the whole new file.
+std::string replaceFile(const std::filesystem::path& target, const std::string& body) {
+  std::error_code ec;
+  std::filesystem::path temporary = target;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << body;
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      return "cannot write " + temporary.string();
+    }
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return "cannot replace " + target.string() + ": " + ec.message();
+  }
+  return {};
+}
 }  // namespace
+
+std::string exportAnswers(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& outDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::path, std::string>> answers;
+  for (const auto& [route, file] : ResultServer::routes()) {
+    std::string body;
+    if (!readFile(dataDir / file, body)) return "cannot read " + (dataDir / file).string();
+    answers.emplace_back(outDir / route.substr(1), std::move(body));
+  }
+  for (const auto& [target, body] : answers) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return "cannot create " + target.parent_path().string() + ": " + ec.message();
+    // The compressed form first: a web server sends NAME.gz to a client that takes gzip
+    // instead of compressing NAME again at every request.
+    fs::path packedTarget = target;
+    packedTarget += ".gz";
+    std::string packed;
+    if (!gzipped(body, packed)) return "cannot compress " + target.string();
+    if (std::string error = replaceFile(packedTarget, packed); !error.empty()) return error;
+    if (std::string error = replaceFile(target, body); !error.empty()) {
+      // No compressed form that disagrees with the answer beside it.
+      fs::remove(packedTarget, ec);
+      return error;
+    }
+  }
+  return {};
+}
 
 const std::vector<std::pair<std::string, std::string>>& ResultServer::routes() {
   static const std::vector<std::pair<std::string, std::string>> r = [] {
@@ -57,16 +136,14 @@ bool ResultServer::start(int port, std::filesystem::path dataDir, const std::str
                      return;
                    }
                    lock.unlock();
-                   std::ifstream in(dataDir_ / file, std::ios::binary);
-                   if (!in) {
+                   std::string body;
+                   if (!readFile(dataDir_ / file, body)) {
                      res.status = 404;
                      res.set_content("{\"error\":\"no data file " + file + "\"}", kJson);
                      return;
                    }
-                   std::ostringstream body;
-                   body << in.rdbuf();
                    res.status = 200;
-                   res.set_content(body.str(), kJson);
+                   res.set_content(body, kJson);
                  });
   }
   port_ =

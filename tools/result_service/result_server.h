@@ -18,6 +18,15 @@ class Server;
 
 namespace pollora::tools {
 
+// Writes every endpoint's answer as a file at `outDir` + its route (outDir/drawvane/hotnumber.php
+// ...): the bytes the service sends, for a static web server or a CDN to serve, each with its
+// gzip form beside it (hotnumber.php.gz) for the server to send as it is. Every data file
+// is read before any is written, so a missing one leaves the folder as it was, and each answer
+// replaces its old copy by a rename: a server reading the folder meanwhile sends a whole old
+// answer or a whole new one. Empty when all were written, otherwise what went wrong.
+std::string exportAnswers(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& outDir);
+
 // The reference result service: the six endpoints of the app, each answering with a JSON file
 // of a data folder, read afresh at every request.
 class ResultServer {
