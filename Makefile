@@ -101,3 +101,28 @@ screenshots: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+
+# The browser build (emscripten): the page in build-web/ (see README). Its libraries are built
+# once from Debian's source packages into WEB_DEPS.
+WEB_BUILD  ?= build-web
+WEB_CMAKE  ?= build-web-cmake
+WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
+WEB_RESULT_BASE ?=
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+
+.PHONY: setup-web web web-test
+setup-web: setup
+	@bash scripts/setup-web.sh
+	@JOBS=$(JOBS) $(WEB_ENV) bash scripts/web-deps.sh $(WEB_DEPS)
+
+web: setup-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) -DCMAKE_PREFIX_PATH=$(WEB_DEPS) \
+	  -DPOLLORA_RESULT_BASE="$(WEB_RESULT_BASE)" -DPOLLORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD)
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target pollora_web
+
+# The page in headless Chromium beside the native build: pictures, a favourite across a
+# reload, the downloads, the console, and the time to the first frames (build-web-test/).
+web-test: web build
+	/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
+	  --service $(BUILD)/tools/result_service/result_service --out build-web-test

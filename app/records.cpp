@@ -6,6 +6,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -63,8 +65,19 @@ std::string numberText(double d) {
   if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
     return std::to_string(static_cast<long long>(d));
   char buf[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
   return ec == std::errc() ? std::string(buf, end) : std::string();
+#else
+  // A library without floating-point to_chars: the fewest digits that read back as `d`.
+  if (!std::isfinite(d)) return std::string();
+  for (int digits = 1; digits <= 17; ++digits) {
+    const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    if (n > 0 && n < static_cast<int>(sizeof buf) && std::strtod(buf, nullptr) == d)
+      return std::string(buf, static_cast<size_t>(n));
+  }
+  return std::string();
+#endif
 }
 
 std::optional<long long> digitsValue(std::string_view s) {

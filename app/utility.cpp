@@ -82,6 +82,16 @@ void syncFolder(const fs::path& dir) {
 
 // Gives `temp` the name `path` only if nothing has that name yet.
 bool renameIfAbsent(const fs::path& temp, const fs::path& path) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has neither RENAME_NOREPLACE nor hard links, and no other process
+  // shares it: on its one thread, a name not there now is not there at the rename either.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(temp.c_str(), path.c_str()) == 0;
+#else
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -89,6 +99,7 @@ bool renameIfAbsent(const fs::path& temp, const fs::path& path) {
   if (::link(temp.c_str(), path.c_str()) != 0) return false;
   ::unlink(temp.c_str());
   return true;
+#endif
 }
 
 }  // namespace

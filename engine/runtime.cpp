@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#ifndef POLLORA_NO_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#endif
 
 #include "engine/display.h"
 
@@ -54,6 +56,7 @@ void notify(std::vector<L>& listeners, const Event& e) {
 }
 }  // namespace
 
+#ifndef POLLORA_NO_THREADS
 // One thread that runs jobs in order and hands back what they return.
 struct Runtime::Worker {
   std::mutex m;
@@ -133,6 +136,57 @@ std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
   out.swap(worker_->results);
   return out;
 }
+
+bool Runtime::workerHasResults() const {
+  if (!worker_) return false;
+  std::lock_guard lock(worker_->m);
+  return !worker_->results.empty();
+}
+#else
+// Without threads the worker is a queue that the event thread works through: one job a step on
+// a real clock, so a long job list is spread over frames and no frame waits for all of it.
+struct Runtime::Worker {
+  std::deque<std::function<std::function<void()>()>> jobs;
+  std::optional<double> lastSlice;  // the clock's time when a job last ran without waiting
+};
+
+Runtime::Runtime() = default;
+Runtime::~Runtime() = default;
+
+void Runtime::setClock(Clock clock, std::function<void()>) {
+  clock_ = clock;
+}
+
+void Runtime::background(std::function<std::function<void()>()> work) {
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  worker_->jobs.push_back(std::move(work));
+}
+
+size_t Runtime::backgroundJobs() const {
+  return worker_ ? worker_->jobs.size() : 0;
+}
+
+std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
+  std::deque<std::function<void()>> out;
+  if (!worker_) return out;
+  if (!wait && worker_->lastSlice == now_) return out;
+  while (!worker_->jobs.empty()) {
+    auto job = std::move(worker_->jobs.front());
+    worker_->jobs.pop_front();
+    std::function<void()> result = job();
+    out.push_back(result ? std::move(result) : [] {});
+    if (!wait) {
+      worker_->lastSlice = now_;
+      break;
+    }
+  }
+  return out;
+}
+
+bool Runtime::workerHasResults() const {
+  return backgroundJobs() > 0;
+}
+#endif
 
 TaskId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
   const TaskId id = nextId_++;
@@ -387,10 +441,7 @@ bool Runtime::busy() const {
 
 std::optional<double> Runtime::nextDeadline() const {
   if (!queue_.empty()) return now_;
-  if (worker_) {
-    std::lock_guard lock(worker_->m);
-    if (!worker_->results.empty()) return now_;
-  }
+  if (workerHasResults()) return now_;
   for (const auto& [obj, tr] : transitions_)
     if (!tr.owner.expired()) return now_ + kFrameMs;
   return nextTimerDue();

@@ -147,6 +147,8 @@ class Runtime {
   std::unique_ptr<Worker> worker_;
   // What the worker gave back, in order; with `wait`, once it has given back all it was given.
   std::deque<std::function<void()>> takeFromWorker(bool wait);
+  // Whether the worker has something to give back at the next step.
+  bool workerHasResults() const;
 };
 
 }  // namespace engine

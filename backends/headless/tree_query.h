@@ -1,11 +1,13 @@
 #pragma once
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/display.h"
@@ -23,8 +25,25 @@ inline std::string_view trim(std::string_view s) {
 // A whole finite number and nothing else.
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+#if !(defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L)
+  // A library without floating-point from_chars: strtod on the same text, which from_chars
+  // would take (no blanks, no sign "+", no hexadecimal).
+  if constexpr (std::is_floating_point_v<T>) {
+    if (s.empty() || s.size() > 64 || s.front() == '+' ||
+        s.find_first_of(" \t\r\nxXpP") != std::string_view::npos)
+      return false;
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else
+#endif
+  {
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+  }
 }
 
 // What widgets add to the tree beyond the engine's base classes (Text, Image, ImageButton).

@@ -1,0 +1,106 @@
+#include "backends/web/web_http.h"
+
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <memory>
+
+namespace backends::web {
+
+using engine::platform::HttpResponse;
+
+struct WebHttp::Request {
+  WebHttp* owner;
+  std::string url;
+  std::function<void(HttpResponse)> done;
+  bool finished = false;
+};
+
+namespace {
+
+// emscripten_fetch_close() does not stop the browser's transfer: a body over the cap is
+// stopped here, so nothing more of it is read or copied into the heap.
+// clang-format off
+EM_JS(void, pollora_abort_fetch, (unsigned id), {
+  var xhr = Fetch.xhrs[id - 1];
+  if (xhr) xhr.abort();
+});
+// clang-format on
+
+WebHttp::Request* requestOf(emscripten_fetch_t* f) {
+  return static_cast<WebHttp::Request*>(f->userData);
+}
+
+void onSuccess(emscripten_fetch_t* f) {
+  WebHttp::Request* r = requestOf(f);
+  HttpResponse response;
+  response.url = r->url;
+  response.status = f->status;
+  response.isError = false;
+  response.body.assign(f->data, static_cast<size_t>(f->numBytes));
+  emscripten_fetch_close(f);
+  r->owner->finish(*r, std::move(response));
+  delete r;
+}
+
+void onError(emscripten_fetch_t* f) {
+  WebHttp::Request* r = requestOf(f);
+  if (!r) return;
+  f->userData = nullptr;
+  HttpResponse response;
+  response.url = r->url;
+  // An answer that came with an error status is an answer; no status means the transfer failed.
+  response.status = f->status == static_cast<unsigned short>(-1) ? 0 : f->status;
+  response.isError = response.status == 0;
+  emscripten_fetch_close(f);
+  r->owner->finish(*r, std::move(response));
+  delete r;
+}
+
+}  // namespace
+
+WebHttp::WebHttp(FetchLimits limits, engine::Runtime& runtime)
+    : limits_(limits), runtime_(runtime) {}
+
+WebHttp::~WebHttp() = default;
+
+void WebHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
+  auto* r = new Request{this, url, std::move(done)};
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = limits_.timeoutMs;
+  attr.userData = r;
+  attr.onsuccess = onSuccess;
+  attr.onerror = onError;
+  attr.onprogress = [](emscripten_fetch_t* f) {
+    WebHttp::Request* r = requestOf(f);
+    if (!r) return;
+    const uint64_t cap = r->owner->limits().maxBodyBytes;
+    if (f->totalBytes <= cap && f->dataOffset + f->numBytes <= cap) return;
+    pollora_abort_fetch(f->id);
+    f->userData = nullptr;
+    HttpResponse response;
+    response.url = r->url;
+    response.isError = true;
+    emscripten_fetch_close(f);
+    r->owner->finish(*r, std::move(response));
+    delete r;
+  };
+  ++inFlight_;
+  emscripten_fetch(&attr, url.c_str());
+}
+
+void WebHttp::finish(Request& r, HttpResponse response) {
+  if (r.finished) return;
+  r.finished = true;
+  // The count falls when the answer is handled, as a native download's does.
+  runtime_.post([this, done = std::move(r.done), response = std::move(response)]() mutable {
+    --inFlight_;
+    if (done) done(std::move(response));
+  });
+}
+
+}  // namespace backends::web

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/lifetime.h"
+#include "engine/platform/services.h"
+#include "engine/runtime.h"
+
+namespace backends::web {
+
+// What a download may take in a browser. The page keeps a whole-transfer time limit and the
+// body cap; connecting, redirects and compressed answers are the browser's business.
+struct FetchLimits {
+  unsigned long timeoutMs = 120000;
+  size_t maxBodyBytes = 64u << 20;
+};
+
+// GET through emscripten_fetch: a relative address goes to the page's own origin. The answer
+// comes back as an event on the runtime, never inside get().
+class WebHttp : public engine::platform::Http {
+ public:
+  WebHttp(FetchLimits limits, engine::Runtime& runtime);
+  ~WebHttp() override;
+  WebHttp(const WebHttp&) = delete;
+  WebHttp& operator=(const WebHttp&) = delete;
+
+  void get(const std::string& url,
+           std::function<void(engine::platform::HttpResponse)> done) override;
+  size_t inFlight() const override { return inFlight_; }
+  const FetchLimits& limits() const { return limits_; }
+
+  struct Request;
+  // Gives the answer of a finished request to the runtime.
+  void finish(Request& r, engine::platform::HttpResponse response);
+
+ private:
+  FetchLimits limits_;
+  engine::Runtime& runtime_;
+  size_t inFlight_ = 0;
+  engine::Lifetime life_;
+};
+
+}  // namespace backends::web

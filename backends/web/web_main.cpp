@@ -1,0 +1,398 @@
+// The browser's entry point: builds the page's platform services, starts the app and runs it as
+// a frame loop of the page; with a script named in the address, runs the automation driver on
+// the virtual clock and software frames instead, handing its output back to the page.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/config.h"
+#include "backends/desktop/desktop_services.h"
+#include "backends/desktop/options.h"
+#include "backends/desktop/simulated_ads.h"
+#include "backends/desktop/simulated_share.h"
+#include "backends/headless/driver.h"
+#include "backends/headless/recording_services.h"
+#include "backends/sdl/screen_mapping.h"
+#include "backends/sdl/sdl_fonts.h"
+#include "backends/sdl/sdl_input.h"
+#include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/software_screen.h"
+#include "backends/web/web_http.h"
+#include "backends/web/web_services.h"
+#include "build_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace backends;
+using desktop::Options;
+
+// The page's documents folder: IndexedDB, mounted and loaded before the app starts.
+constexpr const char* kDocuments = "/documents";
+// Where the page put the script the address named.
+constexpr const char* kScriptFile = "/driver/script.txt";
+// A frame of the driver runs commands for at most this long, so the page stays responsive.
+constexpr double kDriverSliceMs = 50;
+
+// clang-format off
+EM_JS(char*, pollora_page_arguments, (), {
+  return stringToNewUTF8(Module.polloraArguments().join("\n"));
+});
+
+EM_JS(char*, pollora_page_problem, (), {
+  return stringToNewUTF8(Module.polloraProblem || "");
+});
+
+EM_JS(void, pollora_driver_output, (int stream, const char* text), {
+  Module.polloraDriverOutput(stream ? "err" : "out", UTF8ToString(text));
+});
+
+EM_JS(void, pollora_driver_file, (const char* name, const char* path), {
+  Module.polloraDriverFile(UTF8ToString(name), FS.readFile(UTF8ToString(path)));
+});
+
+EM_JS(void, pollora_driver_done, (int status), {
+  Module.polloraDriverDone(status);
+});
+
+EM_JS(void, pollora_first_frame, (const char* scene), {
+  Module.polloraFrame(UTF8ToString(scene));
+});
+
+EM_JS(int, pollora_css_pixels, (int height), {
+  return height ? window.innerHeight : window.innerWidth;
+});
+// clang-format on
+
+std::string takeString(char* s) {
+  std::string out = s ? s : "";
+  std::free(s);
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+web::FetchLimits fetchLimits() {
+  namespace s = pollora::settings;
+  return {static_cast<unsigned long>(s::kHttpTimeoutMs), static_cast<size_t>(s::kMaxListBytes)};
+}
+
+// Everything the page runs on. It outlives main(): the frame loop calls into it until the page
+// goes.
+struct Page {
+  Page(const Options& o, bool deviceGiven)
+      : options(o),
+        device(deviceGiven ? o.device : web::detectDevice()),
+        fonts(sdl::findFonts(pollora::settings::kResourceDir)),
+        area(pollora::contentAreaFor(device)),
+        mapping(sdl::ScreenMapping::fit({area.width, area.height}, device.pixelWidth,
+                                        device.pixelHeight)),
+        locale(o.locale ? *o.locale : web::browserLocaleTag()),
+        storage(o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
+                pollora::settings::kResourceDir),
+        http(fetchLimits(), runtime),
+        alerts(runtime),
+        ads(runtime, fonts, mapping.visibleBox()),
+        share(runtime),
+        simulatedShare(runtime, o.shareAvailable),
+        input(runtime, alerts, share),
+        recordedHttp(runtime, &http),
+        recordedAds(&ads),
+        recordedShare(&simulatedShare) {}
+
+  // The page's own services, or under the driver what a headless run records.
+  engine::platform::Services services() {
+    if (options.headless)
+      return {device,      locale,        storage,         recordedHttp,   recordedAlerts,
+              recordedAds, recordedShare, recordedHaptics, recordedSystem, recordedConsole};
+    return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
+  }
+
+  Options options;
+  engine::platform::DeviceInfo device;
+  sdl::SdlFonts fonts;
+  pollora::ContentArea area;
+  sdl::ScreenMapping mapping;
+  engine::Runtime runtime;
+  desktop::FixedLocale locale;
+  desktop::FolderStorage storage;
+  web::WebHttp http;
+  web::DomAlerts alerts;
+  desktop::SimulatedAds ads;
+  web::BrowserShare share;
+  desktop::SimulatedShare simulatedShare;
+  web::BrowserHaptics haptics;
+  web::PageSystem system;
+  web::BrowserConsole console;
+  web::PageInput input;
+  headless::RecordingHttp recordedHttp;
+  headless::RecordingAlerts recordedAlerts;
+  headless::RecordingAds recordedAds;
+  headless::RecordingShare recordedShare;
+  headless::RecordingHaptics recordedHaptics;
+  headless::RecordingSystem recordedSystem;
+  headless::RecordingConsole recordedConsole;
+  std::unique_ptr<pollora::App> app;
+
+  // The page's window.
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdlRenderer = nullptr;
+  std::unique_ptr<sdl::SdlRenderer> renderer;
+  std::unique_ptr<sdl::InputTranslator> translator;
+  double startMs = 0;
+  bool redraw = true;
+  bool reportedLatest = false, reportedFirst = false;
+
+  // The driver.
+  std::unique_ptr<sdl::SoftwareScreen> screen;
+  std::unique_ptr<headless::Driver> driver;
+  std::ostringstream out, err;
+  std::vector<std::string> script;
+  size_t next = 0;
+  std::optional<double> downloadsSince;  // real time the running `downloads` began
+  bool finished = false;
+};
+
+// What the driver printed goes to the page as it comes.
+void flushDriverOutput(Page& p) {
+  for (auto* stream : {&p.out, &p.err}) {
+    const std::string text = stream->str();
+    if (text.empty()) continue;
+    pollora_driver_output(stream == &p.err ? 1 : 0, text.c_str());
+    stream->str("");
+  }
+}
+
+void finishDriver(Page& p, int status) {
+  flushDriverOutput(p);
+  p.finished = true;
+  emscripten_cancel_main_loop();
+  pollora_driver_done(status);
+}
+
+// A file that a command wrote is handed to the page under the name the script gave it.
+void handOver(const headless::Command& c) {
+  using Kind = headless::Command::Kind;
+  if ((c.kind != Kind::Dump && c.kind != Kind::Screenshot) || c.text == "-") return;
+  std::error_code ec;
+  if (!fs::is_regular_file(c.text, ec)) return;
+  pollora_driver_file(c.text.c_str(), fs::absolute(c.text, ec).c_str());
+}
+
+// One frame of the driver: commands run until the slice is spent or a `downloads` must wait for
+// the browser, which answers only between frames.
+void driverFrame(void* arg) {
+  Page& p = *static_cast<Page*>(arg);
+  if (p.finished) return;
+  const double began = emscripten_get_now();
+  if (p.downloadsSince) {
+    p.app->runtime().pump();
+    const size_t left = p.recordedHttp.inFlight();
+    const double waited = emscripten_get_now() - *p.downloadsSince;
+    if (left > 0 && waited < headless::Driver::kDownloadsLimitMs) return;
+    if (left > 0)
+      p.err << "downloads: " << left << " request(s) still under way after "
+            << headless::Driver::kDownloadsLimitMs / 1000 << " s\n";
+    p.downloadsSince.reset();
+    ++p.next;
+  }
+  while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
+    const std::string& line = p.script[p.next];
+    std::string error;
+    const auto command = headless::parseCommand(line, error);
+    if (command && command->kind == headless::Command::Kind::Downloads) {
+      p.downloadsSince = emscripten_get_now();
+      p.app->runtime().pump();
+      flushDriverOutput(p);
+      return;
+    }
+    if (command) error = p.driver->run(line);
+    if (!error.empty()) {
+      p.err << "script error: line " << p.next + 1 << ": " << line << ": " << error << "\n";
+      finishDriver(p, 1);
+      return;
+    }
+    handOver(*command);
+    ++p.next;
+  }
+  flushDriverOutput(p);
+  if (p.next >= p.script.size()) finishDriver(p, 0);
+}
+
+void startDriver(Page& p) {
+  p.screen = std::make_unique<sdl::SoftwareScreen>(p.device.pixelWidth, p.device.pixelHeight);
+  if (!p.screen->ok()) {
+    p.err << "pollora: cannot make a screen of " << p.device.pixelWidth << "x"
+          << p.device.pixelHeight << " pixels: " << SDL_GetError() << "\n";
+    finishDriver(p, 1);
+    return;
+  }
+  p.renderer = std::make_unique<sdl::SdlRenderer>(*p.screen, p.fonts,
+                                                  pollora::settings::kResourceDir, p.mapping);
+  pollora::App& app = *p.app;
+  app.start();
+  const pollora::ScreenMetrics& m = app.metrics();
+  headless::DriverApp target{app.runtime(),
+                             app.stage(),
+                             app.composer(),
+                             [&app] { return app.lang(); },
+                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
+                             app.loadingMs()};
+  headless::DriverPlatform platform{p.recordedHttp,   p.recordedAlerts,  p.recordedAds,
+                                    p.recordedShare,  p.recordedHaptics, p.recordedSystem,
+                                    p.recordedConsole};
+  platform.interceptTouch = [&p](engine::TouchPhase phase) { return p.ads.interceptTouch(phase); };
+  platform.covered = [&p] { return p.ads.interstitialShown(); };
+  platform.screenshot = [&p](const fs::path& file, std::string& error) {
+    p.app->stage().draw(*p.renderer);
+    p.ads.draw(*p.renderer);
+    return sdl::savePng(p.screen->renderer(), file, error);
+  };
+  p.driver = std::make_unique<headless::Driver>(target, platform, p.out, p.err);
+
+  std::ifstream in(kScriptFile, std::ios::binary);
+  if (!in) {
+    p.err << "script error: cannot read " << *p.options.script << "\n";
+    finishDriver(p, 1);
+    return;
+  }
+  p.script = lines(std::string(std::istreambuf_iterator<char>(in), {}));
+  emscripten_set_main_loop_arg(driverFrame, &p, 0, 0);
+}
+
+// One frame of the page: input, the clock, and a drawing when something changed.
+void pageFrame(void* arg) {
+  Page& p = *static_cast<Page*>(arg);
+  pollora::App& app = *p.app;
+  engine::Runtime& runtime = app.runtime();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const sdl::InputEvent in = p.translator->translate(e);
+    switch (in.kind) {
+      case sdl::InputEvent::Kind::Touch:
+        if (!p.ads.interceptTouch(in.phase)) app.stage().touch(in.phase, in.point);
+        p.redraw = true;
+        break;
+      case sdl::InputEvent::Kind::Wheel:
+        app.stage().wheel(in.point, in.wheelDy);
+        break;
+      case sdl::InputEvent::Kind::Key:
+        runtime.dispatchKey(in.key);
+        break;
+      case sdl::InputEvent::Kind::Shake:
+        runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
+        break;
+      case sdl::InputEvent::Kind::Redraw:
+        p.redraw = true;
+        break;
+      case sdl::InputEvent::Kind::Quit:
+      case sdl::InputEvent::Kind::None:
+        break;
+    }
+  }
+  runtime.advanceTo(emscripten_get_now() - p.startMs, false);
+  if (p.system.exitAsked()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  const bool overlay = p.ads.takeChange();
+  if (!(runtime.takeActivity() || p.redraw || overlay)) return;
+  p.redraw = false;
+  app.stage().draw(*p.renderer);
+  p.ads.draw(*p.renderer);
+  SDL_RenderPresent(p.sdlRenderer);
+  const std::string scene = app.composer().currentName();
+  if (!p.reportedFirst || (!p.reportedLatest && scene == "scr_home")) {
+    p.reportedFirst = true;
+    p.reportedLatest = scene == "scr_home";
+    pollora_first_frame(scene.c_str());
+  }
+}
+
+int startPage(Page& p) {
+  // The canvas is the window's size in CSS pixels; its drawing buffer has the device's pixels.
+  p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              std::max(1, pollora_css_pixels(0)),
+                              std::max(1, pollora_css_pixels(1)), SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!p.window) {
+    std::fprintf(stderr, "pollora: cannot open the canvas: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // WebGL where the browser has it: the lucky pick's stars then cost the GPU, not the CPU.
+  p.sdlRenderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!p.sdlRenderer) p.sdlRenderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!p.sdlRenderer) {
+    std::fprintf(stderr, "pollora: no renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
+  p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
+                                                  pollora::settings::kResourceDir, p.mapping);
+  SDL_Window* window = p.window;
+  SDL_Renderer* renderer = p.sdlRenderer;
+  p.translator =
+      std::make_unique<sdl::InputTranslator>(p.mapping, [window, renderer](engine::Vec2 at) {
+        (void)window;
+        float x = at.x, y = at.y;
+        SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
+        return engine::Vec2{x, y};
+      });
+  p.app->runtime().setClock(engine::Clock::Real);
+  p.startMs = emscripten_get_now();
+  p.app->start();
+  emscripten_set_main_loop_arg(pageFrame, &p, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  const std::string problem = takeString(pollora_page_problem());
+  const std::vector<std::string> args = lines(takeString(pollora_page_arguments()));
+  const auto parsed = desktop::parseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "pollora: %s\n", parsed.error.c_str());
+    pollora_driver_done(2);
+    return 2;
+  }
+  bool deviceGiven = false;
+  for (const std::string& a : args) deviceGiven = deviceGiven || a == "--device";
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "pollora: %s\n", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  // Kept for the life of the page.
+  auto* page = new Page(parsed.options, deviceGiven);
+  if (!page->fonts.loaded()) std::fprintf(stderr, "pollora: no font found; texts stay blank\n");
+  const uint32_t seed =
+      page->options.seed ? *page->options.seed : static_cast<uint32_t>(std::time(nullptr));
+  page->app = std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed,
+                                             page->options.resultBase.value_or(""));
+  if (page->options.headless) {
+    if (!problem.empty()) {
+      page->err << "script error: " << problem << "\n";
+      finishDriver(*page, 1);
+      return 1;
+    }
+    startDriver(*page);
+    return 0;
+  }
+  return startPage(*page);
+}
