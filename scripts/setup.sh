@@ -11,7 +11,7 @@ packages=(
   nginx clang libclang-rt-dev
   pngquant
   zlib1g-dev python3 wrk
-  chromium python3-websocket
+  chromium python3-websocket python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do
