@@ -66,21 +66,19 @@ class Pollora:
     def prepare(self, page):
         page.send("Fetch.enable", {"patterns": [{"urlPattern": "*/check/*.txt*"}]})
 
-        def paused(params, session):
-            if session != page.session:
-                return
+        def paused(params):
             name = params["request"]["url"].split("/check/")[1].split(".txt")[0]
             body = self.scripts.get(name)
             if body is None:
-                page.browser.send("Fetch.fulfillRequest", {"requestId": params["requestId"],
-                                                          "responseCode": 404}, session)
+                page.send("Fetch.fulfillRequest", {"requestId": params["requestId"],
+                                                   "responseCode": 404})
                 return
-            page.browser.send("Fetch.fulfillRequest", {
+            page.send("Fetch.fulfillRequest", {
                 "requestId": params["requestId"], "responseCode": 200,
                 "responseHeaders": [{"name": "Content-Type", "value": "text/plain"}],
-                "body": base64.b64encode(body.encode()).decode()}, session)
+                "body": base64.b64encode(body.encode()).decode()})
 
-        page.browser.handlers["Fetch.requestPaused"] = paused
+        page.handlers["Fetch.requestPaused"] = paused
 
     def wait_ready(self, page):
         page.wait_for("window.polloraDriver && polloraDriver.done", seconds=90,

@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import apps  # noqa: E402
-from cdp import Browser, ProtocolError  # noqa: E402
+from cdp import Phone  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 LISTS = {  # route -> data file
@@ -149,7 +149,7 @@ def main():
         nginx = Nginx(site, work, port)
         nginx.start()
         url = f"http://127.0.0.1:{port}/"
-        browser = Browser(work / "profile", args.out / "chromium.log")
+        browser = Phone(work)
 
         # First start, online: the shell from nginx, the six lists downloaded, a favourite saved.
         page = browser.open(app.url(url, "first"), prepare=app.prepare)
