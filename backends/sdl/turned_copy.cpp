@@ -243,15 +243,21 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   // Two pixels at once, each one's channels side by side.
   const int stride = l.stride();
   const __m128i mods = modsOf(k);
+  const __m128i white = _mm_set1_epi32(0x00FFFFFF);
   for (; i + 2 <= n; i += 2, u16 += 2 * du16, v16 += 2 * dv16) {
+    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+    // Light added to white leaves it white.
+    if (k.additive &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) & 0xFF) == 0xFF)
+      continue;
     const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
     const __m128i q0 = quadAt(l.at(s0.x, s0.y), stride), q1 = quadAt(l.at(s1.x, s1.y), stride);
     if (clearQuad(_mm_or_si128(q0, q1))) continue;
     const __m128i h0 = across(q0, s0.wx), h1 = across(q1, s1.wx);
-    const __m128i out = blendTwo(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1),
-                                 _mm_unpacklo_epi64(weight(s0.wy), weight(s1.wy)),
-                                 _mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s1.wy)),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), mods, k);
+    const __m128i out =
+        blendTwo(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1),
+                 _mm_unpacklo_epi64(weight(s0.wy), weight(s1.wy)),
+                 _mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s1.wy)), under, mods, k);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
   }
 #endif
@@ -290,7 +296,13 @@ POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t
   const __m256i mods = pair(mods128, mods128);
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
+  const __m128i white = _mm_set1_epi32(0x00FFFFFF);
   for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
+    // Light added to white leaves it white.
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (k.additive &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
+      continue;
     const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
     const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
     const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
@@ -308,7 +320,6 @@ POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t
         _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
     if (!k.plain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
     // The four pixels beneath as 0, 2 | 1, 3.
-    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
     if (!k.additive) {
       const __m256i sa = _mm256_shufflehi_epi16(

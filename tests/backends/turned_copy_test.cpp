@@ -49,13 +49,16 @@ Surface starsImage() {
   return s;
 }
 
-// An opaque background whose every pixel differs from its neighbours.
+// An opaque background whose every pixel differs from its neighbours, but for a white band
+// (where added light changes nothing) with a few pixels just short of white in it.
 Surface screen() {
   Surface s = argb(120, 100);
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x)
       px(*s, x, y) = 0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
                      ((x * 5 + y * 23) & 0xFF) << 8 | ((x * 13 + y * 7 + 90) & 0xFF);
+  for (int y = 40; y < 60; ++y)
+    for (int x = 0; x < s->w; ++x) px(*s, x, y) = (x * 7 + y) % 23 ? 0xFFFFFFFFu : 0xFFFFFEFFu;
   return s;
 }
 
