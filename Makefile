@@ -62,9 +62,15 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # The README's pictures (docs/screenshots): make them again whenever a screen changes.
-.PHONY: screenshots
+.PHONY: screenshots screenshots-update
 screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/src/pollora docs/screenshots
+
+# The pictures that the picture test compares with (tests/pictures): store them anew when a
+# change to a screen is meant, then look at them before committing.
+screenshots-update: build
+	cd $(BUILD) && POLLORA_UPDATE_PICTURES=1 ctest -j $(JOBS) -R '^Devices/Pictures\.' --output-on-failure
+	git status --short tests/pictures
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

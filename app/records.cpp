@@ -530,6 +530,11 @@ std::string displayText(Record record, std::string_view key) {
   return numberText(n->get_double());
 }
 
+std::string amountText(Record record, std::string_view key) {
+  std::string amount = displayText(record, key);
+  return amount.empty() ? amount : "$" + amount;
+}
+
 std::string displayText(const nlohmann::json& record, std::string_view key) {
   if (!record.is_object()) return "";
   auto it = record.find(key);

@@ -59,7 +59,7 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
   const float luckyY = m.diffHeight;
   const float stripY = luckyY + kBandHeight;
   const float padTop = stripY + kBandHeight / 2 + 4;
-  const float padBottom = content().bottom - 4;
+  const float padBottom = contentArea().bottom - 4;
 
   buildLuckyButton(luckyY);
   buildGameButtons(stripY);

@@ -10,6 +10,7 @@ packages=(
   librsvg2-bin imagemagick xvfb xauth
   nginx clang libclang-rt-dev
   pngquant
+  opencc libopencc-dev
 )
 missing=()
 for p in "${packages[@]}"; do

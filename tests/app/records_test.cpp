@@ -48,6 +48,17 @@ TEST(Records, DisplayFormOfValues) {
   EXPECT_EQ(displayText(nlohmann::json::array(), "no1"), "");
 }
 
+// Every screen writes an amount one way: "$" straight before what is held, nothing without one.
+TEST(Records, AmountsWithTheirSign) {
+  auto list = RecordList::parse(
+      R"([{"text":"2,000,000","whole":500000,"spaced":" 250,000","empty":"","null":null}])");
+  ASSERT_NE(list, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"text", "$2,000,000"}, {"whole", "$500000"}, {"spaced", "$ 250,000"},
+      {"empty", ""},          {"null", ""},         {"missing", ""}};
+  for (const auto& [key, shown] : cases) EXPECT_EQ(amountText(list->at(0), key), shown) << key;
+}
+
 TEST(Records, AShownTextStaysOnItsLineAndWithinItsCap) {
   const std::string at(kMaxShownChars, 'a');
   std::string chinese;
