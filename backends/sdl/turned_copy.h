@@ -10,12 +10,10 @@
 
 namespace backends::sdl {
 
-// An image in premultiplied ARGB as turned copies sample it, with a count of where its texels are
-// not clear, in blocks, so that a copy passes over the clear parts without sampling them.
+// An image in premultiplied ARGB as turned copies sample it, with the outline of where its texels
+// are not clear, so that a copy samples only the pixels of each row that the outline holds.
 class TexelLevel {
  public:
-  static constexpr int kBlock = 4;  // texels a side
-
   TexelLevel() = default;
   // From ARGB8888 pixels with straight alpha.
   static TexelLevel premultiplied(const SDL_Surface& s);
@@ -33,22 +31,21 @@ class TexelLevel {
   // The smallest box holding every texel that is not clear (zero in all four channels); empty
   // when there is none.
   SDL_Rect lit() const { return lit_; }
-  // Whether every texel in columns x0..x1 and rows y0..y1 (within the level) is clear. May say
-  // no for a clear box whose blocks hold something beside it.
-  bool clear(int x0, int y0, int x1, int y1) const;
+  // The convex outline, corner after corner in texel coordinates (the level spanning (0, 0)-(w,
+  // h)), of every point a sample can be taken at that reaches a texel which is not clear, with some
+  // slack for rounding; empty when there is none.
+  const std::vector<engine::Vec2>& outline() const { return outline_; }
 
  private:
   TexelLevel(int w, int h);
   uint32_t& texel(int x, int y) { return const_cast<uint32_t&>(*at(x, y)); }
-  // Repeats the edges into the border and counts what is not clear.
+  // Repeats the edges into the border and finds what is not clear.
   void finish();
 
   int w_ = 0, h_ = 0;
   std::vector<uint32_t> px_;  // (w + 2) x (h + 2), the border included
   SDL_Rect lit_{0, 0, 0, 0};
-  // The blocks holding a texel that is not clear, summed from the top left: (bw + 1) x (bh + 1).
-  int bw_ = 0;
-  std::vector<uint32_t> sums_;
+  std::vector<engine::Vec2> outline_;
 };
 
 // How a copy visits its box: passing over the runs whose samples can only be clear, or every
