@@ -135,6 +135,8 @@ void bareParse(simdjson::dom::parser& parser, const fs::path& dir,
 
 void BM_LoadStoredLists(benchmark::State& state, std::vector<std::string> files) {
   const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
+  // The first loads start, as at start-up, with no parser memory left from earlier runs.
+  pollora::trimListParsers();
   report(state, dir, files, [&] { loadLists(dir, files); });
   // What the lists keep beyond their bytes, a share of the JSON.
   state.counters["index_per_json"] =
