@@ -18,6 +18,7 @@ RecordListPtr ListFiles::read(const std::filesystem::path& path) {
   }
   // Stat before reading: a change while it is read shows as a change the next time.
   RecordListPtr list = readRecordList(path.filename().string(), path.parent_path());
+  trimListParsers();
   if (list)
     kept_[path] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, list};
   else
