@@ -207,7 +207,7 @@ POLLORA_AVX2 void spansAvx2(const Span* spans, size_t count, uint32_t alpha) {
 
 using SpanBlend = void (*)(const Span*, size_t, uint32_t);
 
-SpanBlend spansFor(SimdLevel simd) {
+SpanBlend spansFor([[maybe_unused]] SimdLevel simd) {
 #if defined(POLLORA_AVX2_PATH)
   if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) return spansAvx2;
 #endif

@@ -32,8 +32,8 @@ import websocket
 from PIL import Image, ImageChops
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "scripts"))
-serve_web = __import__("serve-web")
+sys.path.insert(0, str(HERE))
+import page_server  # noqa: E402
 SCRIPTS = HERE / "scripts"
 WIDTH, HEIGHT = 390, 844
 # A pixel differs when a channel is off by more than this; a picture matches when at most
@@ -226,7 +226,7 @@ def main():
     service = subprocess.Popen([a.service, "--port", str(service_port)],
                                stdout=subprocess.PIPE, text=True)
     service.stdout.readline()  # "listening on ..."
-    site = serve_web.Site(a.site, f"http://127.0.0.1:{service_port}", scripts=SCRIPTS)
+    site = page_server.Site(a.site, f"http://127.0.0.1:{service_port}", scripts=SCRIPTS)
     threading.Thread(target=site.serve_forever, daemon=True).start()
     origin = f"http://127.0.0.1:{site.server_address[1]}"
     chromium = Chromium(work)
