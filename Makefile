@@ -5,9 +5,9 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan run test test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
+.PHONY: setup build build-asan run test test-fast test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
 	@bash scripts/setup.sh
@@ -30,6 +30,10 @@ test: test-normal test-asan test-tsan test-fuzz
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The inner loop: every test but the slow shards (random walks, kills), on the normal build only.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -41,7 +45,8 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -R '^($(TSAN_TESTS))\.'
 
-# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz`, a minute each in `make test`.
+# The fuzz targets side by side: FUZZ_SECONDS each with `make fuzz` (ten minutes, long enough for
+# a fuzzer to reach the readers' depth limits from small inputs), a minute each in `make test`.
 fuzz: setup
 	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -95,16 +100,21 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # The README's pictures (docs/screenshots): make them again whenever a screen changes.
-.PHONY: screenshots
+.PHONY: screenshots screenshots-update
 screenshots: build
 	bash scripts/screenshots.sh $(BUILD)/src/pollora docs/screenshots
+
+# The pictures that the picture test compares with (tests/pictures): store them anew when a
+# change to a screen is meant, then look at them before committing.
+screenshots-update: build
+	cd $(BUILD) && POLLORA_UPDATE_PICTURES=1 ctest -j $(JOBS) -R '^Devices/Pictures\.' --output-on-failure
+	git status --short tests/pictures
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
 
 # The browser build (emscripten): the page in build-web/ (see README). Its libraries are built
 # once from Debian's source packages into WEB_DEPS.
-WEB_BUILD  ?= build-web
 WEB_CMAKE  ?= build-web-cmake
 WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
 WEB_RESULT_BASE ?=

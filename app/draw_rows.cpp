@@ -259,14 +259,12 @@ void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {
                             .anchorX = 0.5f,
                             .text = displayText(draw, "prize" + n)});
     fitWidth(number, kTagWidth - 4);
-    // The amount is held without its currency sign; a missing one shows nothing, not a lone "$".
-    const std::string amount = displayText(draw, "prize_amt" + n);
     Text& amt = addText(ctx, row,
                         {.name = "prize_amt" + n,
                          .color = kTags[i].amount,
                          .at = {x, 51},
                          .anchorX = 0.5f,
-                         .text = amount.empty() ? "" : "$" + amount});
+                         .text = amountText(draw, "prize_amt" + n)});
     fitWidth(amt, kTagSpacing - 2);
   }
 }

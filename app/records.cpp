@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace pollora {
 
@@ -225,22 +226,67 @@ std::string decodeText(const char* p, Enough enough) {
   return out;
 }
 
-// A number as simdjson reads it, so that it shows as it did when it was validated.
-std::optional<ondemand::number> numberAt(const char* p) {
-  const char* end = p;
-  while ((*end >= '0' && *end <= '9') || *end == '-' || *end == '+' || *end == '.' || *end == 'e' ||
-         *end == 'E')
-    ++end;
+bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// How far a number at `p` runs: the characters a JSON number can hold.
+const char* pastNumber(const char* p) {
+  while ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E')
+    ++p;
+  return p;
+}
+
+// A number as simdjson reads it, so that it shows as it did when it was validated: a whole
+// number that fits 64 bits, or any other as a double; nothing for one too big for either, which
+// is kept as the text it is written as.
+using Number = std::variant<std::monostate, int64_t, uint64_t, double>;
+
+Number numberAt(const char* p) {
+  const char* end = pastNumber(p);
   const size_t len = static_cast<size_t>(end - p);
   thread_local ondemand::parser parser;
   ondemand::document doc;
-  ondemand::number n;
   // The list's bytes go on past the number (at least its closing brackets and the padding).
   if (parser.iterate(simdjson::padded_string_view(p, len, len + simdjson::SIMDJSON_PADDING))
-          .get(doc) ||
-      doc.get_number().get(n))
-    return std::nullopt;
-  return n;
+          .get(doc))
+    return {};
+  const bool whole =
+      std::find_if(p, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+  if (whole && *p == '-') {
+    int64_t i;
+    return doc.get_int64().get(i) ? Number() : Number(i);
+  }
+  if (whole) {
+    uint64_t u;
+    return doc.get_uint64().get(u) ? Number() : Number(u);
+  }
+  // Not get_number: this simdjson reads a fraction of more than 19 digits as 0 there.
+  double d;
+  if (doc.get_double().get(d)) return {};
+  return d;
+}
+
+// JSON's grammar of a number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view s) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  if (i < s.size() && s[i] == '0')
+    ++i;
+  else if (!digits())
+    return false;
+  if (i < s.size() && s[i] == '.' && (++i, !digits())) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
 }
 
 // A key with escapes is read once to check them. (Without escapes stage 1 has checked a text.)
@@ -252,30 +298,10 @@ bool validKey(ondemand::field& field, bool escapes) {
   return *p != '\\' || !field.unescaped_key().get(unescaped);
 }
 
-// Checks a value whole and leaves it behind; strings are read only when they hold escapes.
-bool validValue(ondemand::value v, bool escapes) {
-  ondemand::json_type type;
-  if (v.type().get(type)) return false;
+// Checks a value that is no array or object and leaves it behind; strings are read only when
+// they hold escapes.
+bool validScalar(ondemand::value& v, ondemand::json_type type, bool escapes) {
   switch (type) {
-    case ondemand::json_type::object: {
-      ondemand::object o;
-      if (v.get_object().get(o)) return false;
-      for (auto f : o) {
-        ondemand::field field;
-        if (std::move(f).get(field)) return false;
-        if (!validKey(field, escapes) || !validValue(field.value(), escapes)) return false;
-      }
-      return true;
-    }
-    case ondemand::json_type::array: {
-      ondemand::array a;
-      if (v.get_array().get(a)) return false;
-      for (auto e : a) {
-        ondemand::value element;
-        if (std::move(e).get(element) || !validValue(element, escapes)) return false;
-      }
-      return true;
-    }
     case ondemand::json_type::string: {
       // Read past, so that what follows it is checked where it stands; its escapes, if any, are
       // checked by decoding it.
@@ -288,7 +314,12 @@ bool validValue(ondemand::value v, bool escapes) {
     }
     case ondemand::json_type::number: {
       ondemand::number n;
-      return !v.get_number().get(n);
+      if (!v.get_number().get(n)) return true;
+      // Too big for 64 bits (a 30-digit whole number, 1E400): kept as the text it is written
+      // as, when that is a number at all. The token runs to the next structural character.
+      std::string_view token = v.raw_json_token();
+      while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+      return isJsonNumber(token);
     }
     case ondemand::json_type::boolean: {
       bool b;
@@ -298,105 +329,75 @@ bool validValue(ondemand::value v, bool escapes) {
       bool isNull = false;
       return !v.is_null().get(isNull) && isNull;
     }
+    default:
+      return false;
   }
-  return false;
 }
 
-// The common shape of a stored list, indexed in one pass without a parser: an array of flat
-// objects whose values are texts without escapes, whole numbers of up to 18 digits, true, false
-// or null. Anything else is left to the full validation, so this pass only ever accepts what
-// the parser would; it never rejects. The padding's zeros end every loop at the end.
-bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+bool isContainer(ondemand::json_type t) {
+  return t == ondemand::json_type::object || t == ondemand::json_type::array;
 }
 
-const char* skipSpaces(const char* p) {
-  while (isSpace(*p)) ++p;
-  return p;
-}
-
-// Past the text whose opening quote is at `p`, or nullptr for an escape or a control character.
-// Eight bytes at a time: the padding's zeros stop the reading ahead.
-const char* pastPlainText(const char* p) {
-  if constexpr (std::endian::native != std::endian::little) {
-    for (++p;; ++p) {
-      const auto c = static_cast<unsigned char>(*p);
-      if (c == '"') return p + 1;
-      if (c < 0x20 || c == '\\') return nullptr;
+// Checks an array or object that a record holds, whole and without recursion: the arrays and
+// objects open around the value being read are kept on a stack of their own. `depth` is the
+// value's nesting (the list is 1, a record 2, the record's values 3); no value deeper than
+// `maxDepth` is read, so no input reaches the call stack, and the same documents are lists as
+// for simdjson's DOM with that limit (which takes an empty array or object at the limit).
+bool validNested(ondemand::value v, ondemand::json_type type, size_t depth, size_t maxDepth,
+                 bool escapes) {
+  struct Open {
+    bool object = false, started = false;
+    ondemand::array_iterator element, elementsEnd;
+    ondemand::object_iterator field, fieldsEnd;
+  };
+  std::vector<Open> open;
+  auto enter = [&](ondemand::value& value, ondemand::json_type t) {
+    if (depth + open.size() > maxDepth) return false;
+    Open o;
+    if (t == ondemand::json_type::object) {
+      ondemand::object object;
+      o.object = true;
+      if (value.get_object().get(object) || object.begin().get(o.field) ||
+          object.end().get(o.fieldsEnd))
+        return false;
+    } else {
+      ondemand::array array;
+      if (value.get_array().get(array) || array.begin().get(o.element) ||
+          array.end().get(o.elementsEnd))
+        return false;
     }
-  }
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  for (++p;; p += 8) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    // The lowest byte flagged by each test is exact, so the lowest flag of all is.
-    const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
-    const uint64_t stop =
-        ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w);
-    if (const uint64_t flags = stop & kHighs) {
-      p += std::countr_zero(flags) / 8;
-      return *p == '"' ? p + 1 : nullptr;
+    open.push_back(o);
+    return true;
+  };
+  if (!enter(v, type)) return false;
+  while (!open.empty()) {
+    Open& o = open.back();
+    if (o.started) {
+      if (o.object)
+        ++o.field;
+      else
+        ++o.element;
     }
-  }
-}
-
-const char* pastPlainValue(const char* p) {
-  switch (*p) {
-    case '"':
-      return pastPlainText(p);
-    case 't':
-      return std::memcmp(p, "true", 4) == 0 ? p + 4 : nullptr;
-    case 'f':
-      return std::memcmp(p, "false", 5) == 0 ? p + 5 : nullptr;
-    case 'n':
-      return std::memcmp(p, "null", 4) == 0 ? p + 4 : nullptr;
-    default: {
-      const char* digits = p + (*p == '-');
-      const char* q = digits;
-      while (*q >= '0' && *q <= '9') ++q;
-      const auto n = q - digits;
-      // 18 digits always fit a 64-bit integer; a leading zero, a fraction or an exponent is
-      // for the parser to judge.
-      if (n == 0 || n > 18 || (*digits == '0' && n > 1) || *q == '.' || *q == 'e' || *q == 'E')
-        return nullptr;
-      return q;
+    o.started = true;
+    if (o.object ? !(o.field != o.fieldsEnd) : !(o.element != o.elementsEnd)) {
+      open.pop_back();
+      continue;
     }
-  }
-}
-
-// Fills the index and gives true when the bytes have the common shape; false leaves the
-// judgement to the parser.
-bool indexPlainList(const char* base, size_t size, std::vector<uint32_t>& fields,
-                    std::vector<uint32_t>& firstField) {
-  const char* p = skipSpaces(base);
-  if (*p != '[') return false;
-  p = skipSpaces(p + 1);
-  if (*p != ']') {
-    while (true) {
-      if (*p != '{') return false;
-      firstField.push_back(static_cast<uint32_t>(fields.size()));
-      p = skipSpaces(p + 1);
-      if (*p != '}') {
-        while (true) {
-          if (*p != '"') return false;
-          fields.push_back(static_cast<uint32_t>(p - base));
-          if (!(p = pastPlainText(p))) return false;
-          p = skipSpaces(p);
-          if (*p != ':') return false;
-          if (!(p = pastPlainValue(skipSpaces(p + 1)))) return false;
-          p = skipSpaces(p);
-          if (*p == '}') break;
-          if (*p != ',') return false;
-          p = skipSpaces(p + 1);
-        }
-      }
-      p = skipSpaces(p + 1);
-      if (*p == ']') break;
-      if (*p != ',') return false;
-      p = skipSpaces(p + 1);
+    // What the innermost open array or object holds is one level deeper than it.
+    if (depth + open.size() > maxDepth) return false;
+    ondemand::value value;
+    if (o.object) {
+      ondemand::field field;
+      if ((*o.field).get(field) || !validKey(field, escapes)) return false;
+      value = field.value();
+    } else if ((*o.element).get(value)) {
+      return false;
     }
+    ondemand::json_type t;
+    if (value.type().get(t)) return false;
+    if (isContainer(t) ? !enter(value, t) : !validScalar(value, t, escapes)) return false;
   }
-  return skipSpaces(p + 1) == base + size && simdjson::validate_utf8(base, size);
+  return true;
 }
 
 }  // namespace
@@ -427,6 +428,94 @@ std::shared_ptr<const RecordList> RecordList::parse(std::string_view bytes) {
   return parse(PaddedBytes(bytes));
 }
 
+namespace {
+
+// The index of a list that simdjson's DOM has read whole, from the positions of the structural
+// characters that the parser gathered on its way (brackets, braces, colons, commas, and where
+// each value begins): each record's keys' opening quotes. False when the document is no array
+// of objects. The parser has checked the document, so its structure is known to be sound.
+bool indexFromStructurals(const char* base, const uint32_t* at, size_t count,
+                          std::vector<uint32_t>& fields, std::vector<uint32_t>& firstField) {
+  auto c = [&](size_t i) { return i < count ? base[at[i]] : '\0'; };
+  if (c(0) != '[') return false;
+  size_t i = 1;
+  if (c(i) == ']') return true;
+  while (true) {
+    if (c(i) != '{') return false;  // an element that is no record
+    firstField.push_back(static_cast<uint32_t>(fields.size()));
+    if (c(++i) != '}') {
+      while (true) {
+        fields.push_back(at[i]);  // the key; its colon follows, then its value
+        i += 2;
+        if (c(i) == '[' || c(i) == '{') {
+          // Past the array or object, whatever it holds.
+          for (int depth = 0; i < count;) {
+            const char x = c(i++);
+            depth += (x == '[' || x == '{') - (x == ']' || x == '}');
+            if (depth == 0) break;
+          }
+        } else {
+          ++i;
+        }
+        if (c(i++) != ',') break;  // the record's closing brace
+      }
+    } else {
+      ++i;
+    }
+    if (c(i++) != ',') return true;  // the list's closing bracket
+  }
+}
+
+// The same index by simdjson On-Demand, for the lists that the DOM will not read for a number too
+// big for it. Every value is checked as it is passed.
+bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
+                     std::vector<uint32_t>& firstField) {
+  // Most lists hold no escape at all: then no text needs reading.
+  const bool escapes = std::memchr(base, '\\', size) != nullptr;
+  // Lists go as deep as simdjson's DOM takes. On-Demand counts the values inside the deepest
+  // array as a level too and checks (in debug builds) that it has room for them, so it is given
+  // two levels more than the lists are allowed.
+  constexpr size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
+  thread_local ondemand::parser parser = [] {
+    ondemand::parser p;
+    if (p.allocate(4096, maxDepth + 2)) {
+      // No memory now: the first list allocates again.
+    }
+    return p;
+  }();
+  ondemand::document doc;
+  ondemand::array array;
+  if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
+          .get(doc) ||
+      doc.get_array().get(array))
+    return false;
+  for (auto e : array) {
+    ondemand::value element;
+    ondemand::object record;
+    if (std::move(e).get(element) || element.get_object().get(record)) return false;
+    firstField.push_back(static_cast<uint32_t>(fields.size()));
+    for (auto f : record) {
+      ondemand::field field;
+      if (std::move(f).get(field)) return false;
+      // The key's opening quote.
+      fields.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
+      if (!validKey(field, escapes)) return false;
+      ondemand::value& value = field.value();
+      ondemand::json_type type;
+      if (value.type().get(type)) return false;
+      // The list is 1 deep and a record 2: a value that is an array or an object is 3.
+      if (isContainer(type) ? !validNested(value, type, 3, maxDepth, escapes)
+                            : !validScalar(value, type, escapes))
+        return false;
+    }
+  }
+  // Nothing may follow the array.
+  const char* rest = nullptr;
+  return doc.current_location().get(rest) != simdjson::SUCCESS;
+}
+
+}  // namespace
+
 std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   // Offsets are kept in 32 bits: no list comes near 4 GB.
   if (!bytes.data() || bytes.size() >= UINT32_MAX) return nullptr;
@@ -440,43 +529,24 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   list->fields_.reserve(size / 12 + 1);
   list->firstField_.reserve(size / 36 + 2);
 
-  if (indexPlainList(base, size, list->fields_, list->firstField_)) {
-    list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
-    return list;
+  // One parser a thread, reused by every list and download read there, with simdjson's depth
+  // limit (1,024 levels): it checks the whole document and gives the index its structure.
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  const simdjson::error_code error =
+      parser.parse(reinterpret_cast<const uint8_t*>(base), size, false).get(root);
+  if (error == simdjson::NUMBER_ERROR) {
+    // A number too big for the DOM, or no number at all: On-Demand tells which.
+    list->fields_.clear();
+    list->firstField_.clear();
+    if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
+  } else {
+    const auto& found = *parser.implementation;
+    if (error ||
+        !indexFromStructurals(base, found.structural_indexes.get(), found.n_structural_indexes,
+                              list->fields_, list->firstField_))
+      return nullptr;
   }
-  list->fields_.clear();
-  list->firstField_.clear();
-
-  // Most lists hold no escape at all: then no text needs reading.
-  const bool escapes = std::memchr(base, '\\', size) != nullptr;
-  // Short lists share one parser a thread, whose working memory (a few bytes for each byte of
-  // the longest) stays; a long list has one of its own, given back as soon as the list is made.
-  constexpr size_t kShared = 1 << 20;
-  thread_local ondemand::parser shared;
-  std::optional<ondemand::parser> own;
-  ondemand::parser& parser = size <= kShared ? shared : own.emplace();
-  ondemand::document doc;
-  ondemand::array array;
-  if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
-          .get(doc) ||
-      doc.get_array().get(array))
-    return nullptr;
-  for (auto e : array) {
-    ondemand::value element;
-    ondemand::object record;
-    if (std::move(e).get(element) || element.get_object().get(record)) return nullptr;
-    list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
-    for (auto f : record) {
-      ondemand::field field;
-      if (std::move(f).get(field)) return nullptr;
-      // The key's opening quote.
-      list->fields_.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
-      if (!validKey(field, escapes) || !validValue(field.value(), escapes)) return nullptr;
-    }
-  }
-  // Nothing may follow the array.
-  const char* rest = nullptr;
-  if (!doc.current_location().get(rest)) return nullptr;
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;
 }
@@ -536,11 +606,17 @@ std::string displayText(Record record, std::string_view key) {
     default:
       break;
   }
-  auto n = numberAt(v);
-  if (!n) return "";
-  if (n->is_int64()) return std::to_string(n->get_int64());
-  if (n->is_uint64()) return std::to_string(n->get_uint64());
-  return numberText(n->get_double());
+  const Number n = numberAt(v);
+  if (const auto* i = std::get_if<int64_t>(&n)) return std::to_string(*i);
+  if (const auto* u = std::get_if<uint64_t>(&n)) return std::to_string(*u);
+  if (const auto* d = std::get_if<double>(&n)) return numberText(*d);
+  // Too big for 64 bits: the text as written.
+  return shownText(std::string_view(v, static_cast<size_t>(pastNumber(v) - v)));
+}
+
+std::string amountText(Record record, std::string_view key) {
+  std::string amount = displayText(record, key);
+  return amount.empty() ? amount : "$" + amount;
 }
 
 std::string displayText(const nlohmann::json& record, std::string_view key) {
@@ -561,15 +637,15 @@ std::optional<long long> numberValue(Record record, std::string_view key) {
     return digitsValue(
         decodeText(v, [](const std::string& s, std::string_view) { return s.size() > 18; }));
   if (*v != '-' && (*v < '0' || *v > '9')) return std::nullopt;
-  auto n = numberAt(v);
-  if (!n) return std::nullopt;
-  if (n->is_int64()) return n->get_int64();
-  if (n->is_uint64()) {
-    const uint64_t u = n->get_uint64();
-    if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<long long>(u);
+  const Number n = numberAt(v);
+  if (const auto* i = std::get_if<int64_t>(&n)) return *i;
+  if (const auto* u = std::get_if<uint64_t>(&n)) {
+    if (*u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<long long>(*u);
   }
-  const double d = n->get_double();
+  const auto* dp = std::get_if<double>(&n);
+  if (!dp) return std::nullopt;
+  const double d = *dp;
   if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return std::nullopt;
   return static_cast<long long>(d);
 }

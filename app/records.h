@@ -92,6 +92,9 @@ inline constexpr size_t kMaxShownChars = 200;
 // break or other control character shows as a blank, so a value stays on its line.
 std::string displayText(Record record, std::string_view key);
 std::string displayText(const nlohmann::json& record, std::string_view key);
+// An amount of money as every screen shows it: "$" followed at once by the display form of the
+// held amount (held without its currency sign); "" when there is no amount, never a lone "$".
+std::string amountText(Record record, std::string_view key);
 // A held text in its display form, as displayText gives it.
 std::string shownText(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "app/scene_play.h"
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "app/screen_registry.h"
 #include "app/utility.h"
@@ -22,6 +24,15 @@ const TabSpec kTabs[6] = {
 };
 
 namespace {
+// Lists that were replaced are freed on the worker: a long one takes milliseconds to give back,
+// and no frame should wait for that. A screen still showing one keeps it until it goes.
+void releaseOffThread(AppContext& ctx, std::vector<RecordListPtr> lists) {
+  ctx.runtime.background([lists = std::move(lists)]() mutable {
+    lists.clear();
+    return std::function<void()>();
+  });
+}
+
 void buildTabBar(AppContext& ctx) {
   std::vector<engine::TabItem> tabs;
   for (const TabSpec& t : kTabs) tabs.push_back({ctx.text(t.labelKey), t.icon, t.iconDown});
@@ -44,18 +55,31 @@ void fireDownloads(AppContext& ctx) {
   }
 }
 
+// The favourites are read here; the lists on the worker, so that the loading scene draws at once
+// however long they are. Its jobs run in the order given, so every download answer is applied
+// after the stored lists.
 void readStoredFiles(AppContext& ctx) {
-  const auto& storage = ctx.services.storage;
   for (const DataFile& f : dataFiles()) {
-    if (f.read == ReadAt::Never) continue;
-    const std::string file(f.file);
-    if (!f.member) {
-      if (auto fav = readStoredFavourites(storage, file))
+    if (f.read != ReadAt::Never && !f.member) {
+      if (auto fav = readStoredFavourites(ctx.services.storage, std::string(f.file)))
         ctx.lists.favourite_draw = std::move(*fav);
-    } else if (auto list = readStoredList(storage, file)) {
-      ctx.lists.*f.member = std::move(list);
     }
   }
+  ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
+                          resources = ctx.services.storage.resourceDir()]() mutable {
+    std::vector<std::pair<RecordListPtr Lists::*, RecordListPtr>> read;
+    for (const DataFile& f : dataFiles()) {
+      if (f.read == ReadAt::Never || !f.member) continue;
+      if (auto list = readStoredList(documents, resources, std::string(f.file)))
+        read.emplace_back(f.member, std::move(list));
+    }
+    return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
+      if (w.expired()) return;
+      std::vector<RecordListPtr> replaced;
+      for (auto& [member, list] : read) replaced.push_back(std::exchange(ctx.lists.*member, list));
+      releaseOffThread(ctx, std::move(replaced));
+    });
+  });
 }
 }  // namespace
 
@@ -74,7 +98,9 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
         ctx.services.console.print("Network error!");
         return;
       }
-      ctx.lists.*download.member = list;
+      std::vector<RecordListPtr> replaced;
+      replaced.push_back(std::exchange(ctx.lists.*download.member, list));
+      releaseOffThread(ctx, std::move(replaced));
     });
   });
 }

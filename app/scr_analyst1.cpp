@@ -24,6 +24,8 @@ constexpr float kMargin = 4;
 constexpr float kTotalColumn = 34;
 constexpr float kParityColumn = 50;
 constexpr float kColumns = kTotalColumn + kParityColumn;
+// An outlet's name is shown in 12 points, and never below this.
+constexpr float kSmallestOutletSize = 9;
 
 // The TOTO analysis: each stored draw with the total of its seven numbers and its parity, or
 // the Group 1 winning outlets. Both lists are built at once; the mode buttons only choose which
@@ -37,10 +39,10 @@ class ScrAnalyst1 : public Screen {
     const float w = width();
     const float headerY = ctx.metrics.diffHeight;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
-    addModeButton("btn_statics", "button/btn_toto_statics.png", "button/btn_toto_statics_ovr.png",
-                  kMargin, AnalysisMode::DrawFigures);
-    addModeButton("btn_outlets", "button/btn_toto_hotretailer.png",
-                  "button/btn_toto_hotretailer_ovr.png", kMargin + 80 + 2, AnalysisMode::Outlets);
+    // The buttons' images carry words, one image for each language.
+    addModeButton("btn_statics", "button/btn_toto_statics_", kMargin, AnalysisMode::DrawFigures);
+    addModeButton("btn_outlets", "button/btn_toto_hotretailer_", kMargin + 80 + 2,
+                  AnalysisMode::Outlets);
 
     const float bannerY = headerY + kHeaderHeight / 2 + kBannerHeight / 2;
     view()
@@ -68,9 +70,10 @@ class ScrAnalyst1 : public Screen {
   }
 
  private:
-  void addModeButton(const std::string& name, const std::string& image, const std::string& over,
-                     float left, AnalysisMode mode) {
-    auto& b = view().add<engine::ImageButton>(ctx.fonts, image, over, 80, 33);
+  void addModeButton(const std::string& name, const std::string& stem, float left,
+                     AnalysisMode mode) {
+    auto& b = view().add<engine::ImageButton>(ctx.fonts, stem + ctx.lang + ".png",
+                                              stem + "ovr_" + ctx.lang + ".png", 80, 33);
     b.name = name;
     b.setPosition(left + 40, ctx.metrics.diffHeight);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };
@@ -164,12 +167,14 @@ class ScrAnalyst1 : public Screen {
                                             .weight = engine::FontWeight::Regular,
                                             .text = displayText(outlet, "frequency_win")});
     fitWidth(frequency, width() / 4);
-    // A long outlet shrinks to the room the frequency leaves it on the lower line.
+    // A long outlet shrinks a little into the room the frequency leaves it on the lower line;
+    // past that it is cut rather than shrunk out of reading.
     engine::Text& retailer = addText(row, {.name = "retailer",
                                            .at = {kMargin, lower},
                                            .weight = engine::FontWeight::Regular,
                                            .text = displayText(outlet, "retailer")});
-    fitWidth(retailer, right - frequency.width * frequency.xScale - 3 * kMargin - kMargin);
+    fitWidthOrCut(retailer, right - frequency.width * frequency.xScale - 3 * kMargin - kMargin,
+                  kSmallestOutletSize);
   }
 
   AnalysisMode mode_ = AnalysisMode::DrawFigures;

@@ -59,7 +59,7 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
   const float luckyY = m.diffHeight;
   const float stripY = luckyY + kBandHeight;
   const float padTop = stripY + kBandHeight / 2 + 4;
-  const float padBottom = content().bottom - 4;
+  const float padBottom = contentArea().bottom - 4;
 
   buildLuckyButton(luckyY);
   buildGameButtons(stripY);
@@ -161,18 +161,17 @@ void ScrCheckingDraw::setUpBurst() {
   const ScreenMetrics& m = ctx.metrics;
   engine::ParticleType stars;
   stars.image = "images/colored_stars.png";
-  // Added light on the cream background saturates to white blots over the numbers; drawn
-  // normally the stars keep their colours.
-  stars.blend = engine::BlendMode::Normal;
+  stars.blend = engine::BlendMode::Additive;
   const engine::Box screen{-m.ox, -m.oy, m.visibleWidth, m.visibleHeight};
   auto emitter = std::make_unique<engine::Emitter>(ctx.runtime, screen, ctx.rng, stars);
   emitter->name = "press_effect";
   emitter->setPosition(m.W / 2, m.H / 2);
-  // Just above the pads, so a burst shows over the button it marks; below the tab bar.
+  // Beneath the pads: the stars light the screen around the numbers they mark and never cover
+  // the numbers themselves.
   engine::Group& root = ctx.stage->root();
   const auto children = root.children();
-  const auto at = std::find(children.begin(), children.end(), ctx.d3group);
-  const size_t index = at == children.end() ? children.size() : size_t(at - children.begin()) + 1;
+  const auto at = std::find(children.begin(), children.end(), ctx.red_group);
+  const size_t index = at == children.end() ? children.size() : size_t(at - children.begin());
   emitter_ = &static_cast<engine::Emitter&>(root.insertAt(index, std::move(emitter)));
 }
 
@@ -255,8 +254,12 @@ void ScrCheckingDraw::fly(const std::vector<DigitFlight>& flights) {
         *digits_[static_cast<size_t>(f.position - 1)][static_cast<size_t>(f.button - 1)];
     const engine::Vec2 to =
         f.place == Place::Home ? engine::Vec2{b.x1, b.y1} : slotPoint(f.position);
-    // A digit on its way to a slot passes over the others.
-    if (f.place == Place::Slot) ctx.d3group->toFront(&b);
+    // A digit on its way to a slot passes over the others, and shows as picked from the moment
+    // it is picked, not only when it lands.
+    if (f.place == Place::Slot) {
+      ctx.d3group->toFront(&b);
+      b.alpha = f.alpha;
+    }
     Tween t;
     t.alpha = f.alpha;
     t.x = to.x;

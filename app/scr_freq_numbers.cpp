@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "app/screen_builders.h"
 #include "app/screen_registry.h"
 
@@ -8,6 +10,7 @@ constexpr int kBalls = 10;
 constexpr float kBallSpacing = 31;
 constexpr float kBallSize = 30;
 constexpr float kBadgeSize = 20;
+constexpr float kBadgeInside = 8;  // the radius of the orange within the badge's white ring
 constexpr float kPanelHeight = 60;
 constexpr float kTitleHeight = 25;
 constexpr float kGap = 3;
@@ -70,12 +73,22 @@ class ScrFreqNumbers : public Screen {
                                                    kBadgeSize);
       badge.name = which + "_count" + n;
       badge.setPosition(x + kBadgeOffset.x, kBallY + kBadgeOffset.y);
-      badge.setLabel(displayText(entry, "total"),
-                     engine::TextStyle{ctx.fontBold, 10, colors::kWhite});
-      badge.labelMaxWidth = kBadgeSize - 2;
+      const engine::TextStyle countStyle{ctx.fontBold, 10, colors::kWhite};
+      const std::string count = displayText(entry, "total");
+      badge.setLabel(count, countStyle);
+      badge.labelMaxWidth = countWidth(count, countStyle);
       badge.enabled = false;
     }
     return panelTop + kPanelHeight;
+  }
+
+  // How wide a count is drawn: at its own size while it fits the orange of the badge, else
+  // shrunk until its box (its width by its point size) stands inside that circle, so a long
+  // history's five-digit counts stay on the disc.
+  float countWidth(const std::string& count, const engine::TextStyle& style) const {
+    const engine::Vec2 size = ctx.fonts.measure(count, style);
+    const float diagonal = std::hypot(size.x, style.size);
+    return diagonal > 2 * kBadgeInside ? size.x * 2 * kBadgeInside / diagonal : size.x;
   }
 };
 }  // namespace

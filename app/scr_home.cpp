@@ -145,7 +145,7 @@ void ScrHome::addDisclaimer(float panelsBottom) {
       engine::TextStyle{ctx.font, 10, colors::kRed, engine::TextAlign::Left, width() - 4});
   warrant.name = "disclaimer";
   warrant.setAnchor(0, 0);
-  const float bottom = content().bottom - 4;
+  const float bottom = contentArea().bottom - 4;
   warrant.setPosition(2, std::max(panelsBottom, bottom - warrant.height));
 }
 
@@ -174,7 +174,7 @@ void ScrHome::fill() {
       // A number longer than any TOTO number still fits its ball.
       fitWidth(*balls_[i].number, balls_[i].image->width - 4);
     }
-    group1_->setText(ctx.text("Group 1") + ":$" + displayText(draw, "pz_gp1_amt"));
+    group1_->setText(ctx.text("Group 1") + ":" + amountText(draw, "pz_gp1_amt"));
     shares_->setText(ctx.text("No. of Winning Shares") + ":" + displayText(draw, "pz_gp1_unit"));
     // The shares text follows the prize text on the same line, clear of the share button.
     const float lineEnd = shareButton_->x - shareButton_->width / 2 - 4;
@@ -202,7 +202,7 @@ void ScrHome::fill() {
       const std::string n = std::to_string(i + 1);
       sweepPlates_[i].number->setText(displayText(draw, "prize" + n));
       fitWidth(*sweepPlates_[i].number, kPlateText);
-      sweepAmounts_[i]->setText("$" + displayText(draw, "prize_amt" + n));
+      sweepAmounts_[i]->setText(amountText(draw, "prize_amt" + n));
       fitWidth(*sweepAmounts_[i], kPlateSpacing - 4);
     }
   }

@@ -17,8 +17,16 @@ engine::Text& addText(const AppContext& ctx, engine::Group& parent, const TextSp
 
 ContentBox Screen::content() const {
   const ScreenMetrics& m = ctx.metrics;
+  // On a tall phone the tab bar stands in the band below the content area, and a list runs on
+  // into that band down to it.
   const float tabBarTop = m.H - kTabBarHeight + m.oy;
-  return {0, m.diffHeight + kTitleBandHeight / 2, m.W, std::min(m.H, tabBarTop)};
+  return {0, m.diffHeight + kTitleBandHeight / 2, m.W, tabBarTop};
+}
+
+ContentBox Screen::contentArea() const {
+  ContentBox box = content();
+  box.bottom = std::min(box.bottom, ctx.metrics.H);
+  return box;
 }
 
 engine::Text& Screen::addTitleBand(const TitleBand& band) {

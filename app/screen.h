@@ -58,9 +58,12 @@ class Screen : public engine::Scene {
   explicit Screen(AppContext& ctx) : ctx(ctx) {}
 
  protected:
-  // The content box of this device: from the title band's bottom edge to the tab bar's top edge
-  // (or the content area's bottom edge when the tab bar stands in the band below it).
+  // The content box of this device: from the title band's bottom edge to the tab bar's top edge,
+  // which on tall phones lies in the band below the content area.
   ContentBox content() const;
+  // The same box ending at the content area's bottom edge when that is above the tab bar: for
+  // what is laid out by the content area's height rather than run down to the tab bar.
+  ContentBox contentArea() const;
   float width() const { return ctx.metrics.W; }
 
   engine::Text& addText(engine::Group& parent, const TextSpec& layout) {

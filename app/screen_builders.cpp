@@ -1,5 +1,8 @@
 #include "app/screen_builders.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace pollora {
 
 using engine::Group;
@@ -98,6 +101,30 @@ void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float pane
 void fitWidth(Text& t, float maxWidth) {
   const float scale = t.width > maxWidth && t.width > 0 ? maxWidth / t.width : 1.0f;
   t.xScale = t.yScale = scale;
+}
+
+void fitWidthOrCut(Text& t, float maxWidth, float minSize) {
+  fitWidth(t, maxWidth);
+  const float size = t.style().size;
+  if (size <= 0 || size * t.yScale >= minSize) return;
+  const float scale = std::min(1.0f, minSize / size);
+  t.xScale = t.yScale = scale;
+  if (t.width * scale <= maxWidth) return;
+  // The longest start of the text, whole characters, that fits with the mark of the cut.
+  const std::string full = t.text();
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < full.size(); ++i)
+    if ((static_cast<unsigned char>(full[i]) & 0xC0) != 0x80) starts.push_back(i);
+  const auto cutAt = [&](size_t chars) {
+    return full.substr(0, chars < starts.size() ? starts[chars] : full.size()) + "\u2026";
+  };
+  size_t lo = 0, hi = starts.size();  // lo characters always fit; hi never do
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    t.setText(cutAt(mid));
+    (t.width * scale <= maxWidth ? lo : hi) = mid;
+  }
+  t.setText(cutAt(lo));
 }
 
 }  // namespace pollora

@@ -74,5 +74,8 @@ void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float pane
 // Long values (a wordy date format, a big amount) shrink to their space instead of running out
 // of their panel.
 void fitWidth(engine::Text& t, float maxWidth);
+// As fitWidth, but never drawn below `minSize` points: what does not fit at that size is cut at
+// the end, the cut shown by "…", so a long value stays readable instead of shrinking to a line.
+void fitWidthOrCut(engine::Text& t, float maxWidth, float minSize);
 
 }  // namespace pollora

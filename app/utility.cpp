@@ -249,9 +249,14 @@ std::optional<std::string> storedOrSeed(const engine::platform::Storage& storage
 }  // namespace
 
 RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name) {
+  return readStoredList(storage.documentsDir(), storage.resourceDir(), name);
+}
+
+RecordListPtr readStoredList(const fs::path& documents, const fs::path& resources,
+                             const std::string& name) {
   // As storedOrSeed, with the bytes kept where they were read.
-  StoredList f = readStoredBytes(storage.documentsDir() / name);
-  if (f.state == FileState::Unreadable) f = readStoredBytes(storage.resourceDir() / name);
+  StoredList f = readStoredBytes(documents / name);
+  if (f.state == FileState::Unreadable) f = readStoredBytes(resources / name);
   if (f.state != FileState::Readable) return nullptr;
   return RecordList::parse(std::move(f.bytes));
 }

@@ -88,6 +88,9 @@ RecordListPtr readRecordList(const std::string& name, const std::filesystem::pat
 // The list of a stored file: the documents copy, or the seed's when that copy exists but cannot be
 // read (the copy itself stays untouched); nullptr when neither gives a list.
 RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name);
+// As readStoredList, from these folders: for a thread that may not touch the services.
+RecordListPtr readStoredList(const std::filesystem::path& documents,
+                             const std::filesystem::path& resources, const std::string& name);
 // The favourites as readStoredList finds them.
 std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,
                                                    const std::string& name);

@@ -1,14 +1,17 @@
-// What a user feels of the checking tab on a software renderer: opening it to its first frame,
-// and a frame while six bursts of a lucky pick are in flight.
+// What a user feels of the checking tab on a software renderer: opening it to its first frame
+// (the first time and again), and a frame while six bursts of a lucky pick are in flight, beside
+// the floor of that frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backends/sdl/alpha_runs.h"
 #include "bench_app.h"
 #include "engine/widgets/emitter.h"
 #include "software_canvas.h"
@@ -35,7 +38,28 @@ struct CheckingApp {
   bench::SoftwareCanvas canvas;
 };
 
+// The first open of the checking tab: the screen built and its first frame drawn by a renderer
+// that has drawn only the latest-results screen before, so the tab's images are read and its texts
+// rasterised as on a user's first visit.
 void BM_CheckingOpen(benchmark::State& state, const std::string& deviceName) {
+  CheckingApp c(deviceName);
+  std::optional<bench::SoftwareCanvas> fresh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.app.composer().gotoScene("scr_home");
+    c.app.runtime().advance(engine::Runtime::kFrameMs);
+    fresh.reset();
+    fresh.emplace(c.app, c.device, c.fonts);
+    fresh->draw(c.app.stage());
+    state.ResumeTiming();
+    c.app.composer().gotoScene("scr_checking_draw");
+    c.app.runtime().advance(engine::Runtime::kFrameMs);
+    fresh->draw(c.app.stage());
+  }
+}
+
+// The tab opened again: the screen built anew, its images and texts already in the renderer.
+void BM_CheckingReopen(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   for (auto _ : state) {
     c.app.composer().gotoScene("scr_checking_draw");
@@ -103,6 +127,7 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
     if (!SDL_IntersectRect(&box, &whole, &r)) continue;
     out.covered += static_cast<double>(r.w) * r.h;
     c.canvas.renderer.image(emitter.type.image, copy.m, copy.size, copy.alpha, copy.blend);
+    c.canvas.renderer.endFrame();  // light gathered in a layer is added here
     SDL_RenderFlush(c.canvas.screen.renderer());
     for (int y = r.y; y < r.y + r.h; ++y) {
       const auto* row =
@@ -114,15 +139,19 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
   return out;
 }
 
-void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
-  CheckingApp c(deviceName);
+// The checking tab 1.25 s after a TOTO lucky press: all six passes have run, none of their stars
+// has faded yet.
+engine::Emitter* burstInFlight(CheckingApp& c) {
   c.app.composer().gotoScene("scr_checking_draw");
   c.app.runtime().advance(engine::Runtime::kFrameMs);
   c.tap("btn_lucky");
-  // All six passes have run, none of their stars has faded yet.
   c.app.runtime().advance(1250);
-  auto* emitter =
-      dynamic_cast<engine::Emitter*>(bench::findInside(c.app.stage().root(), "press_effect"));
+  return dynamic_cast<engine::Emitter*>(bench::findInside(c.app.stage().root(), "press_effect"));
+}
+
+void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
+  CheckingApp c(deviceName);
+  engine::Emitter* emitter = burstInFlight(c);
   for (auto _ : state) c.frame();
   // What the renderer's own turned copies sampled of their boxes, in the last frame.
   state.counters["visited_pixels"] =
@@ -139,13 +168,39 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
   }
 }
 
+// The floor of that frame: as many pixels as its stars change, each blended once onto the screen
+// from a translucent image of the screen's size, nothing turned, scaled or sampled.
+void BM_CheckingBurstFloor(benchmark::State& state, const std::string& deviceName) {
+  CheckingApp c(deviceName);
+  engine::Emitter* emitter = burstInFlight(c);
+  const double screen = static_cast<double>(c.device.pixelWidth) * c.device.pixelHeight;
+  const double fills = emitter ? starPixels(c, *emitter).drawn / screen : 0;
+  SDL_Surface* target = c.canvas.screen.surface();
+  SDL_Surface* light =
+      SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(light, nullptr, 0x80FFF0B0u);
+  const backends::sdl::AlphaRuns runs(*light);
+  for (auto _ : state) {
+    for (double left = fills; left > 0; left -= 1) {
+      const int rows = static_cast<int>(std::ceil(std::min(1.0, left) * target->h));
+      backends::sdl::blendRuns(*light, runs, 0, 0, {0, 0, target->w, rows}, *target, 255);
+    }
+    benchmark::DoNotOptimize(target->pixels);
+  }
+  SDL_FreeSurface(light);
+  state.counters["drawn_fills"] = fills;
+}
+
 const bool kRegistered = [] {
   for (const char* dev : {"iphone-classic", "iphone-tall"}) {
-    benchmark::RegisterBenchmark((std::string("BM_CheckingOpen/") + dev).c_str(), BM_CheckingOpen,
-                                 std::string(dev))
+    const std::string d(dev);
+    benchmark::RegisterBenchmark(("BM_CheckingOpen/" + d).c_str(), BM_CheckingOpen, d)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("BM_CheckingBurstFrame/") + dev).c_str(),
-                                 BM_CheckingBurstFrame, std::string(dev))
+    benchmark::RegisterBenchmark(("BM_CheckingReopen/" + d).c_str(), BM_CheckingReopen, d)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_CheckingBurstFrame/" + d).c_str(), BM_CheckingBurstFrame, d)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_CheckingBurstFloor/" + d).c_str(), BM_CheckingBurstFloor, d)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs them side by side, each for
 # SECONDS on its corpus: the seeds kept in tests/fuzz/corpus and what earlier runs found.
 # Fails when any target finds a crash; the input that crashed is kept under BUILD/crashes.
+# Value profiles reward inputs that come closer to a comparison's other side, so the fuzzers
+# work their way to limits such as the readers' nesting depth by themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -19,7 +21,7 @@ mkdir -p "$build/crashes"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
-  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -use_value_profile=1 \
     -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" \
     "$build/corpus/$t" "tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 &
   pids+=($!)

@@ -10,6 +10,7 @@ packages=(
   librsvg2-bin imagemagick xvfb xauth
   nginx clang libclang-rt-dev
   pngquant
+  opencc libopencc-dev
   zlib1g-dev python3 wrk
   chromium python3-websocket python3-pil
 )

@@ -4,13 +4,9 @@
 
 #include <algorithm>
 #include <climits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 
 #include "backends/sdl/image_variants.h"
-#include "backends/sdl/pixel_math.h"
 #include "backends/sdl/turned_copy.h"
 
 namespace backends::sdl {
@@ -24,6 +20,8 @@ namespace {
 constexpr size_t kTextCacheSoftLimit = 256;
 constexpr size_t kScaledCacheSoftLimit = 256;
 constexpr uint64_t kTextIdleFrames = 60;
+// Pixels a point from which added light is gathered at half resolution.
+constexpr float kLightLayerScale = 2;
 
 uint8_t scaled(uint8_t a, float alpha) {
   return static_cast<uint8_t>(std::clamp(std::lround(a * alpha), 0L, 255L));
@@ -116,7 +114,10 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
   t.h = s->h;
   if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (t.pixels && target_) t.levels = std::make_shared<std::vector<TexelLevel>>();
+  if (t.pixels && target_) {
+    t.levels = std::make_shared<std::vector<TexelLevel>>();
+    t.runs = std::make_shared<const AlphaRuns>(*t.pixels);
+  }
   SDL_FreeSurface(s);
   return t;
 }
@@ -131,9 +132,10 @@ const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, i
                              : nullptr) {
       if (SDL_SoftStretchLinear(t.pixels, nullptr, s, nullptr) == 0)
         sc.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      if (sc.texture && target_)
+      if (sc.texture && target_) {
         sc.pixels = s;
-      else
+        sc.runs = std::make_shared<const AlphaRuns>(*s);
+      } else
         SDL_FreeSurface(s);
     }
     it = scaled_.emplace(std::make_tuple(t.texture, w, h), sc).first;
@@ -142,71 +144,12 @@ const SdlRenderer::Scaled& SdlRenderer::scaledTexture(const Texture& t, int w, i
   return it->second;
 }
 
-namespace {
-using pixels::div255Lanes;
-
-// One pixel of straight-alpha `p` over the opaque `q`: each channel p * a + q * (255 - a), rounded.
-inline uint32_t over(uint32_t p, uint32_t q, uint8_t alpha) {
-  uint32_t a = p >> 24;
-  if (alpha != 255) a = div255Lanes(a * alpha) & 0xFF;
-  if (a == 0) return q;
-  if (a == 255) return p | 0xFF000000u;
-  const uint32_t rb = div255Lanes((p & 0x00FF00FFu) * a + (q & 0x00FF00FFu) * (255 - a));
-  const uint32_t g = div255Lanes(((p >> 8) & 0xFFu) * a + ((q >> 8) & 0xFFu) * (255 - a)) & 0xFFu;
-  return 0xFF000000u | rb | (g << 8);
-}
-
-#if defined(__SSE2__)
-using pixels::div255Epi16;
-
-// Four pixels at once, by the same sums as over().
-inline __m128i over4(__m128i p, __m128i q, __m128i alpha) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i a = _mm_srli_epi32(p, 24);
-  a = div255Epi16(_mm_mullo_epi16(a, alpha));
-  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // the alpha in both halves of each pixel
-  const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i lo = div255Epi16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLo),
-                    _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), _mm_sub_epi16(full, aLo))));
-  const __m128i hi = div255Epi16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHi),
-                    _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), _mm_sub_epi16(full, aHi))));
-  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-#endif
-}  // namespace
-
-void SdlRenderer::blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha) {
-  SDL_Rect area{x, y, src.w, src.h};
-  SDL_Rect bounds{0, 0, target_->w, target_->h};
-  if (!clips_.empty()) bounds = clips_.back();
-  SDL_Rect r;
-  if (!SDL_IntersectRect(&area, &bounds, &r)) return;
+void SdlRenderer::blendInto(const SDL_Surface& src, const AlphaRuns& runs, int x, int y,
+                            uint8_t alpha) {
   // What the renderer has queued is drawn first, beneath.
   SDL_RenderFlush(renderer_);
-  for (int row = r.y; row < r.y + r.h; ++row) {
-    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src.pixels) +
-                                                      (row - y) * src.pitch) +
-                    (r.x - x);
-    auto* d =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + row * target_->pitch) +
-        r.x;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi32(alpha);
-    for (; i + 4 <= r.w; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      // Clear runs (most of a ball's corners) are left as they are.
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) == 0xFFFF)
-        continue;
-      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(p, q, a));
-    }
-#endif
-    for (; i < r.w; ++i) d[i] = over(s[i], d[i], alpha);
-  }
+  const SDL_Rect bounds = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  blendRuns(src, runs, x, y, bounds, *target_, alpha);
 }
 
 std::filesystem::path SdlRenderer::imageFile(const std::string& path) const {
@@ -261,6 +204,7 @@ const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bo
 }
 
 void SdlRenderer::beginFrame(Color background) {
+  flushLight();  // what an unfinished frame left; the clear covers it
   ++frame_;
   turned_ = {};
   clips_.clear();
@@ -271,6 +215,7 @@ void SdlRenderer::beginFrame(Color background) {
 }
 
 void SdlRenderer::endFrame() {
+  flushLight();
   auto idle = [this](uint64_t lastFrame) { return lastFrame + kTextIdleFrames < frame_; };
   if (scaled_.size() > kScaledCacheSoftLimit) {
     std::erase_if(scaled_, [&](auto& kv) {
@@ -412,6 +357,7 @@ void SdlRenderer::fillRing(const std::vector<SDL_FPoint>& outer,
 
 void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fill, Color stroke,
                        float strokeWidth, float alpha) {
+  flushLight();
   const Affine px = toPixels_ * m;
   const SDL_Color fc = tinted(fill, alpha);
   const SDL_Color sc = tinted(stroke, alpha);
@@ -498,11 +444,33 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  // Added light on a screen of two pixels a point or more goes into the half-size layer.
+  SDL_Surface* layer = blend == engine::BlendMode::Additive && mapping_.scale() >= kLightLayerScale
+                           ? light_.surfaceFor(target_->w, target_->h)
+                           : nullptr;
+  if (layer) {
+    const SDL_Rect c = clip;
+    if (!light_.empty() && !SDL_RectEquals(&c, &lightClip_)) flushLight();
+    lightClip_ = c;
+    const Affine half = Affine::scale(0.5f, 0.5f) * m;
+    const TexelLevel* l = levelFor(t, w * half.scaleX(), h * half.scaleY());
+    if (!l) return;
+    const SDL_Rect layerClip{c.x / 2, c.y / 2, (c.x + c.w + 1) / 2 - c.x / 2,
+                             (c.y + c.h + 1) / 2 - c.y / 2};
+    const TurnedReach reach = backends::sdl::blendTurned(*l, half, {w, h}, layerClip, *layer, tint,
+                                                         blend, TurnedPass::SkipClear);
+    light_.mark(reach.area);
+    ++turned_.copies;
+    turned_.boxPixels += reach.box;
+    turned_.visitedPixels += reach.visited;
+    return;
+  }
+  flushLight();
   const TexelLevel* l = levelFor(t, w * m.scaleX(), h * m.scaleY());
   if (!l) return;
   // What the renderer has queued is drawn first, beneath.
   SDL_RenderFlush(renderer_);
-  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
   const TurnedReach reach =
       backends::sdl::blendTurned(*l, m, {w, h}, clip, *target_, tint, blend, TurnedPass::SkipClear);
   ++turned_.copies;
@@ -510,13 +478,25 @@ void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float 
   turned_.visitedPixels += reach.visited;
 }
 
+void SdlRenderer::flushLight() {
+  if (!target_ || light_.empty()) return;
+  SDL_RenderFlush(renderer_);
+  light_.addTo(*target_, lightClip_);
+}
+
 void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
   if (tint.a == 0) return;
-  SDL_SetTextureBlendMode(t.texture, sdlBlend(blend));
   const float det = m.a * m.d - m.b * m.c;
   const float sx = m.scaleX(), sy = m.scaleY();
   const bool orthogonal = std::abs(m.a * m.c + m.b * m.d) <= 1e-4f * std::max(1.0f, sx * sy);
+  if (orthogonal && det > 0 && target_ && t.levels && m.rotated()) {
+    // SDL turns and zooms the whole image anew for each turned copy.
+    blendTurned(t, m, w, h, tint, blend);
+    return;
+  }
+  flushLight();
+  SDL_SetTextureBlendMode(t.texture, sdlBlend(blend));
   if (orthogonal && det > 0) {
     SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t.texture, tint.a);
@@ -531,20 +511,16 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
       SDL_Texture* tex = same ? t.texture : scaled->texture;
       if (!tex) return;
       const SDL_Surface* pixels = same ? t.pixels : scaled->pixels;
-      if (target_ && pixels && blend == engine::BlendMode::Normal && tint.r == 255 &&
+      const AlphaRuns* runs = same ? t.runs.get() : scaled->runs.get();
+      if (target_ && pixels && runs && blend == engine::BlendMode::Normal && tint.r == 255 &&
           tint.g == 255 && tint.b == 255) {
-        blendInto(*pixels, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
+        blendInto(*pixels, *runs, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
         return;
       }
       SDL_SetTextureBlendMode(tex, sdlBlend(blend));
       SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(tex, tint.a);
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-      return;
-    }
-    if (target_ && t.levels && m.rotated()) {
-      // SDL turns and zooms the whole image anew for each turned copy.
-      blendTurned(t, m, w, h, tint, blend);
       return;
     }
     const double angle = m.rotated() ? m.rotationDegrees() : 0.0;
@@ -598,6 +574,7 @@ void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, 
 }
 
 void SdlRenderer::pushClip(const Affine& m, Vec2 size) {
+  flushLight();
   const Affine px = toPixels_ * m;
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (Vec2 p : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, Vec2{size.x, size.y}}) {
@@ -620,6 +597,7 @@ void SdlRenderer::pushClip(const Affine& m, Vec2 size) {
 }
 
 void SdlRenderer::popClip() {
+  flushLight();
   if (!clips_.empty()) clips_.pop_back();
   applyClip();
 }

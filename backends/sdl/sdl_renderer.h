@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "backends/sdl/alpha_runs.h"
+#include "backends/sdl/light_layer.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/software_screen.h"
@@ -62,14 +64,16 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
-    SDL_Surface* pixels = nullptr;  // software renderer: the source of scaled copies
+    SDL_Surface* pixels = nullptr;          // software renderer: the source of scaled copies
+    std::shared_ptr<const AlphaRuns> runs;  // of `pixels`, when drawn into a screen's pixels
     // Screen pixels: the image premultiplied and halved again and again, made as turned copies
     // are drawn, so that a small copy samples a source about its own size.
     std::shared_ptr<std::vector<TexelLevel>> levels;
   };
   struct Scaled {
     SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // kept when drawing into a screen's pixels
+    SDL_Surface* pixels = nullptr;          // kept when drawing into a screen's pixels
+    std::shared_ptr<const AlphaRuns> runs;  // of `pixels`
     uint64_t lastFrame = 0;
   };
   // A box with rounded corners in device pixels; rx, ry: the corners' radii.
@@ -83,13 +87,16 @@ class SdlRenderer : public engine::Renderer {
   // `t` scaled to w x h pixels, made once and kept while it is drawn.
   const Scaled& scaledTexture(const Texture& t, int w, int h);
   // Blends `src` (ARGB, straight alpha) at (x, y) into the screen's pixels, within the clip.
-  void blendInto(const SDL_Surface& src, int x, int y, uint8_t alpha);
+  void blendInto(const SDL_Surface& src, const AlphaRuns& runs, int x, int y, uint8_t alpha);
   // The level of `t` at least `w` x `h` pixels, or the image itself; null without pixels.
   const TexelLevel* levelFor(const Texture& t, float w, float h);
   // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
   // copy's box that can reach a texel which is not clear is mapped back into a level and sampled.
   void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
                    engine::BlendMode blend);
+  // Adds what the light layer holds to the screen; every other drawing calls this first, so that
+  // what is drawn later lies above the light.
+  void flushLight();
   void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
                    SDL_Color tint, engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
@@ -114,6 +121,9 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
   TurnedCopies turned_;
+  // Dense screens: added turned copies (the stars of a burst) gathered at half resolution.
+  LightLayer light_;
+  SDL_Rect lightClip_{0, 0, 0, 0};
 };
 
 }  // namespace backends::sdl

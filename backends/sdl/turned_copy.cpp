@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "backends/sdl/pixel_math.h"
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define POLLORA_AVX2_PATH 1
+#endif
 
 namespace backends::sdl {
 
@@ -100,8 +104,9 @@ struct Mods {
 
 // Bilinear between four premultiplied texels (top left, top right, bottom left, bottom right),
 // tinted, onto the opaque pixel `d`.
-inline void blendSample(uint32_t& d, uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
-                        uint32_t wx, uint32_t wy, const Mods& k) {
+__attribute__((always_inline)) inline void blendSample(uint32_t& d, uint32_t p00, uint32_t p10,
+                                                       uint32_t p01, uint32_t p11, uint32_t wx,
+                                                       uint32_t wy, const Mods& k) {
   if ((p00 | p10 | p01 | p11) == 0) return;
   const uint32_t rb = lerpLanes(lerpLanes(p00 & kLanes, p10 & kLanes, wx),
                                 lerpLanes(p01 & kLanes, p11 & kLanes, wx), wy);
@@ -125,7 +130,7 @@ struct Sample {
   int x, y;
   uint32_t wx, wy;
 };
-inline Sample sampleAt(int64_t u16, int64_t v16) {
+__attribute__((always_inline)) inline Sample sampleAt(int64_t u16, int64_t v16) {
   // Texel centres lie half a texel in.
   const int64_t us = u16 - 32768, vs = v16 - 32768;
   return {static_cast<int>(us >> 16), static_cast<int>(vs >> 16),
@@ -161,23 +166,23 @@ constexpr auto kWeights = [] {
   return t;
 }();
 
-inline __m128i weight(uint32_t w) {
+__attribute__((always_inline)) inline __m128i weight(uint32_t w) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kWeights[w].v));
 }
 
 // The 2 x 2 texels from `p` (rows `stride` apart): top left, bottom left, top right, bottom right.
-inline __m128i quadAt(const uint32_t* p, int stride) {
+__attribute__((always_inline)) inline __m128i quadAt(const uint32_t* p, int stride) {
   return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)));
 }
 
-inline bool clearQuad(__m128i quad) {
+__attribute__((always_inline)) inline bool clearQuad(__m128i quad) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(quad, _mm_setzero_si128())) == 0xFFFF;
 }
 
 // A quad mixed across by wx, as lerpLanes does: the top row's four channels in the low half, the
 // bottom row's in the high half.
-inline __m128i across(__m128i quad, uint32_t wx) {
+__attribute__((always_inline)) inline __m128i across(__m128i quad, uint32_t wx) {
   const __m128i zero = _mm_setzero_si128();
   return _mm_srli_epi16(
       _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(quad, zero), weight(256 - wx)),
@@ -188,8 +193,9 @@ inline __m128i across(__m128i quad, uint32_t wx) {
 // Two samples (their top rows in `top`, bottom rows in `bottom`, a pixel a half) mixed down by
 // their weights, tinted and blended onto the two opaque pixels in the low half of `q`, by the
 // sums of blendSample.
-inline __m128i blendTwo(__m128i top, __m128i bottom, __m128i wy, __m128i wyTop, __m128i q,
-                        __m128i mods, const Mods& k) {
+__attribute__((always_inline)) inline __m128i blendTwo(__m128i top, __m128i bottom, __m128i wy,
+                                                       __m128i wyTop, __m128i q, __m128i mods,
+                                                       const Mods& k) {
   const __m128i zero = _mm_setzero_si128();
   __m128i s =
       _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wyTop), _mm_mullo_epi16(bottom, wy)), 8);
@@ -205,7 +211,7 @@ inline __m128i blendTwo(__m128i top, __m128i bottom, __m128i wy, __m128i wyTop, 
                       _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-inline __m128i modsOf(const Mods& k) {
+__attribute__((always_inline)) inline __m128i modsOf(const Mods& k) {
   const auto b = static_cast<int16_t>(k.b), g = static_cast<int16_t>(k.g),
              r = static_cast<int16_t>(k.r), a = static_cast<int16_t>(k.a);
   return _mm_setr_epi16(b, g, r, a, b, g, r, a);
@@ -213,7 +219,8 @@ inline __m128i modsOf(const Mods& k) {
 #endif
 
 // One pixel sampled at `s`, its 2 x 2 within the level's border.
-inline void blendOne(const TexelLevel& l, uint32_t& d, Sample s, const Mods& k) {
+__attribute__((always_inline)) inline void blendOne(const TexelLevel& l, uint32_t& d, Sample s,
+                                                    const Mods& k) {
   const uint32_t* p = l.at(s.x, s.y);
   const int stride = l.stride();
 #if defined(__SSE2__)
@@ -249,6 +256,84 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   }
 #endif
   for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
+}
+
+#if defined(POLLORA_AVX2_PATH)
+#define POLLORA_AVX2 __attribute__((target("avx2")))
+
+POLLORA_AVX2 inline __m256i pair(__m128i lo, __m128i hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+POLLORA_AVX2 inline __m256i div255Epi16x16(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Two quads (one a half) mixed across by their own weights, as across() mixes one.
+POLLORA_AVX2 inline __m256i acrossTwo(__m256i quads, uint32_t wx0, uint32_t wx1) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i left = pair(weight(256 - wx0), weight(256 - wx1));
+  const __m256i right = pair(weight(wx0), weight(wx1));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(quads, zero), left),
+                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(quads, zero), right)),
+      8);
+}
+
+// As runInside, four pixels at once by blendTwo's sums: pixels 0 and 2 in the low half, 1 and 3
+// in the high half.
+POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16,
+                                int64_t du16, int64_t dv16, const Mods& k) {
+  const int stride = l.stride();
+  const __m128i mods128 = modsOf(k);
+  const __m256i mods = pair(mods128, mods128);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
+    const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
+    const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
+    const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
+    const __m256i a = pair(quadAt(l.at(s0.x, s0.y), stride), quadAt(l.at(s1.x, s1.y), stride));
+    const __m256i b = pair(quadAt(l.at(s2.x, s2.y), stride), quadAt(l.at(s3.x, s3.y), stride));
+    const __m256i both = _mm256_or_si256(a, b);
+    if (_mm256_testz_si256(both, both)) continue;
+    const __m256i ha = acrossTwo(a, s0.wx, s1.wx), hb = acrossTwo(b, s2.wx, s3.wx);
+    const __m256i top = _mm256_unpacklo_epi64(ha, hb), bottom = _mm256_unpackhi_epi64(ha, hb);
+    const __m256i wy = pair(_mm_unpacklo_epi64(weight(s0.wy), weight(s2.wy)),
+                            _mm_unpacklo_epi64(weight(s1.wy), weight(s3.wy)));
+    const __m256i wyTop = pair(_mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s2.wy)),
+                               _mm_unpacklo_epi64(weight(256 - s1.wy), weight(256 - s3.wy)));
+    __m256i sum = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
+    if (!k.plain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
+    // The four pixels beneath as 0, 2 | 1, 3.
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
+    if (!k.additive) {
+      const __m256i sa = _mm256_shufflehi_epi16(
+          _mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+      q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+    }
+    const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
+    const __m128i out =
+        _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+  }
+  for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
+}
+#endif
+
+using RunInside = void (*)(const TexelLevel&, uint32_t*, int, int64_t, int64_t, int64_t, int64_t,
+                           const Mods&);
+
+RunInside runInsideFor(SimdLevel simd) {
+#if defined(POLLORA_AVX2_PATH)
+  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) return runInsideAvx2;
+#endif
+  (void)simd;
+  return runInside;
 }
 
 // llround(v * 65536), without the call.
@@ -287,7 +372,8 @@ inline void narrow(float start, float step, float perStep, float lo, float hi, i
 
 TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rect clip,
                         SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass) {
+                        TurnedPass pass, SimdLevel simd) {
+  const RunInside sampleRun = runInsideFor(simd);
   TurnedReach reach;
   if (l.width() <= 0 || l.height() <= 0 || size.x <= 0 || size.y <= 0) return reach;
   // The copy's box on screen, within the clip.
@@ -307,6 +393,7 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
   const int bottom = std::min(bounds.y + bounds.h, whole(std::ceil(y1)));
   if (left >= right || top >= bottom) return reach;
   reach.box = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
+  reach.area = {left, top, right - left, bottom - top};
   const SDL_Rect lit = l.lit();
   if (pass == TurnedPass::SkipClear && (lit.w <= 0 || lit.h <= 0)) return reach;
   // Screen pixel centre to level texel coordinates, the level spanning (0, 0)-(w, h).
@@ -375,7 +462,7 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
       const int ty1 = std::min(lh - 1, texelAt(std::max(va, vb)) + 1);
       if (!l.clear(tx0, ty0, tx1, ty1)) {
         reach.visited += static_cast<uint64_t>(n);
-        runInside(l, d + x, n, u16, v16, du16, dv16, k);
+        sampleRun(l, d + x, n, u16, v16, du16, dv16, k);
       }
       u16 += du16 * n, v16 += dv16 * n, x += n;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/sdl/simd_level.h"
 #include "engine/geometry.h"
 #include "engine/renderer.h"
 
@@ -54,16 +55,18 @@ class TexelLevel {
 // pixel by the plain path (what the first is checked against).
 enum class TurnedPass { SkipClear, WholeBox };
 
-// What one copy reached: the pixels of its box within the clip, and those it sampled.
+// What one copy reached: the pixels of its box within the clip (`area`), and those it sampled.
 struct TurnedReach {
   uint64_t box = 0, visited = 0;
+  SDL_Rect area{0, 0, 0, 0};
 };
 
 // Blends `level`, stretched over (0, 0)-(size) and mapped by `m` into device pixels, into the
 // opaque ARGB8888 `target` within `clip`: each pixel whose centre the copy holds samples the level
-// bilinearly, tinted by `tint` (colour and alpha mods), and is blended by `blend`.
+// bilinearly, tinted by `tint` (colour and alpha mods), and is blended by `blend`. Every level of
+// `simd` draws the same pixels.
 TurnedReach blendTurned(const TexelLevel& level, const engine::Affine& m, engine::Vec2 size,
                         SDL_Rect clip, SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass);
+                        TurnedPass pass, SimdLevel simd = bestSimd());
 
 }  // namespace backends::sdl

@@ -24,6 +24,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (storage.refused) return;
     storage.refused = String(why);
     console.warn("pollora: the browser keeps no documents (" + storage.refused + ")");
+    if (storage.started) keepSeedsOnly();
+  }
+  // Runs once the resources are there (they load after the documents).
+  function keepSeedsOnly() {
+    if (!storage.refused) return;
     try {
       FS.readdir("/resources").forEach(function (name) {
         if (!/\.json$/.test(name)) return;
@@ -59,6 +64,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    addOnPreMain(function () {
+      storage.started = true;
+      keepSeedsOnly();
+    });
     FS.mkdir(documentsDir);
     try {
       if (typeof indexedDB === "undefined") throw new Error("no IndexedDB");

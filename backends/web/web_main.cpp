@@ -69,6 +69,10 @@ EM_JS(void, pollora_first_frame, (const char* scene), {
   Module.polloraFrame(UTF8ToString(scene));
 });
 
+EM_JS(void, pollora_renderer_named, (const char* name), {
+  Module.polloraRenderer = UTF8ToString(name);
+});
+
 EM_JS(int, pollora_css_pixels, (int height), {
   return height ? window.innerHeight : window.innerWidth;
 });
@@ -342,6 +346,8 @@ int startPage(Page& p) {
     return 1;
   }
   SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(p.sdlRenderer, &info) == 0) pollora_renderer_named(info.name);
   p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
                                                   pollora::settings::kResourceDir, p.mapping);
   SDL_Window* window = p.window;

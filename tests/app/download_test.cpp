@@ -28,6 +28,9 @@ TEST(Downloads, FiresTheSixRequestsInOrder) {
 TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
   AppHarness h;
   h.start();
+  // The lists are read on the worker and arrive at the next step.
+  EXPECT_EQ(h.context().lists.draw_history_type1->size(), 0u);
+  h.wait(0);
   auto& t = h.context().lists;
   EXPECT_EQ(t.draw_history_type1->size(), 1u);
   EXPECT_EQ(t.draw_history_type2->size(), 1u);
@@ -133,6 +136,7 @@ TEST(Downloads, FailuresKeepTheStoredData) {
   for (const Case& c : cases) {
     AppHarness h;
     h.start();
+    h.wait(0);
     const std::string before = readText(h.documents() / "draw_history_type2.json");
     const auto table = h.context().lists.draw_history_type2;
     while (h.platform.http.respond("", c.response)) {

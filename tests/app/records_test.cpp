@@ -48,6 +48,17 @@ TEST(Records, DisplayFormOfValues) {
   EXPECT_EQ(displayText(nlohmann::json::array(), "no1"), "");
 }
 
+// Every screen writes an amount one way: "$" straight before what is held, nothing without one.
+TEST(Records, AmountsWithTheirSign) {
+  auto list = RecordList::parse(
+      R"([{"text":"2,000,000","whole":500000,"spaced":" 250,000","empty":"","null":null}])");
+  ASSERT_NE(list, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"text", "$2,000,000"}, {"whole", "$500000"}, {"spaced", "$ 250,000"},
+      {"empty", ""},          {"null", ""},         {"missing", ""}};
+  for (const auto& [key, shown] : cases) EXPECT_EQ(amountText(list->at(0), key), shown) << key;
+}
+
 TEST(Records, AShownTextStaysOnItsLineAndWithinItsCap) {
   const std::string at(kMaxShownChars, 'a');
   std::string chinese;
@@ -97,6 +108,7 @@ TEST(Records, FourDigitPrizesMatchOnlyAsTexts) {
 // The lists are validated whole and read on demand from their bytes; simdjson's DOM, which reads
 // them whole, is the oracle: the same documents are lists, and every value reads the same.
 using testing::domAcceptsList;
+using testing::withBigNumbersAsZero;
 
 std::string domShown(simdjson::dom::element v) {
   switch (v.type()) {
@@ -124,6 +136,7 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
       R"([{"k":"first","k":"second"}])",
       R"([{"n":-0,"f":1.5E+2,"g":12.0,"i":-9223372036854775808,"u":18446744073709551615}])",
       R"([{"nested":{"a":[1,{"b":null}],"c":"x"},"list":[],"t":true,"f":false,"z":null}])",
+      R"([{"long":1234567890123456789012.5e-3,"longer":12345678901234567890.5,"tiny":1e-400}])",
       R"([{"":"empty key","long":"abcdefghijklmnopqrstuvwxyz0123456789"}])",
       "[{\"utf8\":\"\xe9\x96\x8b\xe5\xa7\x8b\"}]",
       // Not lists, or no JSON at all:
@@ -142,8 +155,11 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
       "[{\"a\":nul}]",
       "[{\"a\":01}]",
       "[{\"a\":1.}]",
-      "[{\"a\":18446744073709551616}]",
-      "[{\"a\":1e400}]",
+      "[{\"a\":1e400x}]",
+      "[{\"a\":01e400}]",
+      "[{\"a\":1e}]",
+      "[{\"a\":123456789012345678901234567890.}]",
+      "[{\"a\":--18446744073709551616}]",
       "[{\"a\":\"\\x\"}]",
       "[{\"a\":\"\\ud800\"}]",
       "[{\"a\":\"\\udc00\"}]",
@@ -213,6 +229,53 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
         std::string_view held;
         const bool isText = value.get_string().get(held) == simdjson::SUCCESS;
         EXPECT_EQ(textEquals(r, key, held), isText) << text << " " << key;
+      }
+    }
+  }
+}
+
+// simdjson will not convert these; a list takes them as the texts they are written as, shows them
+// so, and reads no TOTO number from them.
+TEST(RecordList, NumbersTooBigFor64BitsAreTheTextTheyAreWrittenAs) {
+  const char* const numbers[] = {"18446744073709551616",
+                                 "-9223372036854775809",
+                                 "123456789012345678901234567890",
+                                 "1E400",
+                                 "-1e+400",
+                                 "1e309"};
+  for (const char* n : numbers) {
+    const std::string text = std::string(R"([{"draw_no":)") + n + R"(,"extra":[)" + n + "]}]";
+    ASSERT_TRUE(domAcceptsList(text)) << text;
+    const auto list = RecordList::parse(text);
+    ASSERT_NE(list, nullptr) << text;
+    EXPECT_EQ(displayText(list->at(0), "draw_no"), n);
+    EXPECT_EQ(numberValue(list->at(0), "draw_no"), std::nullopt) << n;
+    EXPECT_FALSE(textEquals(list->at(0), "draw_no", n));
+  }
+}
+
+// As deep as a parser that reads the whole document goes and no deeper (no value below 1,024
+// levels, the list being the first), at any nesting and without the call stack growing with it.
+TEST(RecordList, NestingBeyondTheParsersLimitIsNoList) {
+  // `levels` arrays or objects, the list and its record among them, around a 1 or nothing.
+  auto nested = [](size_t levels, bool objects, bool empty) {
+    std::string text = R"([{"draw_no":"1","x":)";
+    for (size_t i = 2; i < levels; ++i) text += objects ? R"({"a":)" : "[";
+    if (empty)
+      text.replace(text.size() - (objects ? 5 : 1), std::string::npos, objects ? "{" : "[");
+    else
+      text += "1";
+    for (size_t i = 2; i < levels; ++i) text += objects ? "}" : "]";
+    return text + "}]";
+  };
+  for (bool objects : {false, true}) {
+    for (bool empty : {false, true}) {
+      for (size_t levels : {3, 1023, 1024, 1025, 100000, 1000000}) {
+        const std::string text = nested(levels, objects, empty);
+        const auto list = RecordList::parse(text);
+        EXPECT_EQ(list != nullptr, levels + (empty ? 0 : 1) <= 1024)
+            << levels << (objects ? " objects" : " arrays") << (empty ? " empty" : "");
+        EXPECT_EQ(list != nullptr, domAcceptsList(text)) << levels;
       }
     }
   }

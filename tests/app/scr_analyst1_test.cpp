@@ -161,6 +161,10 @@ TEST_F(ScrAnalyst1, ParityImagesOfTheChineseScripts) {
     EXPECT_EQ(parityIn(row(figures(), 1)), "images/odd_number.png") << locale;
     EXPECT_EQ(parityIn(row(figures(), 2)), "images/even_number.png") << locale;
     EXPECT_EQ(textIn(row(figures(), 1), "total_label"), h->context().text("Total"));
+    // The mode buttons' words are in the language too.
+    const std::string lang = h->context().lang;
+    EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_" + lang + ".png");
+    EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr_" + lang + ".png");
   }
   EXPECT_EQ(banner(), "星期一、星期四，晚上6时30分至6时45分");
 }
@@ -183,10 +187,10 @@ TEST_F(ScrAnalyst1, OpensOnTheDrawFiguresWithBothListsBuilt) {
     EXPECT_FLOAT_EQ(b.w, 80) << name;
     EXPECT_FLOAT_EQ(b.h, 33) << name;
   }
-  EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics.png");
-  EXPECT_EQ(button("btn_statics").overImage, "button/btn_toto_statics_ovr.png");
-  EXPECT_EQ(button("btn_outlets").defaultImage, "button/btn_toto_hotretailer.png");
-  EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr.png");
+  EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_en.png");
+  EXPECT_EQ(button("btn_statics").overImage, "button/btn_toto_statics_ovr_en.png");
+  EXPECT_EQ(button("btn_outlets").defaultImage, "button/btn_toto_hotretailer_en.png");
+  EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr_en.png");
   // The list runs from below the banner to the tab bar.
   const auto listBox = figures().worldBounds();
   EXPECT_GE(listBox.y, h->text("banner_text")->worldBounds().y);
@@ -277,6 +281,44 @@ TEST_F(ScrAnalyst1, OutletsShownAsStoredAndRowsTakeNoTouch) {
   h->tap(centre(row(figures(), 1)));
   EXPECT_EQ(banner(), "Monday, Thursday (6.30pm - 6.45pm)");
   EXPECT_EQ(textIn(row(figures(), 1), "draw_no"), "5000");
+}
+
+// A long outlet name is drawn in 12 points while it fits, shrinks to no less than 9, and past
+// that is cut at the end with "…": never a hairline, never over the frequency.
+TEST_F(ScrAnalyst1, LongOutletNamesStayReadable) {
+  json outlets = json::array();
+  const std::vector<size_t> lengths = {20, 40, 58, 97, 200};
+  std::vector<std::string> names;
+  for (size_t n : lengths) {
+    std::string name;
+    for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + i % 26);
+    names.push_back(name);
+    outlets.push_back({{"retailer", name}, {"frequency_win", 1234}});
+  }
+  openWith(drawsOf(1), outlets);
+  h->tap(button("btn_outlets"));
+  h->wait(20);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(lengths[i]);
+    TableRow& r = row(this->outlets(), static_cast<int>(i) + 1);
+    auto* name = dynamic_cast<engine::Text*>(within(r, "retailer"));
+    auto* frequency = dynamic_cast<engine::Text*>(within(r, "frequency"));
+    ASSERT_NE(name, nullptr);
+    const float points = name->style().size * name->yScale;
+    EXPECT_GE(points, 9);
+    const engine::Box drawn = name->worldBounds(), freq = frequency->worldBounds();
+    EXPECT_LT(drawn.x + drawn.w, freq.x);
+    const std::string& shown = name->text();
+    if (shown == names[i]) continue;
+    EXPECT_EQ(points, 9) << "cut only when even 9 points do not hold it";
+    ASSERT_TRUE(shown.ends_with("\u2026")) << shown;
+    EXPECT_TRUE(names[i].starts_with(shown.substr(0, shown.size() - 3))) << shown;
+    EXPECT_GT(shown.size(), 30u) << "as much as fits";
+  }
+  // The short names are whole, the shortest at full size.
+  EXPECT_EQ(textIn(row(this->outlets(), 1), "retailer"), names[0]);
+  EXPECT_EQ(dynamic_cast<engine::Text*>(within(row(this->outlets(), 1), "retailer"))->yScale, 1);
+  EXPECT_NE(textIn(row(this->outlets(), 5), "retailer"), names[4]);
 }
 
 TEST_F(ScrAnalyst1, RowsReadTheListAsItIsWhenDrawn) {

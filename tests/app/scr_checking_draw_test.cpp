@@ -247,7 +247,11 @@ TEST(CheckingScreen, AnotherDigitReplacesThePositionsPick) {
     c.tapDigits({1, 3, 5, 7});
     c.h.wait(gap);
     c.h.tap(c.digit(2, 8));
-    c.h.wait(50);
+    EXPECT_EQ(c.digit(2, 8).alpha, 1) << "picked at once, before its flight";
+    c.h.wait(20);
+    EXPECT_EQ(c.digit(2, 8).alpha, 1);
+    EXPECT_FALSE(c.atSlot(c.digit(2, 8)));
+    c.h.wait(30);
     DigitButton& three = c.digit(2, 3);
     EXPECT_TRUE(c.atHome(three));
     EXPECT_EQ(three.alpha, 0.3f);
@@ -413,6 +417,29 @@ TEST(LuckyPick, TotoPassesEvery200msAndABurstForEachNumber) {
   EXPECT_EQ(emitter->particleCount(), 0u);  // every star spent
 }
 
+// The stars are added light beneath the pads: 1.4 s after a TOTO lucky press, with the stars
+// still out, every star is drawn before every ball of the pad, so none covers a picked number.
+TEST(LuckyPick, StarsAreAddedLightBeneathThePads) {
+  Checking c;
+  c.tap("btn_lucky");
+  c.h.wait(1400);
+  engine::RecordingRenderer r;
+  c.h.app->stage().draw(r);
+  size_t lastStar = 0, firstBall = r.calls.size(), stars = 0;
+  for (size_t i = 0; i < r.calls.size(); ++i) {
+    const auto& call = r.calls[i];
+    if (call.what == "images/colored_stars.png") {
+      ++stars;
+      lastStar = i;
+      EXPECT_EQ(call.blend, engine::BlendMode::Additive);
+    }
+    if (call.what == "images/red_circle.png") firstBall = std::min(firstBall, i);
+  }
+  ASSERT_GT(stars, 0u);
+  EXPECT_LT(lastStar, firstBall);
+  for (int n : c.totoPicks()) EXPECT_EQ(c.node("toto_" + std::to_string(n)).alpha, 1);
+}
+
 TEST(LuckyPick, PressedAgainAfter100msIsIgnoredAfter300msAccepted) {
   {
     Checking c;
@@ -480,6 +507,7 @@ TEST(LuckyPick, FourDDrawsAndFlights) {
     now = drawAt[static_cast<size_t>(p - 1)];
     const int k = c.screen().fourDPad().currentPick(p);
     EXPECT_TRUE(c.screen().fourDPad().picked(p, k));
+    EXPECT_EQ(c.digit(p, k - 1).alpha, 1) << "picked, so at full opacity before it lands";
     for (int d = 0; d <= 9; ++d)
       if (d != k - 1) {
         EXPECT_EQ(c.digit(p, d).alpha, 0.3f) << p << d;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "app_harness.h"
 
 namespace pollora::testing {
@@ -106,6 +108,40 @@ TEST(ScrFreqNumbers, TextsShownAsStoredAndMissingFieldsEmpty) {
         EXPECT_LE(c.box.w, 30) << label;
       }
     EXPECT_EQ(seen, 1) << label;
+  }
+}
+
+// A count of up to five digits (a long history) stays inside the orange of its disc, within the
+// white ring: the label's box, as wide as drawn and as high as its drawn point size, fits in a
+// circle of 8 points about the badge's centre. Short counts keep their 10 points.
+TEST(ScrFreqNumbers, CountsStayInsideTheirBadges) {
+  const std::vector<std::string> counts = {"7", "48", "512", "1234", "12345", "99999"};
+  nlohmann::json hot = nlohmann::json::array();
+  for (size_t i = 0; i < counts.size(); ++i)
+    hot.push_back({{"numbers", i + 1}, {"total", std::stoi(counts[i])}});
+  AppHarness h({.seeds = seedsWith(entries(10), hot)});
+  openFreq(h);
+  engine::RecordingRenderer renderer;
+  h.app->stage().draw(renderer);
+  for (size_t i = 0; i < counts.size(); ++i) {
+    SCOPED_TRACE(counts[i]);
+    auto* badge = dynamic_cast<engine::ImageButton*>(h.find("hot_count" + std::to_string(i + 1)));
+    ASSERT_NE(badge, nullptr);
+    const engine::Box disc = badge->worldBounds();
+    const float full = h.fonts.measure(counts[i], badge->labelStyle()).x;
+    int seen = 0;
+    for (const auto& c : renderer.calls) {
+      if (c.kind != engine::RecordingRenderer::Call::Kind::Text || c.what != counts[i]) continue;
+      if (c.box.x < disc.x || c.box.x > disc.x + disc.w) continue;  // the ball's own number
+      ++seen;
+      const float points = badge->labelStyle().size * c.box.w / full;
+      EXPECT_NEAR(c.box.x + c.box.w / 2, disc.x + disc.w / 2, 0.01f);
+      EXPECT_LE(std::hypot(c.box.w / 2, points / 2), 8.001f) << points;
+      if (counts[i].size() <= 2) {
+        EXPECT_EQ(points, 10);
+      }
+    }
+    EXPECT_EQ(seen, 1);
   }
 }
 

@@ -115,8 +115,8 @@ TEST(ScrHome, PrizeAmountShownAsHeld) {
   }
   AppHarness zh({.locale = "zh-Hant-TW"});
   zh.startAndLoad();
-  EXPECT_EQ(zh.text("toto_group1")->text(), "第 1组:$1,234,567");
-  EXPECT_EQ(zh.text("toto_shares")->text(), "中奖份额:2");
+  EXPECT_EQ(zh.text("toto_group1")->text(), "第 1組:$1,234,567");
+  EXPECT_EQ(zh.text("toto_shares")->text(), "中獎份額:2");
 }
 
 TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
@@ -158,7 +158,19 @@ TEST(ScrHome, MissingKeysShowAsEmptyTexts) {
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:9");
   EXPECT_EQ(h.text("toto_draw_date")->text(), "Draw Date:");
   EXPECT_EQ(h.text("toto_no7")->text(), "");
-  EXPECT_EQ(h.text("toto_group1")->text(), "Group 1:$");
+  // No amount, no "$": the amounts read as the history's do.
+  EXPECT_EQ(h.text("toto_group1")->text(), "Group 1:");
+}
+
+TEST(ScrHome, AMissingSweepAmountShowsNothing) {
+  auto seeds = defaultSeeds();
+  seeds["draw_history_type3.json"] =
+      R"([{"draw_no": "7", "prize_amt2": "", "prize_amt3": 250000}])";
+  AppHarness h({.seeds = seeds});
+  h.startAndLoad();
+  EXPECT_EQ(h.text("sweep_amt1")->text(), "");
+  EXPECT_EQ(h.text("sweep_amt2")->text(), "");
+  EXPECT_EQ(h.text("sweep_amt3")->text(), "$250000");
 }
 
 TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {

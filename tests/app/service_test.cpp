@@ -122,5 +122,76 @@ TEST_F(ServiceTest, AnAnswerAfterTheLatestResultsOpened) {
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:5001");
 }
 
+// Lists nested too deep for a reader, and numbers too big for 64 bits, as a stored file and as
+// an answer of the service: a deep one is no list (the stored one leaves its table empty and its
+// file as it is, the answer is a failed download), a big number is the text it is written as.
+struct OddList {
+  const char* what;
+  std::string text;
+  bool isList;
+  const char* drawShown;  // the latest TOTO draw number as the latest results show it
+};
+
+// A TOTO list of one draw whose `x` holds `value` as it is written.
+std::string totoListWith(const std::string& value, const std::string& drawNo = "5001") {
+  std::string record = totoDraw(0, {1, 2, 3, 4, 5, 6, 7}).dump();
+  record.replace(record.find("\"draw_no\":0"), 11, "\"draw_no\":" + drawNo);
+  record.insert(1, "\"x\":" + value + ",");
+  return "[" + record + "]";
+}
+
+// `levels` arrays in all, the list and its record among them, around a 1.
+std::string nestedList(size_t levels) {
+  return totoListWith(std::string(levels - 2, '[') + "1" + std::string(levels - 2, ']'));
+}
+
+class OddLists : public ServiceTest, public ::testing::WithParamInterface<OddList> {};
+
+TEST_P(OddLists, StoredAndDownloaded) {
+  const OddList& c = GetParam();
+  {
+    // Stored, with no service to replace it.
+    const RefusingPort refusing;
+    AppHarness h(options("http://127.0.0.1:" + std::to_string(refusing.port())));
+    writeText(h.documents() / "draw_history_type2.json", c.text);
+    h.startAndLoad();
+    settle(h);
+    EXPECT_EQ(h.context().lists.draw_history_type2->size(), c.isList ? 1u : 0u);
+    EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), c.text);
+    if (c.isList) {
+      EXPECT_EQ(h.text("toto_draw_no")->text(), std::string("Draw Number:") + c.drawShown);
+    }
+  }
+  {
+    // Downloaded over the stored seed.
+    ASSERT_TRUE(server.start(0, data.path()));
+    server.setOverride("/drawvane/toto_draw_list.php", 200, c.text);
+    AppHarness h(options(server.baseUrl()));
+    h.startAndLoad();
+    settle(h);
+    const auto& lines = h.platform.console.lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Network error!"), c.isList ? 0 : 1);
+    EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
+              c.isList ? c.text : defaultSeeds()["draw_history_type2.json"]);
+    h.open("scr_home");
+    h.wait(20);
+    EXPECT_EQ(h.text("toto_draw_no")->text(),
+              std::string("Draw Number:") + (c.isList ? c.drawShown : "4000"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeepAndBigNumbers, OddLists,
+    ::testing::Values(OddList{"levels1023", nestedList(1023), true, "5001"},
+                      OddList{"levels1024", nestedList(1024), false, ""},
+                      OddList{"levels100000", nestedList(100000), false, ""},
+                      OddList{"levels1000000", nestedList(1000000), false, ""},
+                      OddList{"thirtyDigits", totoListWith("123456789012345678901234567890"), true,
+                              "5001"},
+                      OddList{"overflowingDouble", totoListWith("1E400"), true, "5001"},
+                      OddList{"drawNumber2To64", totoListWith("0", "18446744073709551616"), true,
+                              "18446744073709551616"}),
+    [](const ::testing::TestParamInfo<OddList>& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace pollora::testing

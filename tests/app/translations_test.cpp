@@ -14,9 +14,11 @@ TEST(Translations, HoldsTheTwentyNineKeysInThreeLanguages) {
   EXPECT_EQ(translate("hot numbers", "en"), "Hot/Cold");
   EXPECT_EQ(translate("hot numbers", "zh-Hant"), "熱門號碼");
   EXPECT_EQ(translate("hot numbers", "zh-Hans"), "热门号码");
-  EXPECT_EQ(translate("Draw Number:", "zh-Hant"), "开彩编号:");
+  // The same words in each script.
+  EXPECT_EQ(translate("Draw Number:", "zh-Hant"), "開彩編號:");
   EXPECT_EQ(translate("Draw Number:", "zh-Hans"), "开彩编号:");
-  EXPECT_EQ(translate("1st Prize", "zh-Hant"), "第一奖");
+  EXPECT_EQ(translate("1st Prize", "zh-Hant"), "第一獎");
+  EXPECT_EQ(translate("1st Prize", "zh-Hans"), "第一奖");
   EXPECT_EQ(translate("Result Analysis", "en"), "Statics");
   EXPECT_EQ(translate("Starter Prizes", "en"), "Starter");
   // Keys are exact: no trimming, no case folding.

@@ -302,7 +302,9 @@ TEST_F(Screen, SavesAPngOfTheWholeScreen) {
 }  // namespace
 
 // A turned copy drawn straight into a software screen's pixels lands where SDL's own turned copy
-// does: a quarter turn of an image whose four corners differ, compared pixel by pixel.
+// does, blended as SDL blends: a quarter turn of an image whose four corners differ, drawn normally
+// and added (as the stars of the lucky pick are), compared pixel by pixel over a grey that shows
+// the difference.
 TEST_F(Screen, TurnsCopiesAsSdlDoes) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr);
@@ -313,34 +315,88 @@ TEST_F(Screen, TurnsCopiesAsSdlDoes) {
   std::filesystem::create_directories(resources.path());
   ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "quads.png").c_str()), 0);
   SDL_FreeSurface(s);
-  open(100, 100, 100, 100);
-  SoftwareScreen sdlScreen(100, 100);
+  const Color grey = Color::rgb(64, 64, 64);
+  for (const engine::BlendMode blend : {engine::BlendMode::Normal, engine::BlendMode::Additive}) {
+    const bool added = blend == engine::BlendMode::Additive;
+    SCOPED_TRACE(added ? "added" : "normal");
+    open(100, 100, 100, 100);
+    SoftwareScreen sdlScreen(100, 100);
+    ASSERT_TRUE(sdlScreen.ok());
+    // Built on the bare SDL renderer, it leaves turned copies to SDL.
+    SdlRenderer sdl(sdlScreen.renderer(), fonts, resources.path(),
+                    ScreenMapping::fit({100, 100}, 100, 100));
+    for (SdlRenderer* r : {renderer.get(), &sdl}) {
+      r->beginFrame(grey);
+      r->image("quads.png",
+               Affine::translate(30, 50) * Affine::rotate(90) * Affine::translate(-20, -10),
+               {40, 20}, 1, blend);
+      r->image("quads.png",
+               Affine::translate(75, 50) * Affine::rotate(-90) * Affine::translate(-8, -4), {16, 8},
+               0.5f, blend);
+      r->endFrame();
+    }
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint32_t ours = at(x, y), theirs = sdlScreen.pixel(x, y) & 0xFFFFFF;
+        const bool close = std::abs(red(ours) - red(theirs)) <= 40 &&
+                           std::abs(green(ours) - green(theirs)) <= 40 &&
+                           std::abs(blue(ours) - blue(theirs)) <= 40;
+        if (!close && ++differ <= 5)
+          ADD_FAILURE() << x << "," << y << std::hex << " " << ours << " vs " << theirs;
+      }
+    EXPECT_EQ(differ, 0);
+    // The image's top left (red) turned a quarter clockwise is the copy's top right; added, the
+    // grey beneath shows through in the other channels.
+    EXPECT_EQ(at(38, 35), added ? 0xFF4040u : 0xFF0000u);
+    EXPECT_EQ(at(22, 65), 0xFFFFFFu);
+    EXPECT_EQ(at(5, 5), 0x404040u);
+  }
+}
+
+// On a dense screen added copies are gathered at half resolution and added in one pass: they
+// still land where SDL's own turned copies do, within what a half-size pixel can blur, and what
+// is drawn after them lies above them.
+TEST_F(Screen, GathersAddedLightOfADenseScreenAtHalfResolution) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float r = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / 16;
+      const auto a = static_cast<uint32_t>(r < 1 ? 255 * (1 - r) : 0);
+      static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] =
+          a << 24 | (x < 16 ? 0xFF8040u : 0x40C0FFu);
+    }
+  std::filesystem::create_directories(resources.path());
+  ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "glow.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  open(240, 240, 80, 80);  // 3 pixels a point
+  SoftwareScreen sdlScreen(240, 240);
   ASSERT_TRUE(sdlScreen.ok());
-  // Built on the bare SDL renderer, it leaves turned copies to SDL.
   SdlRenderer sdl(sdlScreen.renderer(), fonts, resources.path(),
-                  ScreenMapping::fit({100, 100}, 100, 100));
+                  ScreenMapping::fit({80, 80}, 240, 240));
   for (SdlRenderer* r : {renderer.get(), &sdl}) {
-    r->beginFrame(kBlack);
-    r->image("quads.png",
-             Affine::translate(30, 50) * Affine::rotate(90) * Affine::translate(-20, -10), {40, 20},
-             1, engine::BlendMode::Normal);
-    r->image("quads.png",
-             Affine::translate(75, 50) * Affine::rotate(-90) * Affine::translate(-8, -4), {16, 8},
-             0.5f, engine::BlendMode::Normal);
+    r->beginFrame(Color::rgb(40, 40, 40));
+    for (int i = 0; i < 12; ++i)
+      r->image("glow.png",
+               Affine::translate(15 + 5.0f * i, 20 + 3.0f * (i % 5)) *
+                   Affine::rotate(17.0f + 29 * i) * Affine::translate(-12, -12),
+               {24, 24}, 0.3f + 0.05f * i, engine::BlendMode::Additive);
+    r->rect(Affine::translate(30, 20), {20, 20}, 0, kBlue, kNone, 0, 1);
     r->endFrame();
   }
-  int differ = 0;
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 100; ++x) {
+  int far = 0, lit = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 240; ++x) {
       const uint32_t ours = at(x, y), theirs = sdlScreen.pixel(x, y) & 0xFFFFFF;
-      const bool close = std::abs(red(ours) - red(theirs)) <= 40 &&
-                         std::abs(green(ours) - green(theirs)) <= 40 &&
-                         std::abs(blue(ours) - blue(theirs)) <= 40;
-      if (!close && ++differ <= 5)
-        ADD_FAILURE() << x << "," << y << std::hex << " " << ours << " vs " << theirs;
+      lit += ours != 0x282828u;
+      far += std::abs(red(ours) - red(theirs)) > 40 || std::abs(green(ours) - green(theirs)) > 40 ||
+             std::abs(blue(ours) - blue(theirs)) > 40;
     }
-  EXPECT_EQ(differ, 0);
-  // The image's top left (red) turned a quarter clockwise is the copy's top right.
-  EXPECT_EQ(at(38, 35), 0xFF0000u);
-  EXPECT_EQ(at(22, 65), 0xFFFFFFu);
+  EXPECT_GT(lit, 5000);
+  EXPECT_LT(far, 240 * 240 / 200) << far;
+  // The rect over the light, in the middle of the copies.
+  for (int y = 60; y < 120; y += 7)
+    for (int x = 90; x < 150; x += 7) EXPECT_EQ(at(x, y), 0x0000FFu) << x << "," << y;
+  EXPECT_NE(at(80, 70), 0x282828u);  // beside it, lit
 }

@@ -7,6 +7,7 @@
 
 namespace {
 
+using backends::sdl::SimdLevel;
 using backends::sdl::TexelLevel;
 using backends::sdl::TurnedPass;
 using backends::sdl::TurnedReach;
@@ -59,8 +60,8 @@ Surface screen() {
 }
 
 // Passing over what can only sample clear texels draws exactly what sampling every pixel of the
-// box draws: turned and scaled copies, tinted or not, in both blends, cut by clips and by the
-// screen's edge, from the image and from its halved level.
+// box draws, at every vector width: turned and scaled copies, tinted or not, in both blends, cut by
+// clips and by the screen's edge, from the image and from its halved level.
 TEST(TurnedCopy, SkippingClearTexelsDrawsWhatTheWholeBoxDraws) {
   const Surface image = starsImage();
   ASSERT_NE(image, nullptr);
@@ -90,27 +91,33 @@ TEST(TurnedCopy, SkippingClearTexelsDrawsWhatTheWholeBoxDraws) {
     const float w = 48 * c.scale, h = 40 * c.scale;
     const Affine m = Affine::translate(c.cx, c.cy) * Affine::rotate(c.degrees) *
                      Affine::translate(-w / 2, -h / 2);
-    const Surface before = screen(), skipped = screen(), whole = screen();
-    const TurnedReach a = backends::sdl::blendTurned(*c.level, m, {w, h}, c.clip, *skipped, c.tint,
-                                                     c.blend, TurnedPass::SkipClear);
+    const Surface before = screen(), whole = screen();
     const TurnedReach b = backends::sdl::blendTurned(*c.level, m, {w, h}, c.clip, *whole, c.tint,
                                                      c.blend, TurnedPass::WholeBox);
-    EXPECT_EQ(a.box, b.box);
-    EXPECT_LT(a.visited, b.visited);
-    int differ = 0, drawn = 0, outsideClip = 0;
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 120; ++x) {
-        const uint32_t ours = px(*skipped, x, y), theirs = px(*whole, x, y);
-        if (ours != theirs && ++differ <= 3)
-          ADD_FAILURE() << x << "," << y << std::hex << " " << ours << " vs " << theirs;
-        const bool changed = theirs != px(*before, x, y);
-        drawn += changed;
-        const SDL_Point p{x, y};
-        outsideClip += changed && !SDL_PointInRect(&p, &c.clip);
-      }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(drawn, 20);  // the case draws something to compare
-    EXPECT_EQ(outsideClip, 0);
+    // Every vector width this processor runs draws the plain path's pixels.
+    for (const SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2}) {
+      if (!backends::sdl::simdAvailable(level)) continue;
+      SCOPED_TRACE(static_cast<int>(level));
+      const Surface skipped = screen();
+      const TurnedReach a = backends::sdl::blendTurned(
+          *c.level, m, {w, h}, c.clip, *skipped, c.tint, c.blend, TurnedPass::SkipClear, level);
+      EXPECT_EQ(a.box, b.box);
+      EXPECT_LT(a.visited, b.visited);
+      int differ = 0, drawn = 0, outsideClip = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x) {
+          const uint32_t ours = px(*skipped, x, y), theirs = px(*whole, x, y);
+          if (ours != theirs && ++differ <= 3)
+            ADD_FAILURE() << x << "," << y << std::hex << " " << ours << " vs " << theirs;
+          const bool changed = theirs != px(*before, x, y);
+          drawn += changed;
+          const SDL_Point p{x, y};
+          outsideClip += changed && !SDL_PointInRect(&p, &c.clip);
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(drawn, 20);  // the case draws something to compare
+      EXPECT_EQ(outsideClip, 0);
+    }
   }
 }
 

@@ -41,10 +41,6 @@ const std::vector<Image> kImages = {
     {"button/btn_toto", 100, 35},
     {"button/btn_4d", 100, 35},
     {"button/btn_sgp", 100, 35},
-    {"button/btn_toto_statics", 80, 33},
-    {"button/btn_toto_statics_ovr", 80, 33},
-    {"button/btn_toto_hotretailer", 80, 33},
-    {"button/btn_toto_hotretailer_ovr", 80, 33},
     {"button/btn_back_icon", 40, 35},
     {"button/btn_check_icon", 40, 30},
     {"button/btn_delete_icon", 30, 30},
@@ -78,11 +74,20 @@ const std::vector<Image> kImages = {
 
 // Images whose name the app builds as prefix + language + ".png".
 const std::vector<Image> kLanguageImages = {
-    {"button/btn_lucky_", 320, 40},    {"button/btn_lucky_ovr_", 320, 40},
-    {"button/btn_reset_", 50, 50},     {"button/btn_reset_ovr_", 50, 50},
-    {"button/btn_check_", 50, 50},     {"button/btn_check_ovr_", 50, 50},
-    {"button/btn_save_", 50, 50},      {"button/btn_save_ovr_", 50, 50},
-    {"images/txt_cold_num_", 100, 25}, {"images/txt_hot_num_", 100, 25},
+    {"button/btn_lucky_", 320, 40},
+    {"button/btn_lucky_ovr_", 320, 40},
+    {"button/btn_reset_", 50, 50},
+    {"button/btn_reset_ovr_", 50, 50},
+    {"button/btn_check_", 50, 50},
+    {"button/btn_check_ovr_", 50, 50},
+    {"button/btn_save_", 50, 50},
+    {"button/btn_save_ovr_", 50, 50},
+    {"images/txt_cold_num_", 100, 25},
+    {"images/txt_hot_num_", 100, 25},
+    {"button/btn_toto_statics_", 80, 33},
+    {"button/btn_toto_statics_ovr_", 80, 33},
+    {"button/btn_toto_hotretailer_", 80, 33},
+    {"button/btn_toto_hotretailer_ovr_", 80, 33},
 };
 
 // Checks name at 1x, 2x and 4x: present, a PNG, and 1, 2 and 4 times the size in points.

@@ -1,16 +1,55 @@
 #pragma once
 // simdjson's DOM, which reads a document whole, as the judge of what is a list: an array whose
-// elements are all objects.
+// elements are all objects, nested no deeper than the DOM's limit. The DOM refuses a number too
+// big for 64 bits; a list takes it as the text it is written as, so the judge lets such a number
+// through when JSON's grammar allows it (checked here by a regular expression, apart from the
+// reader's own check) and the DOM judges the rest.
 #include <simdjson.h>
 
+#include <cstring>
+#include <regex>
+#include <string>
 #include <string_view>
 
 namespace pollora::testing {
 
+// `bytes` with every number that JSON's grammar allows and the DOM refuses replaced by a 0 of
+// the same length (blanks after it), so that everything else stands where it stood.
+inline std::string withBigNumbersAsZero(std::string_view bytes) {
+  static const std::regex kNumber("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?");
+  std::string out(bytes);
+  bool inText = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (inText) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inText = false;
+      continue;
+    }
+    if (c == '"') {
+      inText = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    size_t end = i;
+    while (end < out.size() && out[end] != '\0' && std::strchr("0123456789+-.eE", out[end])) ++end;
+    const std::string token = out.substr(i, end - i);
+    simdjson::dom::parser alone;
+    if (std::regex_match(token, kNumber) &&
+        alone.parse(simdjson::padded_string(token)).error() == simdjson::NUMBER_ERROR)
+      out.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+    i = end - 1;
+  }
+  return out;
+}
+
 inline bool domAcceptsList(std::string_view bytes) {
   simdjson::dom::parser parser;
   simdjson::dom::array array;
-  if (parser.parse(simdjson::padded_string(bytes)).get_array().get(array)) return false;
+  if (parser.parse(simdjson::padded_string(withBigNumbersAsZero(bytes))).get_array().get(array))
+    return false;
   for (auto e : array)
     if (!e.is_object()) return false;
   return true;

@@ -32,8 +32,8 @@ import websocket
 from PIL import Image, ImageChops
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "scripts"))
-serve_web = __import__("serve-web")
+sys.path.insert(0, str(HERE))
+import page_server  # noqa: E402
 SCRIPTS = HERE / "scripts"
 WIDTH, HEIGHT = 390, 844
 # A pixel differs when a channel is off by more than this; a picture matches when at most
@@ -79,12 +79,13 @@ class Chromium:
         with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/version") as r:
             self.browser = Cdp(json.load(r)["webSocketDebuggerUrl"])
 
-    def new_page(self):
+    def new_page(self, **kwargs):
         """A page in a fresh browser context: storage of its own, kept across its loads."""
         context = self.browser.call("Target.createBrowserContext")["browserContextId"]
         target = self.browser.call("Target.createTarget",
                                    {"url": "about:blank", "browserContextId": context})
-        return Page(Cdp(f"ws://127.0.0.1:{self.port}/devtools/page/{target['targetId']}"))
+        return Page(Cdp(f"ws://127.0.0.1:{self.port}/devtools/page/{target['targetId']}"),
+                    **kwargs)
 
     def close(self):
         self.process.terminate()
@@ -114,12 +115,18 @@ class Cdp:
 
 
 class Page:
-    def __init__(self, cdp):
+    def __init__(self, cdp, scale=1, agent=None):
         self.cdp = cdp
         for domain in ("Runtime", "Log", "Page"):
             cdp.call(domain + ".enable")
         cdp.call("Emulation.setDeviceMetricsOverride",
-                 {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+                 {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": scale,
+                  "mobile": scale != 1})
+        if agent:
+            cdp.call("Emulation.setUserAgentOverride", {"userAgent": agent})
+
+    def before_load(self, source):
+        self.cdp.call("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
     def evaluate(self, expression):
         r = self.cdp.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
@@ -219,7 +226,7 @@ def main():
     service = subprocess.Popen([a.service, "--port", str(service_port)],
                                stdout=subprocess.PIPE, text=True)
     service.stdout.readline()  # "listening on ..."
-    site = serve_web.Site(a.site, f"http://127.0.0.1:{service_port}", scripts=SCRIPTS)
+    site = page_server.Site(a.site, f"http://127.0.0.1:{service_port}", scripts=SCRIPTS)
     threading.Thread(target=site.serve_forever, daemon=True).start()
     origin = f"http://127.0.0.1:{site.server_address[1]}"
     chromium = Chromium(work)
@@ -279,6 +286,36 @@ def main():
         check(not page.console_errors(), f"favourites: console free of errors "
                                          f"{page.console_errors()}")
 
+        # A browser that keeps no documents: the app runs on its seeds and a save fails.
+        page = chromium.new_page()
+        page.before_load("Object.defineProperty(window, 'indexedDB', {value: undefined});")
+        r = page.run_script(f"{origin}/index.html?script=/scripts/fav_save.txt&locale=en-US")
+        saved = json.loads(page.file("saved.json") or b"{}")
+        alerts = json.dumps(saved.get("tree", {}))
+        check(r["status"] == 0 and "could not be stored" in alerts and
+              "My Favorite Number Saved!" not in alerts,
+              "without IndexedDB a save is told as failed")
+        warned = [l for l in page.console_lines() if "keeps no documents" in l]
+        check(bool(warned) and not page.console_errors(),
+              f"without IndexedDB the page says why, with no error {page.console_errors()}")
+
+        # An iPhone's browser: three device pixels a point, the tall iPhone's content area.
+        iphone = ("Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 "
+                  "(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1")
+        page = chromium.new_page(scale=3, agent=iphone)
+        r = page.run_script(f"{origin}/index.html?script=/scripts/device.txt&locale=zh-TW")
+        device = json.loads(page.file("device.json") or b"{}")
+        screen = device.get("screen", {})
+        check(r["status"] == 0 and screen.get("width") == 320 and screen.get("height") == 568 and
+              device.get("lang") == "zh-Hant",
+              f"an iPhone at 3x gets the tall iPhone's area and zh-TW traditional Chinese "
+              f"({screen}, {device.get('lang')})")
+        picture = page.file("device.png")
+        if picture:
+            (out / "iphone-3x-web.png").write_bytes(picture)
+            check(Image.open(io.BytesIO(picture)).size == (WIDTH * 3, HEIGHT * 3),
+                  "the iPhone's picture has its device pixels")
+
         # The page as a phone opens it: WebGL, the real clock; when its frames come.
         timings = []
         for i in range(a.timing_runs):
@@ -291,9 +328,9 @@ def main():
                 continue
             t["loadEventMs"] = page.evaluate(
                 "performance.getEntriesByType('navigation')[0].loadEventEnd")
-            t["renderer"] = page.evaluate("(function(){var c=document.getElementById('canvas');"
-                                          "return c.getContext('webgl2')||c.getContext('webgl')?"
-                                          "'in use':'none'})()")
+            t["renderer"] = page.evaluate("Module.polloraRenderer")
+            check(t["renderer"] == "opengles2", f"page run {i + 1}: drawn with WebGL "
+                                                f"({t['renderer']})")
             timings.append(t)
             if i == 0:
                 shot = page.cdp.call("Page.captureScreenshot", {"format": "png"})

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Serves the browser build and, behind the same origin, the result service.
+"""Serves the browser build and, behind the same origin, the result service (for the tests,
+and for a quick look without nginx; `make serve-web` serves the real site).
 
-Usage: serve-web.py [--site build-web] [--service http://127.0.0.1:8347] [--host 0.0.0.0]
-                    [--port 8080] [--scripts DIR]
+Usage: page_server.py [--site build-web] [--service http://127.0.0.1:8347] [--host 0.0.0.0]
+                      [--port 8080] [--scripts DIR]
 
 The page asks for the six lists at /drawvane/... on its own origin; this server passes those
 requests on to the result service. With --scripts, DIR is served at /scripts/ for the driver.
@@ -75,7 +76,7 @@ def main():
     ap.add_argument("--scripts")
     a = ap.parse_args()
     server = Site(a.site, a.service, a.host, a.port, a.scripts)
-    print(f"serve-web: {a.site} on http://{a.host}:{server.server_address[1]}/ "
+    print(f"page_server: {a.site} on http://{a.host}:{server.server_address[1]}/ "
           f"(lists from {a.service})", flush=True)
     server.serve_forever()
 

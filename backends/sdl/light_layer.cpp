@@ -1,0 +1,166 @@
+#include "backends/sdl/light_layer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace backends::sdl {
+
+LightLayer::~LightLayer() {
+  if (layer_) SDL_FreeSurface(layer_);
+}
+
+SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight) {
+  const int w = (screenWidth + 1) / 2, h = (screenHeight + 1) / 2;
+  if (layer_ && layer_->w == w && layer_->h == h) return layer_;
+  if (layer_) SDL_FreeSurface(layer_);
+  layer_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!layer_) return nullptr;
+  SDL_FillRect(layer_, nullptr, 0);
+  first_.assign(static_cast<size_t>(h), INT_MAX);
+  last_.assign(static_cast<size_t>(h), INT_MIN);
+  top_ = bottom_ = 0;
+  return layer_;
+}
+
+void LightLayer::mark(SDL_Rect box) {
+  if (!layer_) return;
+  const SDL_Rect whole{0, 0, layer_->w, layer_->h};
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&box, &whole, &r)) return;
+  if (empty()) top_ = r.y, bottom_ = r.y;
+  top_ = std::min(top_, r.y);
+  bottom_ = std::max(bottom_, r.y + r.h);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    first_[static_cast<size_t>(y)] = std::min(first_[static_cast<size_t>(y)], r.x);
+    last_[static_cast<size_t>(y)] = std::max(last_[static_cast<size_t>(y)], r.x + r.w);
+  }
+}
+
+namespace {
+
+const uint32_t* layerRow(const SDL_Surface& s, int y) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
+}
+
+// out[i] = 3 * a[i] + b[i * bStep] in 16-bit channels (blue, green, red; the fourth is 0).
+void mixRows(const uint32_t* a, const uint32_t* b, int bStep, int n, uint16_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (bStep == 1) {
+    const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 2 <= n; i += 2) {
+      const __m128i p = _mm_unpacklo_epi8(
+          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), rgb), zero);
+      const __m128i q = _mm_unpacklo_epi8(
+          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), rgb), zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                       _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(p, 1), p), q));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t p = a[i], q = b[i * bStep];
+    for (int c = 0; c < 3; ++c)
+      out[4 * i + c] = static_cast<uint16_t>(3 * ((p >> (8 * c)) & 0xFF) + ((q >> (8 * c)) & 0xFF));
+    out[4 * i + 3] = 0;
+  }
+}
+
+// One screen pixel of the mixed row `m` (layer columns from m0): three quarters of the nearer
+// column and a quarter of the farther, added to `q`.
+inline uint32_t addOne(const uint16_t* m, int m0, int x, uint32_t q) {
+  const int nearCol = x / 2, farCol = x % 2 ? nearCol + 1 : nearCol - 1;
+  const uint16_t* n = m + static_cast<size_t>(nearCol - m0) * 4;
+  const uint16_t* f = m + static_cast<size_t>(farCol - m0) * 4;
+  uint32_t out = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t light = (3u * n[c] + f[c] + 8) >> 4;
+    out |= std::min(255u, ((q >> (8 * c)) & 0xFF) + light) << (8 * c);
+  }
+  return out;
+}
+
+// Screen columns x0 .. x1 of one row of `d`: the light of the mixed row added.
+void addMixed(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
+  int x = x0;
+  if (x < x1 && x % 2) d[x] = addOne(m, m0, x, d[x]), ++x;
+#if defined(__SSE2__)
+  // Four screen pixels from two layer columns k and k + 1, by addOne's sums.
+  const __m128i round = _mm_set1_epi16(8), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= x1; x += 4) {
+    const uint16_t* at = m + static_cast<size_t>(x / 2 - m0) * 4;
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4));
+    const __m128i three = _mm_add_epi16(_mm_slli_epi16(here, 1), here);
+    const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(three, before), round), 4);
+    const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(three, after), round), 4);
+    const __m128i light =
+        _mm_packus_epi16(_mm_unpacklo_epi64(even, odd), _mm_unpackhi_epi64(even, odd));
+    auto* p = reinterpret_cast<__m128i*>(d + x);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), light), opaque));
+  }
+#endif
+  for (; x < x1; ++x) d[x] = addOne(m, m0, x, d[x]);
+}
+
+}  // namespace
+
+void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
+  if (!layer_ || empty()) return;
+  const int lw = layer_->w, lh = layer_->h;
+  const SDL_Rect screen{0, 0, target.w, target.h};
+  SDL_Rect bounds;
+  if (SDL_IntersectRect(&clip, &screen, &bounds)) {
+    // Screen pixel x's centre lies at layer x / 2 - 0.25: between layer pixels (x - 1) / 2 and
+    // (x + 1) / 2, three quarters from the nearer. Rows alike; beyond the layer is dark.
+    const int y0 = std::max(bounds.y, 2 * top_ - 1);
+    const int y1 = std::min(bounds.y + bounds.h, 2 * bottom_ + 1);
+    static const uint32_t kDark[1] = {0};
+    mixed_.resize(static_cast<size_t>(lw + 2) * 4);
+    for (int y = y0; y < y1; ++y) {
+      const int nearRow = y / 2, farRow = y % 2 ? nearRow + 1 : nearRow - 1;
+      const bool farIn = farRow >= 0 && farRow < lh;
+      int from = first_[static_cast<size_t>(nearRow)], to = last_[static_cast<size_t>(nearRow)];
+      if (farIn) {
+        from = std::min(from, first_[static_cast<size_t>(farRow)]);
+        to = std::max(to, last_[static_cast<size_t>(farRow)]);
+      }
+      if (from >= to) continue;
+      const uint32_t* a = layerRow(*layer_, nearRow);
+      const uint32_t* b = farIn ? layerRow(*layer_, farRow) : kDark;
+      const int bStep = farIn ? 1 : 0;
+      // The two rows mixed, 3 : 1, for layer columns from - 1 .. to (dark beyond the layer).
+      uint16_t* m = mixed_.data();
+      const int m0 = from - 1;
+      const int in0 = std::max(m0, 0), in1 = std::min(to + 1, lw);
+      auto dark = [&](int x) { std::fill_n(m + static_cast<size_t>(x - m0) * 4, 4, uint16_t{0}); };
+      for (int x = m0; x < in0; ++x) dark(x);
+      for (int x = in1; x <= to; ++x) dark(x);
+      mixRows(a + in0, b + in0 * bStep, bStep, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4);
+      auto* d =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
+      // The screen columns these layer columns reach, within the clip.
+      const int x0 = std::max(bounds.x, 2 * from - 1);
+      const int x1 = std::min(bounds.x + bounds.w, 2 * to + 1);
+      addMixed(m, m0, d, x0, x1);
+    }
+  }
+  for (int y = top_; y < bottom_; ++y) {
+    int& f = first_[static_cast<size_t>(y)];
+    int& l = last_[static_cast<size_t>(y)];
+    if (f < l) {
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(layer_->pixels) + y * layer_->pitch);
+      std::memset(row + f, 0, static_cast<size_t>(l - f) * sizeof(uint32_t));
+    }
+    f = INT_MAX, l = INT_MIN;
+  }
+  top_ = bottom_ = 0;
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+namespace backends::sdl {
+
+// Added light gathered at half a screen's resolution, then added to the screen in one pass,
+// scaled up twice bilinearly. Light adds in any order, so copies drawn one after another into the
+// layer make what drawing each onto the screen makes, but for the detail a half-size pixel loses:
+// on a dense screen, finer than the eye tells apart.
+class LightLayer {
+ public:
+  LightLayer() = default;
+  ~LightLayer();
+  LightLayer(const LightLayer&) = delete;
+  LightLayer& operator=(const LightLayer&) = delete;
+
+  // The layer for a screen of w x h pixels, clear where nothing has been marked: half the size,
+  // rounded up. Null when it cannot be made.
+  SDL_Surface* surfaceFor(int screenWidth, int screenHeight);
+  // What a copy may have drawn into the layer: its box in layer pixels.
+  void mark(SDL_Rect box);
+  bool empty() const { return top_ >= bottom_; }
+  // Adds the layer to the opaque ARGB8888 `target` (the screen it was made for) within `clip`,
+  // each channel saturating at 255, and clears it.
+  void addTo(SDL_Surface& target, SDL_Rect clip);
+
+ private:
+  SDL_Surface* layer_ = nullptr;
+  // For each layer row, the columns marked: [first, last).
+  std::vector<int> first_, last_;
+  int top_ = 0, bottom_ = 0;
+  std::vector<uint16_t> mixed_;  // one screen row's two layer rows mixed, 16 bits a channel
+};
+
+}  // namespace backends::sdl

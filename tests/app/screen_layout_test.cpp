@@ -1,0 +1,63 @@
+// How the screens sit on every device profile, whatever they show.
+#include <gtest/gtest.h>
+
+#include "app_harness.h"
+#include "backends/desktop/device_profiles.h"
+#include "engine/widgets/table_view.h"
+#include "favourite_records.h"
+
+namespace pollora::testing {
+namespace {
+
+void collectLists(engine::DisplayObject& node, std::vector<engine::TableView*>& out) {
+  if (auto* t = dynamic_cast<engine::TableView*>(&node)) out.push_back(t);
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children()) collectLists(*c, out);
+}
+
+// Every list of every screen and overlay runs down to the tab bar's top edge: no band of empty
+// background between the last row shown and the tab bar, and no row under the tab bar.
+TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
+  struct Opening {
+    const char* screen;
+    const char* overlay;
+    nlohmann::json params;
+  };
+  const std::vector<Opening> openings = {
+      {"scr_drawhistory", nullptr, {}},
+      {"scr_analyst1", nullptr, {}},
+      {"scr_favourite", nullptr, {}},
+      {"scr_checking_draw", "check_toto_draw", {{"draw_type", 1}}},
+      {"scr_checking_draw", "check_4d_draw", {{"draw_type", 2}, {"fav_number", "0123"}}},
+      {"scr_favourite", "check_fav_toto", {{"draw_type", 1}, {"draw_id", 1}}},
+      {"scr_favourite", "check_fav_4d", {{"draw_type", 2}, {"draw_id", 2}, {"lucky_no", "0123"}}},
+  };
+  for (const auto& profile : backends::desktop::deviceProfiles()) {
+    SCOPED_TRACE(profile.name);
+    HarnessOptions o;
+    o.device = profile.device;
+    o.seeds["user_fav.json"] =
+        nlohmann::json::array({totoFavourite({3, 9, 14, 22, 40, 41}), fourDFavourite("0123")})
+            .dump();
+    AppHarness h(o);
+    h.startAndLoad();
+    engine::DisplayObject* bar = h.find("tab_bar");
+    ASSERT_NE(bar, nullptr);
+    const float barTop = bar->worldBounds().y;
+    for (const Opening& k : openings) {
+      SCOPED_TRACE(k.overlay ? k.overlay : k.screen);
+      h.open(k.screen);
+      if (k.overlay) h.openOverlay(k.overlay, k.params);
+      std::vector<engine::TableView*> lists;
+      collectLists(k.overlay ? h.app->composer().overlay()->view() : h.current()->view(), lists);
+      ASSERT_FALSE(lists.empty());
+      for (engine::TableView* list : lists) {
+        const engine::Box b = list->worldBounds();
+        EXPECT_NEAR(b.y + b.h, barTop, 0.01f) << list->name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pollora::testing
