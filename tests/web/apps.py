@@ -30,6 +30,9 @@ class Fixture:
     def screenshot(self, page, path):
         page.screenshot(path)
 
+    def open_as_a_phone(self, page, base):
+        return None  # the stand-in has only one way to start
+
     def favourites(self, page):
         return page.evaluate("fixture.favourites")
 
@@ -103,6 +106,15 @@ class Pollora:
 
     def save_favourite(self, page):
         pass  # the first start's script
+
+    def open_as_a_phone(self, page, base):
+        """The page with no script, on the real clock and the browser's renderer; the console
+        lines once the latest results are drawn."""
+        page.navigate(base)
+        page.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", seconds=30,
+                      what="the latest results to be drawn")
+        page.wait_for("Array.from(document.querySelectorAll('canvas')).length > 0")
+        return [text for _, text in page.console()]
 
     def screenshot(self, page, path):
         """The latest results as the app drew them."""

@@ -195,6 +195,14 @@ def main():
         print(f"      screenshot: {shot}")
         errors = [text for kind, text in page.console() if kind == "error"]
         checks.expect(not errors, "offline: no console errors", errors)
+        lines = app.open_as_a_phone(page, url)
+        if lines is not None:
+            failed = [line for line in lines if line == "Network error!"]
+            checks.expect(len(failed) == 6, "offline, opened as a phone opens it: the latest results "
+                          "drawn, the six downloads failed", lines)
+            shot = args.out / f"offline-{args.app}-page.png"
+            page.screenshot(shot)
+            print(f"      screenshot: {shot}")
 
         # A second build on the server: the open page keeps the first; the worker of the second
         # fills its cache meanwhile; the next page opened runs the second.
