@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "backends/sdl/pixel_math.h"
@@ -55,6 +56,21 @@ TexelLevel TexelLevel::halved() const {
     }
   l.finish();
   return l;
+}
+
+void SampledRows::reset(int rowTop, int rows) {
+  top = rowTop;
+  first.assign(static_cast<size_t>(rows), INT_MAX);
+  last.assign(static_cast<size_t>(rows), INT_MIN);
+  lowest = INT_MAX, highest = INT_MIN;
+}
+
+void SampledRows::mark(int row, int from, int to) {
+  const int r = row - top;
+  if (r < 0 || r >= static_cast<int>(first.size())) return;
+  first[static_cast<size_t>(r)] = std::min(first[static_cast<size_t>(r)], from);
+  last[static_cast<size_t>(r)] = std::max(last[static_cast<size_t>(r)], to);
+  lowest = std::min(lowest, row), highest = std::max(highest, row);
 }
 
 // Slack, in texels, for the rounding of a sample's place in fixed point along a row.
@@ -400,7 +416,7 @@ inline void narrow(float start, float step, float perStep, float lo, float hi, i
 
 TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rect clip,
                         SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass, SimdLevel simd) {
+                        TurnedPass pass, SimdLevel simd, SampledRows* sampled) {
   TurnedReach reach;
   if (l.width() <= 0 || l.height() <= 0 || size.x <= 0 || size.y <= 0) return reach;
   // The copy's box on screen, within the clip.
@@ -503,6 +519,7 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     while (last > first && !inside(last - 1)) --last;
     if (first >= last) continue;
     reach.visited += static_cast<uint64_t>(last - first);
+    if (sampled) sampled->mark(row, first, last);
     sampleRun(l, d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from),
               du16, dv16, k);
   }

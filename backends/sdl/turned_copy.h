@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,16 @@ class TexelLevel {
 // pixel by the plain path (what the first is checked against).
 enum class TurnedPass { SkipClear, WholeBox };
 
+// The pixels of each row that copies have sampled, from row `top`: [first, last), empty when
+// first >= last.
+struct SampledRows {
+  int top = 0;
+  std::vector<int> first, last;
+  int lowest = INT_MAX, highest = INT_MIN;  // the rows marked: [lowest, highest]
+  void reset(int rowTop, int rows);
+  void mark(int row, int from, int to);
+};
+
 // What one copy reached: the pixels of its box within the clip (`area`), and those it sampled.
 struct TurnedReach {
   uint64_t box = 0, visited = 0;
@@ -61,9 +72,10 @@ struct TurnedReach {
 // Blends `level`, stretched over (0, 0)-(size) and mapped by `m` into device pixels, into the
 // opaque ARGB8888 `target` within `clip`: each pixel whose centre the copy holds samples the level
 // bilinearly, tinted by `tint` (colour and alpha mods), and is blended by `blend`. Every level of
-// `simd` draws the same pixels.
+// `simd` draws the same pixels. `sampled`, when given, gets the spans sampled.
 TurnedReach blendTurned(const TexelLevel& level, const engine::Affine& m, engine::Vec2 size,
                         SDL_Rect clip, SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass, SimdLevel simd = bestSimd());
+                        TurnedPass pass, SimdLevel simd = bestSimd(),
+                        SampledRows* sampled = nullptr);
 
 }  // namespace backends::sdl
