@@ -1,14 +1,18 @@
 #include "app/check_overlay.h"
 
+#include <cstdint>
+
+#include "app/data_files.h"
 #include "app/draw_rows.h"
+#include "app/favourite_list.h"
 #include "app/match_4d.h"
+#include "app/screen_registry.h"
 #include "app/utility.h"
 
 namespace pollora {
 
-namespace {
-constexpr const char* kTotoFile = "draw_history_type2.json";
-}  // namespace
+CheckOverlay::CheckOverlay(AppContext& ctx, Game game, CheckSource source)
+    : Screen(ctx), game_(game), source_(source) {}
 
 void CheckOverlay::create(const engine::SceneParams&) {
   const ScreenMetrics& m = ctx.metrics;
@@ -39,43 +43,61 @@ void CheckOverlay::create(const engine::SceneParams&) {
   list_->onRowRender = [this](engine::TableRow& row) { drawRow(row); };
 }
 
+void CheckOverlay::show(engine::Phase phase, const engine::SceneParams& params) {
+  if (phase == engine::Phase::Will) {
+    if (game_ == Game::FourD) {
+      const auto it = params.find(source_ == CheckSource::Pad ? "fav_number" : "lucky_no");
+      pick_ = it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+      if (source_ == CheckSource::Pad) padHidden_.hide(ctx.d3group);
+    } else if (source_ == CheckSource::Pad) {
+      // The picks as they were when the check was pressed: every row shows the same pick,
+      // whatever a shake does to the pad meanwhile.
+      picks_ = totoPicks(ctx.lucky_no);
+    } else {
+      const auto it = params.find("draw_id");
+      // A position that is no whole number, or none the list holds, checks no numbers.
+      const long long id = it != params.end() && it->is_number_integer() ? it->get<long long>() : 0;
+      favourite_ = id > 0 && id <= INT32_MAX ? static_cast<int>(id) : 0;
+    }
+    return;
+  }
+  // Once the cross-fade is over.
+  if (game_ == Game::Toto && source_ == CheckSource::Pad) padHidden_.hide(ctx.red_group);
+  if (game_ == Game::Toto && source_ == CheckSource::Favourite) {
+    const Favourite* fav = ctx.lists.favourite_draw.at(favourite_);
+    picks_ = fav ? fav->numberSet() : TotoPicks();
+  }
+  listDraws();
+}
+
 void CheckOverlay::hide(engine::Phase phase) {
   if (phase == engine::Phase::Did) padHidden_.restore();
 }
 
-void CheckOverlay::fill(size_t count) {
-  for (size_t i = 0; i < count; ++i) list_->insertRow({.height = rowHeight_});
+void CheckOverlay::listDraws() {
+  size_t count = 0;
+  if (game_ == Game::Toto) {
+    draws_ = ctx.listFiles.read(ctx.documents() / fileOf(&Lists::draw_history_type2));
+    if (!draws_) draws_ = RecordList::empty();
+    count = draws_->size();
+  } else {
+    count = ctx.lists.draw_history_type1->size();
+  }
+  const float height = game_ == Game::Toto ? kTotoRowHeight : k4dRowHeight;
+  for (size_t i = 0; i < count; ++i) list_->insertRow({.height = height});
 }
 
-TotoCheckOverlay::TotoCheckOverlay(AppContext& ctx) : CheckOverlay(ctx, kTotoRowHeight) {}
-
-void TotoCheckOverlay::listDraws() {
-  draws_ = ctx.listFiles.read(ctx.documents() / kTotoFile);
-  if (!draws_) draws_ = RecordList::empty();
-  fill(draws_->size());
-}
-
-void TotoCheckOverlay::drawRow(engine::TableRow& row) {
-  const auto draw = draws_->at(static_cast<size_t>(row.index() - 1));
-  TotoRow toto = addTotoRow(ctx, row, draw, {.width = width(), .height = kTotoRowHeight});
-  lightToto(toto, totoLit(draw, picks_));
-}
-
-FourDCheckOverlay::FourDCheckOverlay(AppContext& ctx) : CheckOverlay(ctx, k4dRowHeight) {}
-
-void FourDCheckOverlay::checkAgainst(const engine::SceneParams& params, const char* key) {
-  const auto it = params.find(key);
-  pick_ = it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-void FourDCheckOverlay::listDraws() {
-  fill(ctx.lists.draw_history_type1->size());
-}
-
-void FourDCheckOverlay::drawRow(engine::TableRow& row) {
+void CheckOverlay::drawRow(engine::TableRow& row) {
+  const auto at = static_cast<size_t>(row.index() - 1);
+  if (game_ == Game::Toto) {
+    const auto draw = draws_->at(at);
+    TotoRow toto = addTotoRow(ctx, row, draw, {.width = width(), .height = kTotoRowHeight});
+    lightToto(toto, totoLit(draw, picks_));
+    return;
+  }
   // The draw at the row's position in the history as it is now; a shorter history that
   // replaced it meanwhile gives an empty row.
-  const auto draw = ctx.lists.draw_history_type1->at(static_cast<size_t>(row.index() - 1));
+  const auto draw = ctx.lists.draw_history_type1->at(at);
   FourDRow fourD = add4dRow(ctx, row, draw, {.width = width()});
   if (auto field = first4dMatch(draw, pick_)) light4d(fourD, *field);
 }
@@ -91,6 +113,20 @@ void PadHidden::hide(engine::Group* group) {
 void PadHidden::restore() {
   if (group_ && !watch_.expired()) group_->isVisible = wasVisible_;
   group_ = nullptr;
+}
+
+// The four check overlays: a game's draws against the pad's picks or a saved favourite.
+std::unique_ptr<engine::Scene> makeCheck4dDraw(AppContext& ctx) {
+  return std::make_unique<CheckOverlay>(ctx, Game::FourD, CheckSource::Pad);
+}
+std::unique_ptr<engine::Scene> makeCheckTotoDraw(AppContext& ctx) {
+  return std::make_unique<CheckOverlay>(ctx, Game::Toto, CheckSource::Pad);
+}
+std::unique_ptr<engine::Scene> makeCheckFav4d(AppContext& ctx) {
+  return std::make_unique<CheckOverlay>(ctx, Game::FourD, CheckSource::Favourite);
+}
+std::unique_ptr<engine::Scene> makeCheckFavToto(AppContext& ctx) {
+  return std::make_unique<CheckOverlay>(ctx, Game::Toto, CheckSource::Favourite);
 }
 
 }  // namespace pollora

@@ -24,6 +24,12 @@ std::span<const DataFile> dataFiles() {
   return kFiles;
 }
 
+std::string_view fileOf(RecordListPtr Lists::*member) {
+  for (const DataFile& f : kFiles)
+    if (f.member == member) return f.file;
+  return {};
+}
+
 std::string routeOf(const DataFile& f) {
   std::string_view p = f.path;
   if (p.ends_with('?')) p.remove_suffix(1);

@@ -30,6 +30,9 @@ std::span<const DataFile> dataFiles();
 // The favourites file: an editable list, not one of the read-only ones above.
 inline constexpr std::string_view kFavouritesFile = "user_fav.json";
 
+// The stored file of a list's member, from the table above.
+std::string_view fileOf(RecordListPtr Lists::*member);
+
 // The download path without its trailing "?": the route the service answers on.
 std::string routeOf(const DataFile& f);
 

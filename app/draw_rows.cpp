@@ -5,6 +5,7 @@
 #include "app/match_4d.h"
 #include "app/match_toto.h"
 #include "app/screen_builders.h"
+#include "app/translations.h"
 
 namespace pollora {
 
@@ -146,7 +147,6 @@ void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
 FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRowSpec& layout) {
   static const char* const kBalls[3] = {"images/red_circle.png", "images/yellow_circle.png",
                                         "images/green_circle.png"};
-  static const char* const kPrizeLabels[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
   constexpr float kBall = 38;
   constexpr float kBallSpacing = 64;
   constexpr float kLabelColumn = 76;  // "Starter" and "Consolation" before their numbers
@@ -230,7 +230,6 @@ void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {
       {"button/purple_bg.png", colors::kWhite, colors::kBlack},
       {"button/orange_bg.png", colors::kWhite, colors::kBlack},
   };
-  static const char* const kPrizeLabels[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
   constexpr float kTagWidth = 60, kTagHeight = 25, kTagSpacing = 66;
 
   addDivider(row, width, kSweepRowHeight);

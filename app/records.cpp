@@ -94,8 +94,12 @@ std::optional<long long> digitsValue(std::string_view s) {
 // Reading validated JSON: the list was checked whole when it was made, so these helpers only
 // walk what is known to be well formed.
 
+bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
 const char* skipSpace(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  while (isSpace(*p)) ++p;
   return p;
 }
 
@@ -224,10 +228,6 @@ std::string decodeText(const char* p, Enough enough) {
     if (enough(out, std::string_view(piece, static_cast<size_t>(n)))) break;
   }
   return out;
-}
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
 // How far a number at `p` runs: the characters a JSON number can hold.

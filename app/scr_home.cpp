@@ -97,44 +97,57 @@ float ScrHome::buildTotoPanel(float top) {
   return top + height;
 }
 
-float ScrHome::build4dPanel(float top) {
+// The 4D and Sweep panels: a logo, the draw line and three prize plates; they differ only in
+// their height and where their logo, labels and plates stand.
+Group& ScrHome::addPlatesPanel(float top, const PlatesPanel& layout, DrawLine& line,
+                               std::array<PrizePlate, 3>& plates) {
   const float w = panelWidth();
-  const float height = 90;
-  Group& panel = addPanel(
-      view(),
-      {.name = "4d_panel", .topLeft = {2, top}, .width = w, .height = height, .border = kBlue});
-  addLogo(panel, "logo/4d_logo_white.png", 55);
-  fourD_ = addDrawLine(ctx, panel, "4d", w);
-  fourDPlates_ = addPrizePlates(ctx, panel,
-                                {.namePrefix = "4d",
-                                 .lastX = w - 4 - 31,
-                                 .labelSize = 14,
-                                 .labelY = 37,
-                                 .plateY = 64,
-                                 .numberSize = 18});
-  return top + height;
+  const std::string game = layout.game;
+  Group& panel = addPanel(view(), {.name = game + "_panel",
+                                   .topLeft = {2, top},
+                                   .width = w,
+                                   .height = layout.height,
+                                   .border = layout.border});
+  addLogo(panel, "logo/" + game + "_logo_white.png", layout.logoY);
+  line = addDrawLine(ctx, panel, game, w);
+  plates = addPrizePlates(ctx, panel,
+                          {.namePrefix = game,
+                           .lastX = w - 4 - 31,
+                           .labelSize = layout.labelSize,
+                           .labelY = layout.labelY,
+                           .plateY = layout.plateY,
+                           .numberSize = layout.numberSize});
+  return panel;
+}
+
+float ScrHome::build4dPanel(float top) {
+  constexpr PlatesPanel k4d{.game = "4d",
+                            .border = kBlue,
+                            .height = 90,
+                            .logoY = 55,
+                            .labelSize = 14,
+                            .labelY = 37,
+                            .plateY = 64,
+                            .numberSize = 18};
+  addPlatesPanel(top, k4d, fourD_, fourDPlates_);
+  return top + k4d.height;
 }
 
 float ScrHome::buildSweepPanel(float top) {
-  const float w = panelWidth();
-  const float height = 100;
-  Group& panel = addPanel(
-      view(),
-      {.name = "sweep_panel", .topLeft = {2, top}, .width = w, .height = height, .border = kGreen});
-  addLogo(panel, "logo/sweep_logo_white.png", 56);
-  sweep_ = addDrawLine(ctx, panel, "sweep", w);
-  sweepPlates_ = addPrizePlates(ctx, panel,
-                                {.namePrefix = "sweep",
-                                 .lastX = w - 4 - 31,
-                                 .labelSize = 12,
-                                 .labelY = 35,
-                                 .plateY = 59,
-                                 .numberSize = 12});
+  constexpr PlatesPanel kSweep{.game = "sweep",
+                               .border = kGreen,
+                               .height = 100,
+                               .logoY = 56,
+                               .labelSize = 12,
+                               .labelY = 35,
+                               .plateY = 59,
+                               .numberSize = 12};
+  Group& panel = addPlatesPanel(top, kSweep, sweep_, sweepPlates_);
   for (int i = 0; i < 3; ++i)
     sweepAmounts_[i] = &addText(panel, {.name = "sweep_amt" + std::to_string(i + 1),
                                         .at = {sweepPlates_[i].x, 86},
                                         .anchorX = 0.5f});
-  return top + height;
+  return top + kSweep.height;
 }
 
 // Near the bottom of the content box, never over the panels; iPads have none.

@@ -21,6 +21,13 @@ class ScrHome : public Screen {
 
  private:
   float buildTotoPanel(float top);
+  struct PlatesPanel {
+    const char* game;  // names the panel, its logo and its texts
+    engine::Color border;
+    float height, logoY, labelSize, labelY, plateY, numberSize;
+  };
+  engine::Group& addPlatesPanel(float top, const PlatesPanel& layout, DrawLine& line,
+                                std::array<PrizePlate, 3>& plates);
   float build4dPanel(float top);
   float buildSweepPanel(float top);
   void addDisclaimer(float panelsBottom);

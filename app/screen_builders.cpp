@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/translations.h"
+
 namespace pollora {
 
 using engine::Group;
 using engine::Text;
 
 namespace {
-const char* const kPrizeKeys[3] = {"1st Prize", "2nd Prize", "3rd Prize"};
 const char* const kPlates[3] = {"images/orange_bg.png", "images/yellow_bg.png",
                                 "images/purple_bg.png"};
 }  // namespace
@@ -64,7 +65,7 @@ std::array<PrizePlate, 3> addPrizePlates(const AppContext& ctx, Group& parent,
                         .size = layout.labelSize,
                         .at = {x, layout.labelY},
                         .anchorX = 0.5f,
-                        .text = ctx.text(kPrizeKeys[i])});
+                        .text = ctx.text(kPrizeLabels[i])});
     parent.add<engine::Image>(kPlates[i], 62, 29).setPosition(x, layout.plateY);
     p.number = &addText(ctx, parent,
                         {.name = layout.namePrefix + "_prize" + n,
