@@ -1,6 +1,6 @@
 #include "app/check_overlay.h"
 
-#include <cstdint>
+#include <any>
 
 #include "app/data_files.h"
 #include "app/draw_rows.h"
@@ -45,19 +45,18 @@ void CheckOverlay::create(const engine::SceneParams&) {
 
 void CheckOverlay::show(engine::Phase phase, const engine::SceneParams& params) {
   if (phase == engine::Phase::Will) {
+    const CheckArgs* given = std::any_cast<CheckArgs>(&params);
+    const CheckArgs args = given ? *given : CheckArgs{};
     if (game_ == Game::FourD) {
-      const auto it = params.find(source_ == CheckSource::Pad ? "fav_number" : "lucky_no");
-      pick_ = it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+      pick_ = args.number;
       if (source_ == CheckSource::Pad) padHidden_.hide(ctx.d3group);
     } else if (source_ == CheckSource::Pad) {
       // The picks as they were when the check was pressed: every row shows the same pick,
       // whatever a shake does to the pad meanwhile.
-      picks_ = totoPicks(ctx.lucky_no);
+      picks_ = args.picks;
     } else {
-      const auto it = params.find("draw_id");
-      // A position that is no whole number, or none the list holds, checks no numbers.
-      const long long id = it != params.end() && it->is_number_integer() ? it->get<long long>() : 0;
-      favourite_ = id > 0 && id <= INT32_MAX ? static_cast<int>(id) : 0;
+      // A position the list does not hold checks no numbers.
+      favourite_ = args.favourite;
     }
     return;
   }

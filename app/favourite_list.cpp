@@ -368,8 +368,8 @@ std::vector<JsonMember> objectMembers(std::string_view text) {
   return out;
 }
 
-FavouriteGame Favourite::game() const {
-  return flags_ & kToto ? FavouriteGame::Toto : FavouriteGame::FourD;
+Game Favourite::game() const {
+  return flags_ & kToto ? Game::Toto : Game::FourD;
 }
 
 TotoPicks Favourite::numberSet() const {

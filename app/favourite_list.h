@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game.h"
 #include "app/match_toto.h"
 
 namespace pollora {
-
-// What the favourites screen does with a favourite: the game its row and check belong to.
-enum class FavouriteGame { Toto, FourD };
 
 // One record of the favourites file: its text exactly as the file holds it, with what the
 // screens ask of every record (its game, its TOTO numbers, whether it is a free slot) worked out
@@ -20,7 +18,7 @@ enum class FavouriteGame { Toto, FourD };
 class Favourite {
  public:
   // drawtype 1 is TOTO; any other value, or none, is 4D.
-  FavouriteGame game() const;
+  Game game() const;
   // Which of the numbers 1 to 45 are among no1 to no6, as picks to check the draws with. Saved
   // TOTO numbers are JSON numbers, so a number held as a text counts for nothing.
   TotoPicks numberSet() const;

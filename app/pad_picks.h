@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
+
 // What the checking screen's pads hold, apart from how they are drawn: the TOTO picks, the four
 // 4D positions with their digit buttons, validation, and the shuffle of the lucky pick.
 namespace pollora {
-
-enum class Game { Toto = 1, FourD = 2 };
 
 inline constexpr int kTotoNumbers = 45;
 inline constexpr int kPositions = 4;

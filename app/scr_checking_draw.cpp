@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/check_overlay.h"
 #include "app/data_files.h"
 #include "app/favourite_record.h"
 #include "app/favourites_writer.h"
@@ -274,15 +275,14 @@ void ScrCheckingDraw::check() {
   const auto digits = fourD_.validDigits();
   if (v_select_draw_type == Game::Toto && totoValid(totoPicked())) {
     settleLuckyPick();
-    ctx.composer->showOverlay("check_toto_draw",
-                              {engine::Effect::CrossFade, 250, {{"draw_type", 1}}});
+    ctx.composer->showOverlay("check_toto_draw", {engine::Effect::CrossFade, 250,
+                                                  CheckArgs{.picks = totoPicks(ctx.lucky_no)}});
   } else if (v_select_draw_type == Game::FourD && digits) {
     v_4d_lucky_no = *digits;
     settleLuckyPick();
-    ctx.composer->showOverlay("check_4d_draw",
-                              {engine::Effect::CrossFade,
-                               250,
-                               {{"draw_type", 2}, {"fav_number", fourDNumberText(v_4d_lucky_no)}}});
+    ctx.composer->showOverlay(
+        "check_4d_draw",
+        {engine::Effect::CrossFade, 250, CheckArgs{.number = fourDNumberText(v_4d_lucky_no)}});
   } else {
     ctx.ShowAlert(ctx.text("Please select the number again!"));
   }

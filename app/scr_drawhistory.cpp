@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/draw_rows.h"
+#include "app/game.h"
 #include "app/screen_builders.h"
 #include "app/screen_registry.h"
 #include "engine/widgets/table_view.h"
@@ -19,8 +20,6 @@ using engine::TableView;
 constexpr float kButtonWidth = 100, kButtonHeight = 35, kButtonGap = 5;
 constexpr float kTimingBannerHeight = 25;
 constexpr float kIdleOpacity = 0.5f;
-
-enum class Game { Toto, FourD, Sweep };
 
 // The games in the order of their buttons, left to right; the arrays are numbered otherwise
 // (type1 is 4D, type2 TOTO, type3 Sweep).

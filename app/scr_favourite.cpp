@@ -1,3 +1,4 @@
+#include "app/check_overlay.h"
 #include "app/data_files.h"
 #include "app/draw_rows.h"
 #include "app/favourite_list.h"
@@ -76,7 +77,7 @@ class ScrFavourite : public Screen {
     remove.setPosition(kDeleteX, mid);
     remove.onRelease = [this](ImageButton& b) { fn_delete_my_favorite(b); };
 
-    if (fav.game() == FavouriteGame::Toto) {
+    if (fav.game() == Game::Toto) {
       row.add<engine::Image>("logo/toto_logo_white.png", 40, 35).setPosition(kLogoX, mid);
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
@@ -114,16 +115,16 @@ class ScrFavourite : public Screen {
     const int position = rowPosition(button);
     const Favourite* fav = ctx.lists.favourite_draw.at(position);
     if (!fav) return;
-    if (fav->game() == FavouriteGame::Toto) {
-      ctx.composer->showOverlay(
-          "check_fav_toto",
-          {engine::Effect::CrossFade, 250, {{"draw_type", 1}, {"draw_id", position}}});
+    if (fav->game() == Game::Toto) {
+      ctx.composer->showOverlay("check_fav_toto",
+                                {engine::Effect::CrossFade, 250, CheckArgs{.favourite = position}});
     } else {
+      // A 4D favourite saved as anything but a text checks nothing.
+      const nlohmann::json number = fav->value("no1");
       ctx.composer->showOverlay(
           "check_fav_4d",
-          {engine::Effect::CrossFade,
-           250,
-           {{"draw_type", 2}, {"draw_id", position}, {"lucky_no", fav->value("no1")}}});
+          {engine::Effect::CrossFade, 250,
+           CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()}});
     }
   }
 

@@ -1,8 +1,8 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,14 +11,15 @@
 
 namespace engine {
 
-using SceneParams = nlohmann::json;
+// What a scene is opened with: a value of a type the scene and its opener agree on, or none.
+using SceneParams = std::any;
 enum class Phase { Will, Did };
 enum class Effect { None, CrossFade };
 
 struct SceneOptions {
   Effect effect = Effect::None;
   double ms = 0;
-  SceneParams params = SceneParams::object();
+  SceneParams params = {};
 };
 
 // A screen or an overlay. The composer calls create once, then show (will, did) as it comes on

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/check_overlay.h"
 #include "app_harness.h"
 #include "check_rows.h"
 #include "engine/widgets/table_view.h"
@@ -33,14 +34,12 @@ class CheckOverlays : public ::testing::Test {
     writeText(h.documents() / "draw_history_type2.json", draws.dump());
   }
   // Opens the overlay as the checking screen does: with the 250 ms cross-fade.
-  void open(const std::string& overlay, json params) {
-    ctx().composer->showOverlay(overlay, {engine::Effect::CrossFade, 250, std::move(params)});
+  void open(const std::string& overlay, CheckArgs args) {
+    ctx().composer->showOverlay(overlay, {engine::Effect::CrossFade, 250, std::move(args)});
     h.runtime().pump();
   }
-  void openToto() { open("check_toto_draw", {{"draw_type", 1}}); }
-  void open4d(const std::string& pick) {
-    open("check_4d_draw", {{"draw_type", 2}, {"fav_number", pick}});
-  }
+  void openToto() { open("check_toto_draw", CheckArgs{.picks = totoPicks(ctx().lucky_no)}); }
+  void open4d(const std::string& pick) { open("check_4d_draw", CheckArgs{.number = pick}); }
   TableView& list() {
     auto* t = dynamic_cast<TableView*>(h.find("tb_drawlist"));
     EXPECT_NE(t, nullptr);
@@ -117,7 +116,7 @@ TEST_F(CheckOverlays, ClosedDuringTheCrossFadeLeavesThePadsShown) {
   pick({1, 2, 3, 4, 5, 6});
   for (const char* overlay : {"check_toto_draw", "check_4d_draw"}) {
     SCOPED_TRACE(overlay);
-    open(overlay, {{"draw_type", 1}, {"fav_number", "1234"}});
+    open(overlay, CheckArgs{.picks = totoPicks(ctx().lucky_no), .number = "1234"});
     h.wait(100);
     back();
     EXPECT_EQ(ctx().composer->overlay(), nullptr);
@@ -270,10 +269,10 @@ TEST_F(CheckOverlays, FourDWithoutHistoryOrPickListsNothingLit) {
   back();
   EXPECT_TRUE(ctx().d3group->isVisible);
 
-  // A pick that is no text matches nothing.
+  // No pick matches nothing, not even the empty fields.
   ctx().lists.draw_history_type1 =
       RecordList::parse(json::array({fourDDraw("1", "1234", "", "")}).dump());
-  open("check_4d_draw", {{"draw_type", 2}, {"fav_number", 1234}});
+  open4d("");
   h.wait(300);
   ASSERT_EQ(list().numRows(), 1);
   EXPECT_EQ(litOf(row(1), k4dNames()), std::vector<std::string>{});

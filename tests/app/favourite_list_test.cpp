@@ -154,15 +154,15 @@ TEST(FavouriteList, FieldsInTheirDisplayForm) {
 }
 
 TEST(FavouriteList, OnlyDrawtypeOneIsToto) {
-  const std::pair<const char*, FavouriteGame> cases[] = {
-      {R"({"drawtype":1})", FavouriteGame::Toto},
-      {R"({"drawtype":1.0})", FavouriteGame::Toto},
-      {R"({"drawtype":1e0})", FavouriteGame::Toto},
-      {R"({"drawtype":2})", FavouriteGame::FourD},
-      {R"({"drawtype":7})", FavouriteGame::FourD},
-      {R"({"drawtype":"1"})", FavouriteGame::FourD},
-      {R"({"drawtype":1,"drawtype":2})", FavouriteGame::FourD},  // the last of a repeated key
-      {R"({})", FavouriteGame::FourD},
+  const std::pair<const char*, Game> cases[] = {
+      {R"({"drawtype":1})", Game::Toto},
+      {R"({"drawtype":1.0})", Game::Toto},
+      {R"({"drawtype":1e0})", Game::Toto},
+      {R"({"drawtype":2})", Game::FourD},
+      {R"({"drawtype":7})", Game::FourD},
+      {R"({"drawtype":"1"})", Game::FourD},
+      {R"({"drawtype":1,"drawtype":2})", Game::FourD},  // the last of a repeated key
+      {R"({})", Game::FourD},
   };
   for (const auto& [record, game] : cases)
     EXPECT_EQ(Favourites::parse(std::string("[") + record + "]").at(1)->game(), game) << record;

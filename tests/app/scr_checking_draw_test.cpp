@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <set>
 
+#include "app/check_overlay.h"
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
 #include "file_size_limit.h"
@@ -18,12 +20,15 @@ using nlohmann::json;
 // Stands in for a check overlay and remembers how it was opened.
 struct Opened {
   std::string name;
-  json params;
+  CheckArgs args;
 };
 class ProbeOverlay : public engine::Scene {
  public:
   explicit ProbeOverlay(std::vector<Opened>& log) : log_(log) {}
-  void create(const engine::SceneParams& params) override { log_.push_back({sceneName(), params}); }
+  void create(const engine::SceneParams& params) override {
+    const CheckArgs* args = std::any_cast<CheckArgs>(&params);
+    log_.push_back({sceneName(), args ? *args : CheckArgs{.favourite = -1}});
+  }
 
  private:
   std::vector<Opened>& log_;
@@ -137,7 +142,10 @@ TEST(CheckingScreen, TotoPicksCheckedAndSaved) {
     if (k.valid) {
       ASSERT_EQ(c.opened.size(), 1u);
       EXPECT_EQ(c.opened[0].name, "check_toto_draw");
-      EXPECT_EQ(c.opened[0].params, json({{"draw_type", 1}}));
+      TotoPicks picked;
+      for (int n : k.picks) picked.set(static_cast<size_t>(n));
+      EXPECT_EQ(c.opened[0].args.picks, picked);
+      EXPECT_EQ(c.opened[0].args.favourite, 0);
       c.h.app->composer().hideOverlay();
     } else {
       EXPECT_TRUE(c.opened.empty());
@@ -225,7 +233,7 @@ TEST(CheckingScreen, LeadingZerosReachTheOverlayAndTheFile) {
   c.tap("btn_check");
   ASSERT_EQ(c.opened.size(), 1u);
   EXPECT_EQ(c.opened[0].name, "check_4d_draw");
-  EXPECT_EQ(c.opened[0].params, json({{"draw_type", 2}, {"fav_number", "0007"}}));
+  EXPECT_EQ(c.opened[0].args.number, "0007");
   c.h.app->composer().hideOverlay();
 
   c.tap("btn_save");
@@ -262,7 +270,7 @@ TEST(CheckingScreen, AnotherDigitReplacesThePositionsPick) {
     EXPECT_EQ(c.digit(2, 8).alpha, 1);
     c.tap("btn_check");
     ASSERT_EQ(c.opened.size(), 1u);
-    EXPECT_EQ(c.opened[0].params["fav_number"], "1857");
+    EXPECT_EQ(c.opened[0].args.number, "1857");
   }
 }
 

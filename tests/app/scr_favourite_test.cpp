@@ -293,6 +293,19 @@ TEST(CheckFav4d, LightsTheFirstFieldThatHoldsTheFavouriteAsText) {
   EXPECT_EQ(s.lit4d(1), std::vector<std::string>{}) << "the other favourite matches nothing";
 }
 
+// Saved as a JSON number, the favourite matches neither a text of the same digits nor a
+// number.
+TEST(CheckFav4d, AFavouriteHeldAsANumberLightsNothing) {
+  json number = fourDFavourite("0123");
+  number["no1"] = 123;
+  FavouriteChecks s(withDraws(json::array({number})));
+  s.tapButton(1, "btn_check");
+  EXPECT_EQ(s.overlay(), "check_fav_4d");
+  s.h.wait(300);
+  ASSERT_EQ(s.draws().numRows(), 5);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(s.lit4d(r), std::vector<std::string>{}) << r;
+}
+
 TEST(CheckFavToto, LightsTheFavouritesWinningNumbersNeverTheAdditional) {
   json texts = totoFavourite({1, 2, 3, 4, 5, 6});
   texts["no4"] = "4";

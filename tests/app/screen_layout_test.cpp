@@ -1,6 +1,7 @@
 // How the screens sit on every device profile, whatever they show.
 #include <gtest/gtest.h>
 
+#include "app/check_overlay.h"
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
 #include "engine/widgets/table_view.h"
@@ -21,16 +22,16 @@ TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
   struct Opening {
     const char* screen;
     const char* overlay;
-    nlohmann::json params;
+    CheckArgs params;
   };
   const std::vector<Opening> openings = {
       {"scr_drawhistory", nullptr, {}},
       {"scr_analyst1", nullptr, {}},
       {"scr_favourite", nullptr, {}},
-      {"scr_checking_draw", "check_toto_draw", {{"draw_type", 1}}},
-      {"scr_checking_draw", "check_4d_draw", {{"draw_type", 2}, {"fav_number", "0123"}}},
-      {"scr_favourite", "check_fav_toto", {{"draw_type", 1}, {"draw_id", 1}}},
-      {"scr_favourite", "check_fav_4d", {{"draw_type", 2}, {"draw_id", 2}, {"lucky_no", "0123"}}},
+      {"scr_checking_draw", "check_toto_draw", {}},
+      {"scr_checking_draw", "check_4d_draw", {.number = "0123"}},
+      {"scr_favourite", "check_fav_toto", {.favourite = 1}},
+      {"scr_favourite", "check_fav_4d", {.number = "0123"}},
   };
   for (const auto& profile : backends::desktop::deviceProfiles()) {
     SCOPED_TRACE(profile.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,12 +93,13 @@ TEST_F(ComposerTest, WithoutRecyclingALeftSceneIsKeptAndShownAgain) {
 TEST_F(ComposerTest, OverlayCrossFadesInAndHidesAtOnce) {
   composer.gotoScene("a");
   log.clear();
-  SceneOptions opts{Effect::CrossFade, 250, {{"draw_id", 3}}};
+  SceneOptions opts{Effect::CrossFade, 250, 3};
   composer.showOverlay("overlay", opts);
   Scene* ov = composer.overlay();
   ASSERT_NE(ov, nullptr);
   EXPECT_FLOAT_EQ(ov->view().alpha, 0);
-  EXPECT_EQ(last["overlay"]->params["draw_id"], 3);
+  ASSERT_NE(std::any_cast<int>(&last["overlay"]->params), nullptr);
+  EXPECT_EQ(std::any_cast<int>(last["overlay"]->params), 3);
   EXPECT_EQ(log, (Log{"overlay.create", "overlay.show.will"}));
 
   runtime.advance(125);

@@ -136,8 +136,7 @@ class AppHarness {
     runtime().pump();
   }
   // Opens an overlay over the current screen with its parameters, at once (no cross-fade).
-  void openOverlay(const std::string& overlay,
-                   engine::SceneParams params = engine::SceneParams::object()) {
+  void openOverlay(const std::string& overlay, engine::SceneParams params = {}) {
     app->composer().showOverlay(overlay, {engine::Effect::None, 0, std::move(params)});
     runtime().pump();
   }
