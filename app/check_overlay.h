@@ -23,9 +23,9 @@ class PadHidden {
 
 // What a check overlay is opened with; what its game and source do not use is left as it is.
 struct CheckArgs {
-  TotoPicks picks;     // the pad's TOTO picks
-  std::string number;  // the 4D number; one that is no text of digits matches nothing
-  int favourite = 0;   // the TOTO favourite's position in the list, 0 for none
+  TotoPicks picks = {};     // the pad's TOTO picks
+  std::string number = "";  // the 4D number; one that is no text of digits matches nothing
+  int favourite = 0;        // the TOTO favourite's position in the list, 0 for none
 };
 
 // Where the checked numbers come from: the checking screen's pad, or a saved favourite.
