@@ -54,7 +54,7 @@ double App::loadingMs() const {
   return kLoadingMs;
 }
 const std::string& App::lang() const {
-  return context_->lang;
+  return languageCode(context_->lang);
 }
 AppContext& App::context() {
   return *context_;

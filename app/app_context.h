@@ -10,6 +10,7 @@
 #include "app/list_files.h"
 #include "app/lists.h"
 #include "app/match_toto.h"
+#include "app/translations.h"
 #include "engine/widgets/dialog_window.h"
 
 namespace pollora {
@@ -30,8 +31,8 @@ struct AppContext {
   // The list files that the TOTO check overlays read themselves.
   ListFiles listFiles;
 
-  std::string lang = "en";  // "en", "zh-Hant" or "zh-Hans", fixed at start-up
-  std::string loc_lang;     // the locale text the language was chosen from
+  Language lang = Language::En;  // fixed at start-up
+  std::string loc_lang;          // the locale text the language was chosen from
   std::string font = "Droid Sans";
   std::string fontBold = "Droid Sans Bold";
   std::string appID;

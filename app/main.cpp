@@ -19,16 +19,17 @@ using engine::platform::AdEvent;
 using engine::platform::AdKind;
 using engine::platform::AdPhase;
 
-std::string languageFor(std::string_view locale) {
+Language languageFor(std::string_view locale) {
   auto has = [&](std::string_view marker) { return locale.find(marker) != std::string_view::npos; };
   // Simplified script written for Hong Kong or Taiwan still reads as traditional here.
-  if (has("zh-Hans-HK") || has("zh-Hans-TW")) return "zh-Hant";
-  if (has("zh-Hans")) return "zh-Hans";
+  if (has("zh-Hans-HK") || has("zh-Hans-TW")) return Language::ZhHant;
+  if (has("zh-Hans")) return Language::ZhHans;
   for (std::string_view marker : {"zh-Hant", "zh-HK", "zh_HK", "zh_TW", "zh-TW"})
-    if (has(marker)) return "zh-Hant";
+    if (has(marker)) return Language::ZhHant;
   // The bare language counts as the language subtag: "zh", "zh-SG", "zh_MO".
-  if (locale == "zh" || locale.starts_with("zh-") || locale.starts_with("zh_")) return "zh-Hant";
-  return "en";
+  if (locale == "zh" || locale.starts_with("zh-") || locale.starts_with("zh_"))
+    return Language::ZhHant;
+  return Language::En;
 }
 
 ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight) {
@@ -132,7 +133,7 @@ void startup(AppContext& ctx) {
   ctx.loc_lang = svc.locale.preferredLanguage();
   svc.console.print(" loc_lang :\t" + ctx.loc_lang);
   ctx.lang = languageFor(ctx.loc_lang);
-  ctx.fonts.setLanguage(ctx.lang);
+  ctx.fonts.setLanguage(languageCode(ctx.lang));
 
   svc.ads.init(ctx.appID, /*testMode=*/false, [&ctx, w = ctx.life.watch()](const AdEvent& e) {
     if (!w.expired()) onAdEvent(ctx, e);

@@ -4,14 +4,15 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/translations.h"
 
 namespace pollora {
 
 struct AppContext;
 
-// The language code for a locale text: "zh-Hans" for simplified Chinese markers, "zh-Hant" for
-// traditional ones and the bare language "zh", "en" for everything else.
-std::string languageFor(std::string_view locale);
+// The language of a locale text: simplified Chinese for its markers, traditional Chinese for
+// its own and for the bare language "zh", English for everything else.
+Language languageFor(std::string_view locale);
 
 // The screen metrics of a content area on a screen of the given pixels.
 ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight);

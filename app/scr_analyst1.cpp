@@ -72,8 +72,9 @@ class ScrAnalyst1 : public Screen {
  private:
   void addModeButton(const std::string& name, const std::string& stem, float left,
                      AnalysisMode mode) {
-    auto& b = view().add<engine::ImageButton>(ctx.fonts, stem + ctx.lang + ".png",
-                                              stem + "ovr_" + ctx.lang + ".png", 80, 33);
+    auto& b =
+        view().add<engine::ImageButton>(ctx.fonts, stem + languageCode(ctx.lang) + ".png",
+                                        stem + "ovr_" + languageCode(ctx.lang) + ".png", 80, 33);
     b.name = name;
     b.setPosition(left + 40, ctx.metrics.diffHeight);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };

@@ -80,7 +80,7 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
 }
 
 void ScrCheckingDraw::buildLuckyButton(float centreY) {
-  const std::string& lang = ctx.lang;
+  const std::string& lang = languageCode(ctx.lang);
   auto& lucky =
       view().add<ImageButton>(ctx.fonts, "button/btn_lucky_" + lang + ".png",
                               "button/btn_lucky_ovr_" + lang + ".png", width(), kBandHeight);
@@ -142,9 +142,10 @@ void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
 }
 
 ImageButton& ScrCheckingDraw::addActionButton(const char* name, const std::string& stem, float y) {
-  auto& b = view().add<ImageButton>(ctx.fonts, "button/" + stem + "_" + ctx.lang + ".png",
-                                    "button/" + stem + "_ovr_" + ctx.lang + ".png", kActionSize,
-                                    kActionSize);
+  const std::string& lang = languageCode(ctx.lang);
+  auto& b =
+      view().add<ImageButton>(ctx.fonts, "button/" + stem + "_" + lang + ".png",
+                              "button/" + stem + "_ovr_" + lang + ".png", kActionSize, kActionSize);
   b.name = name;
   b.setPosition(width() - kActionSize / 2, y);
   return b;

@@ -43,7 +43,8 @@ class ScrFreqNumbers : public Screen {
   // entries; places past the end of a short list stay empty. Returns the panel's bottom edge.
   float addPanel(const std::string& which, const std::string& titlePrefix,
                  const std::string& ballImage, const RecordListPtr& listPtr, float top) {
-    auto& title = view().add<engine::Image>(titlePrefix + ctx.lang + ".png", 100, kTitleHeight);
+    auto& title =
+        view().add<engine::Image>(titlePrefix + languageCode(ctx.lang) + ".png", 100, kTitleHeight);
     title.name = which + "_title";
     title.setPosition(width() / 2, top + kTitleHeight / 2);
     const float panelTop = top + kTitleHeight + 2;

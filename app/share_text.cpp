@@ -5,7 +5,7 @@
 
 namespace pollora {
 
-std::string totoShareText(const RecordList& totoDraws, const std::string& lang) {
+std::string totoShareText(const RecordList& totoDraws, Language lang) {
   if (totoDraws.size() == 0) return "";
   const auto draw = totoDraws.at(0);
   std::string text = translate("Draw Number:", lang) + displayText(draw, "draw_no") + " " +

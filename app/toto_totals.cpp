@@ -12,9 +12,9 @@ std::optional<TotoFigures> totoFigures(Record draw) {
   return TotoFigures{total, total % 2 == 0 ? Parity::Even : Parity::Odd};
 }
 
-std::string_view parityImage(Parity parity, std::string_view lang) {
+std::string_view parityImage(Parity parity, Language lang) {
   const bool even = parity == Parity::Even;
-  if (lang == "en") return even ? "images/even_num_en.png" : "images/odd_num_en.png";
+  if (lang == Language::En) return even ? "images/even_num_en.png" : "images/odd_num_en.png";
   return even ? "images/even_number.png" : "images/odd_number.png";
 }
 

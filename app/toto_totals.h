@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/records.h"
+#include "app/translations.h"
 
 namespace pollora {
 
@@ -23,6 +24,6 @@ std::optional<TotoFigures> totoFigures(Record draw);
 
 // The parity image of the language's pair: the English pair for "en", the other pair for both
 // Chinese scripts.
-std::string_view parityImage(Parity parity, std::string_view lang);
+std::string_view parityImage(Parity parity, Language lang);
 
 }  // namespace pollora

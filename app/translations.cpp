@@ -69,16 +69,25 @@ const std::vector<Entry>& faultTexts() {
   return entries;
 }
 
-const std::string& pick(const Entry& e, std::string_view lang) {
-  static const std::string none;
-  if (lang == "zh-Hant") return e.zhHant;
-  if (lang == "zh-Hans") return e.zhHans;
-  if (lang == "en") return e.en;
-  return none;
+const std::string& pick(const Entry& e, Language lang) {
+  switch (lang) {
+    case Language::ZhHant:
+      return e.zhHant;
+    case Language::ZhHans:
+      return e.zhHans;
+    case Language::En:
+      break;
+  }
+  return e.en;
 }
 }  // namespace
 
-const std::string& translate(std::string_view key, std::string_view lang) {
+const std::string& languageCode(Language lang) {
+  static const std::string codes[] = {"en", "zh-Hant", "zh-Hans"};
+  return codes[static_cast<size_t>(lang)];
+}
+
+const std::string& translate(std::string_view key, Language lang) {
   static const std::string none;
   for (const Entry& e : table())
     if (e.key == key) return pick(e, lang);

@@ -6,10 +6,16 @@
 
 namespace pollora {
 
-// The string table: every text shown in the user's language, by key and language code
-// ("en", "zh-Hant", "zh-Hans"), and the few texts of faults the table leaves unreported. A
-// key outside both yields "".
-const std::string& translate(std::string_view key, std::string_view lang);
+// The languages the app is written in, fixed at start-up.
+enum class Language { En, ZhHant, ZhHans };
+
+// The language's code, as the resources, the fonts and the dump name it: "en", "zh-Hant",
+// "zh-Hans".
+const std::string& languageCode(Language lang);
+
+// The string table: every text shown in the user's language, by key, and the few texts of
+// faults the table leaves unreported. A key outside both yields "".
+const std::string& translate(std::string_view key, Language lang);
 
 // The keys of the three prize labels, first to third.
 inline constexpr std::array<const char*, 3> kPrizeLabels = {"1st Prize", "2nd Prize", "3rd Prize"};

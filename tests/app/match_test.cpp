@@ -168,21 +168,23 @@ TEST(ShareText, ComposedFromTheLatestTotoDraw) {
   const nlohmann::json older = {{"draw_no", 3999}, {"no1", 1}};
   auto list = listOf(nlohmann::json::array({latest, older}));
   struct Case {
-    const char* lang;
+    Language lang;
     std::string text;
   } cases[] = {
-      {"en",
+      {Language::En,
        "Draw Number:4000 Draw Date:Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: "
        "45)"},
-      {"zh-Hant", translate("Draw Number:", "zh-Hant") + "4000 " +
-                      translate("Draw Date:", "zh-Hant") +
-                      "Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: 45)"},
+      {Language::ZhHant, translate("Draw Number:", Language::ZhHant) + "4000 " +
+                             translate("Draw Date:", Language::ZhHant) +
+                             "Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: 45)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(totoShareText(*list, c.lang), c.text) << c.lang;
+  for (const Case& c : cases)
+    EXPECT_EQ(totoShareText(*list, c.lang), c.text) << languageCode(c.lang);
   // Missing keys are empty; an empty list has no text at all.
   auto bare = listOf(nlohmann::json::array({nlohmann::json::object()}));
-  EXPECT_EQ(totoShareText(*bare, "en"), "Draw Number: Draw Date: +++++++ (Additional Number: )");
-  EXPECT_EQ(totoShareText(*RecordList::empty(), "en"), "");
+  EXPECT_EQ(totoShareText(*bare, Language::En),
+            "Draw Number: Draw Date: +++++++ (Additional Number: )");
+  EXPECT_EQ(totoShareText(*RecordList::empty(), Language::En), "");
 }
 
 }  // namespace

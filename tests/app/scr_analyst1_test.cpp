@@ -162,7 +162,7 @@ TEST_F(ScrAnalyst1, ParityImagesOfTheChineseScripts) {
     EXPECT_EQ(parityIn(row(figures(), 2)), "images/even_number.png") << locale;
     EXPECT_EQ(textIn(row(figures(), 1), "total_label"), h->context().text("Total"));
     // The mode buttons' words are in the language too.
-    const std::string lang = h->context().lang;
+    const std::string lang = languageCode(h->context().lang);
     EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_" + lang + ".png");
     EXPECT_EQ(button("btn_outlets").overImage, "button/btn_toto_hotretailer_ovr_" + lang + ".png");
   }

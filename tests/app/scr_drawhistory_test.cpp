@@ -161,10 +161,10 @@ TEST(ScrDrawhistory, EachGameButtonShowsItsListAndTiming) {
                         {"btn_toto", "tb_toto", "Toto Draw Timing"}};
   struct Lang {
     const char* locale;
-    const char* lang;
+    Language lang;
   };
-  for (const Lang& l :
-       {Lang{"en-US", "en"}, Lang{"zh-Hant-TW", "zh-Hant"}, Lang{"zh-Hans-CN", "zh-Hans"}}) {
+  for (const Lang& l : {Lang{"en-US", Language::En}, Lang{"zh-Hant-TW", Language::ZhHant},
+                        Lang{"zh-Hans-CN", Language::ZhHans}}) {
     History s({.locale = l.locale});
     // From every state to every state.
     for (const Case& from : cases) {

@@ -166,7 +166,7 @@ TEST(ScrFreqNumbers, TitleImagesOfTheLanguageAndNoBackgroundOfItsOwn) {
     const engine::Color before = engine::Color::rgb(10, 20, 30);
     h.app->stage().background = before;
     h.open("scr_freq_numbers");
-    ASSERT_EQ(h.context().lang, lang);
+    ASSERT_EQ(languageCode(h.context().lang), lang);
     auto* cold = dynamic_cast<engine::Image*>(h.find("cold_title"));
     auto* hot = dynamic_cast<engine::Image*>(h.find("hot_title"));
     ASSERT_TRUE(cold && hot) << lang;

@@ -30,7 +30,8 @@ TEST(LanguageChoice, MapsLocaleTextsToLanguageCodes) {
       {"zh-Hans-CN", "zh-Hans"},
       {"zh-Hans-SG", "zh-Hans"},
   };
-  for (const auto& [locale, lang] : cases) EXPECT_EQ(languageFor(locale), lang) << locale;
+  for (const auto& [locale, lang] : cases)
+    EXPECT_EQ(languageCode(languageFor(locale)), lang) << locale;
 }
 
 TEST(Startup, WritesTheLocaleLineAndChoosesTheLanguage) {

@@ -53,19 +53,20 @@ TEST(TotoFigures, TotalOfAllSevenNumbersAndItsParity) {
 
 TEST(TotoFigures, ParityImagesOfEachLanguage) {
   struct Case {
-    const char* lang;
+    Language lang;
     Parity parity;
     std::string_view image;
   } cases[] = {
-      {"en", Parity::Even, "images/even_num_en.png"},
-      {"en", Parity::Odd, "images/odd_num_en.png"},
-      {"zh-Hant", Parity::Even, "images/even_number.png"},
-      {"zh-Hant", Parity::Odd, "images/odd_number.png"},
-      {"zh-Hans", Parity::Even, "images/even_number.png"},
-      {"zh-Hans", Parity::Odd, "images/odd_number.png"},
+      {Language::En, Parity::Even, "images/even_num_en.png"},
+      {Language::En, Parity::Odd, "images/odd_num_en.png"},
+      {Language::ZhHant, Parity::Even, "images/even_number.png"},
+      {Language::ZhHant, Parity::Odd, "images/odd_number.png"},
+      {Language::ZhHans, Parity::Even, "images/even_number.png"},
+      {Language::ZhHans, Parity::Odd, "images/odd_number.png"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(parityImage(c.parity, c.lang), c.image) << c.lang << " " << int(c.parity);
+    EXPECT_EQ(parityImage(c.parity, c.lang), c.image)
+        << languageCode(c.lang) << " " << int(c.parity);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
   std::vector<std::pair<std::string, std::string>> texts;  // where, text
   auto keys = translationKeys();
   for (const char* fault : {"Favourite not deleted", "Favourite not saved"}) keys.push_back(fault);
-  for (std::string_view key : keys) texts.push_back({std::string(key), translate(key, "zh-Hant")});
+  for (std::string_view key : keys)
+    texts.push_back({std::string(key), translate(key, Language::ZhHant)});
   // The words drawn into the per-language art.
   std::ifstream in(POLLORA_WORDS_FILE);
   const nlohmann::json words = nlohmann::json::parse(in);
@@ -28,8 +29,8 @@ TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
     EXPECT_EQ(toTraditional.Convert(text), text) << where;
   }
   // The conversion does find simplified characters: the simplified texts change.
-  EXPECT_NE(toTraditional.Convert(translate("Draw Number:", "zh-Hans")),
-            translate("Draw Number:", "zh-Hans"));
+  EXPECT_NE(toTraditional.Convert(translate("Draw Number:", Language::ZhHans)),
+            translate("Draw Number:", Language::ZhHans));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (numbers[static_cast<size_t>(i)])
         check(pollora::totoHas(record, *numbers[static_cast<size_t>(i)]));
   }
-  for (const char* lang : {"en", "zh-Hant", "zh-Hans"}) pollora::totoShareText(*list, lang);
+  for (auto lang : {pollora::Language::En, pollora::Language::ZhHant, pollora::Language::ZhHans})
+    pollora::totoShareText(*list, lang);
   return 0;
 }
