@@ -43,15 +43,6 @@ struct AppContext {
   std::mt19937 rng;
   engine::Lifetime life;
 
-  // The checking screen's pads, shared with its check overlays, which hide them while open.
-  // Made once at start-up on the stage root: above the screens and the overlays, below the tab
-  // bar and the alert window. Owned by the stage.
-  engine::Group* red_group = nullptr;  // the TOTO pad
-  engine::Group* d3group = nullptr;    // the 4D pad
-  // The TOTO pad's numbers as the TOTO check overlay reads them; empty until the checking
-  // screen fills entries 1 to 45.
-  std::vector<LuckyNo> lucky_no;
-
   // The text of `key` in the app's language.
   const std::string& text(std::string_view key) const;
   std::filesystem::path documents() const { return services.storage.documentsDir(); }

@@ -49,7 +49,7 @@ void CheckOverlay::show(engine::Phase phase, const engine::SceneParams& params) 
     const CheckArgs args = given ? *given : CheckArgs{};
     if (game_ == Game::FourD) {
       pick_ = args.number;
-      if (source_ == CheckSource::Pad) padHidden_.hide(ctx.d3group);
+      if (source_ == CheckSource::Pad) padHidden_.hide(ctx.stage->layer(kFourDPadLayer));
     } else if (source_ == CheckSource::Pad) {
       // The picks as they were when the check was pressed: every row shows the same pick,
       // whatever a shake does to the pad meanwhile.
@@ -61,7 +61,8 @@ void CheckOverlay::show(engine::Phase phase, const engine::SceneParams& params) 
     return;
   }
   // Once the cross-fade is over.
-  if (game_ == Game::Toto && source_ == CheckSource::Pad) padHidden_.hide(ctx.red_group);
+  if (game_ == Game::Toto && source_ == CheckSource::Pad)
+    padHidden_.hide(ctx.stage->layer(kTotoPadLayer));
   if (game_ == Game::Toto && source_ == CheckSource::Favourite) {
     const Favourite* fav = ctx.lists.favourite_draw.at(favourite_);
     picks_ = fav ? fav->numberSet() : TotoPicks();

@@ -7,6 +7,7 @@
 
 #include "app/app_context.h"
 #include "app/data_files.h"
+#include "app/screen.h"
 #include "app/screen_registry.h"
 #include "app/translations.h"
 #include "app/utility.h"
@@ -154,10 +155,8 @@ void startup(AppContext& ctx) {
   }
 
   // Added before the loading scene builds the tab bar, so the pads stay below it.
-  ctx.red_group = &ctx.stage->root().add<engine::Group>();
-  ctx.red_group->name = "red_group";
-  ctx.d3group = &ctx.stage->root().add<engine::Group>();
-  ctx.d3group->name = "d3group";
+  ctx.stage->addLayer(std::string(kTotoPadLayer));
+  ctx.stage->addLayer(std::string(kFourDPadLayer));
 
   registerScenes(ctx);
   ctx.composer->gotoScene("scene_play");

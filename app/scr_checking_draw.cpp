@@ -42,10 +42,6 @@ engine::TextStyle ballLabel(const AppContext& ctx, Color color) {
 }
 }  // namespace
 
-ScrCheckingDraw::~ScrCheckingDraw() {
-  leave();
-}
-
 engine::Vec2 ScrCheckingDraw::slotPoint(int position) const {
   const ScreenMetrics& m = ctx.metrics;
   return {m.W - kSlotsFromRight + kSlotPitch * static_cast<float>(position - 1),
@@ -55,6 +51,8 @@ engine::Vec2 ScrCheckingDraw::slotPoint(int position) const {
 void ScrCheckingDraw::create(const engine::SceneParams&) {
   live_.emplace();
   luckyTimers_.emplace();
+  totoPad_ = ctx.stage->layer(kTotoPadLayer);
+  fourDPad_ = ctx.stage->layer(kFourDPadLayer);
   const ScreenMetrics& m = ctx.metrics;
   // The lucky button stands where other screens have their title band, the game buttons on
   // the strip below it, and the pads fill the rest down to the tab bar.
@@ -69,8 +67,8 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
   buildActionButtons();
   setUpBurst();
   buildFourDPad(padTop, padBottom);
-  ctx.red_group->isVisible = true;
-  ctx.d3group->isVisible = false;
+  totoPad_->isVisible = true;
+  fourDPad_->isVisible = false;
 
   ctx.runtime.onAccelerometer(
       [this](const engine::AccelerometerEvent& e) {
@@ -120,14 +118,14 @@ static float firstColumnX(const ScreenMetrics& m) {
 }
 
 void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
-  ctx.lucky_no.assign(kTotoNumbers, {});
+  luckyNo_.assign(kTotoNumbers, {});
   const float x0 = firstColumnX(ctx.metrics);
   const float pitch = std::clamp((bottom - top - kBall) / 8, kMinLinePitch, kMaxLinePitch);
   const engine::TextStyle label = ballLabel(ctx, colors::kWhite);
   for (int n = 1; n <= kTotoNumbers; ++n) {
     const int line = (n - 1) / 5, column = (n - 1) % 5;
-    auto& b = ctx.red_group->add<ImageButton>(ctx.fonts, "images/red_circle.png",
-                                              "images/red_circle.png", kBall, kBall);
+    auto& b = addTo<ImageButton>(*totoPad_, ctx.fonts, "images/red_circle.png",
+                                 "images/red_circle.png", kBall, kBall);
     b.name = "toto_" + std::to_string(n);
     b.id = n;
     b.setLabel(std::to_string(n), label);
@@ -136,8 +134,7 @@ void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
     b.alpha = kIdleAlpha;
     b.onPress = [this, n](ImageButton&) { pressToto(n); };
     totoButtons_[static_cast<size_t>(n - 1)] = &b;
-    padObjects_.push_back(&b);
-    ctx.lucky_no[static_cast<size_t>(n - 1)] = {n, false};
+    luckyNo_[static_cast<size_t>(n - 1)] = {n, false};
   }
 }
 
@@ -173,22 +170,21 @@ void ScrCheckingDraw::setUpBurst() {
   // the numbers themselves.
   engine::Group& root = ctx.stage->root();
   const auto children = root.children();
-  const auto at = std::find(children.begin(), children.end(), ctx.red_group);
+  const auto at = std::find(children.begin(), children.end(), totoPad_);
   const size_t index = at == children.end() ? children.size() : size_t(at - children.begin());
-  emitter_ = &static_cast<engine::Emitter&>(root.insertAt(index, std::move(emitter)));
+  emitter_ = &static_cast<engine::Emitter&>(insertInto(root, index, std::move(emitter)));
 }
 
 void ScrCheckingDraw::buildFourDPad(float top, float bottom) {
   // The slots first, so that the digits standing in them are drawn over them.
   for (int p = 1; p <= kPositions; ++p) {
-    auto& slot = ctx.d3group->add<engine::Rect>(kBall - 2, kBall - 2, 6);
+    auto& slot = addTo<engine::Rect>(*fourDPad_, kBall - 2, kBall - 2, 6);
     slot.name = "slot" + std::to_string(p);
     slot.fill = kSlotFill;
     slot.stroke = kSlotStroke;
     slot.strokeWidth = 1;
     const engine::Vec2 at = slotPoint(p);
     slot.setPosition(at.x, at.y);
-    padObjects_.push_back(&slot);
   }
   const float x0 = firstColumnX(ctx.metrics);
   // Four blocks of two lines, a little apart: 8 lines and 3 gaps of 0.4 lines.
@@ -199,7 +195,7 @@ void ScrCheckingDraw::buildFourDPad(float top, float bottom) {
     for (int k = 1; k <= kDigitButtons; ++k) {
       const int line = (k - 1) / 5, column = (k - 1) % 5;
       const char* ball = kDigitBalls[static_cast<size_t>(p - 1)];
-      auto& b = ctx.d3group->add<DigitButton>(ctx.fonts, ball, ball, kBall, kBall);
+      auto& b = addTo<DigitButton>(*fourDPad_, ctx.fonts, ball, ball, kBall, kBall);
       b.name = "digit_" + std::to_string(p) + "_" + std::to_string(k - 1);
       b.id = k;
       b.rowID = p;
@@ -211,7 +207,6 @@ void ScrCheckingDraw::buildFourDPad(float top, float bottom) {
       b.alpha = kIdleAlpha;
       b.onPress = [this, p, k](ImageButton&) { fly(fourD_.press(p, k)); };
       digits_[static_cast<size_t>(p - 1)][static_cast<size_t>(k - 1)] = &b;
-      padObjects_.push_back(&b);
     }
   }
 }
@@ -221,14 +216,14 @@ void ScrCheckingDraw::chooseGame(Game game) {
   resetPads();
   btnToto_->alpha = game == Game::Toto ? 1 : 0.5f;
   btn4d_->alpha = game == Game::FourD ? 1 : 0.5f;
-  ctx.red_group->isVisible = game == Game::Toto;
-  ctx.d3group->isVisible = game == Game::FourD;
+  totoPad_->isVisible = game == Game::Toto;
+  fourDPad_->isVisible = game == Game::FourD;
   ctx.runtime.markActivity();
 }
 
 void ScrCheckingDraw::setToto(int number, bool picked, float alpha) {
   const auto i = static_cast<size_t>(number - 1);
-  ctx.lucky_no[i].enabled = picked;
+  luckyNo_[i].enabled = picked;
   totoButtons_[i]->alpha = alpha;
 }
 
@@ -240,14 +235,14 @@ void ScrCheckingDraw::resetPads() {
 
 void ScrCheckingDraw::pressToto(int number) {
   fourD_.markUsed();
-  const bool picked = !ctx.lucky_no[static_cast<size_t>(number - 1)].enabled;
+  const bool picked = !luckyNo_[static_cast<size_t>(number - 1)].enabled;
   setToto(number, picked, picked ? kPickedAlpha : kUnpickedAlpha);
   ctx.runtime.markActivity();
 }
 
 std::array<bool, kTotoNumbers> ScrCheckingDraw::totoPicked() const {
   std::array<bool, kTotoNumbers> picked{};
-  for (size_t i = 0; i < picked.size(); ++i) picked[i] = ctx.lucky_no[i].enabled;
+  for (size_t i = 0; i < picked.size(); ++i) picked[i] = luckyNo_[i].enabled;
   return picked;
 }
 
@@ -260,7 +255,7 @@ void ScrCheckingDraw::fly(const std::vector<DigitFlight>& flights) {
     // A digit on its way to a slot passes over the others, and shows as picked from the moment
     // it is picked, not only when it lands.
     if (f.place == Place::Slot) {
-      ctx.d3group->toFront(&b);
+      fourDPad_->toFront(&b);
       b.alpha = f.alpha;
     }
     Tween t;
@@ -277,7 +272,7 @@ void ScrCheckingDraw::check() {
   if (v_select_draw_type == Game::Toto && totoValid(totoPicked())) {
     settleLuckyPick();
     ctx.composer->showOverlay("check_toto_draw", {engine::Effect::CrossFade, 250,
-                                                  CheckArgs{.picks = totoPicks(ctx.lucky_no)}});
+                                                  CheckArgs{.picks = totoPicks(luckyNo_)}});
   } else if (v_select_draw_type == Game::FourD && digits) {
     v_4d_lucky_no = *digits;
     settleLuckyPick();
@@ -350,7 +345,7 @@ void ScrCheckingDraw::totoLuckyPass() {
   for (size_t i = 0; i < 6; ++i) {
     setToto(order[i], true, kPickedAlpha);
     const ImageButton& b = *totoButtons_[static_cast<size_t>(order[i] - 1)];
-    if (ctx.red_group->isVisible) press_effect(b.x, b.y);
+    if (totoPad_->isVisible) press_effect(b.x, b.y);
   }
   luckyReady_ = true;
   ctx.runtime.markActivity();
@@ -359,7 +354,7 @@ void ScrCheckingDraw::totoLuckyPass() {
 void ScrCheckingDraw::drawPosition(int position) {
   const int k = shuffled(kDigitButtons, ctx.rng).front();
   const DigitButton& b = *digits_[static_cast<size_t>(position - 1)][static_cast<size_t>(k - 1)];
-  if (ctx.d3group->isVisible) press_effect(b.x1, b.y1);
+  if (fourDPad_->isVisible) press_effect(b.x1, b.y1);
   fly(fourD_.draw(position, k, position == 1 ? kToSlotMs : kLuckyToSlotMs));
   if (position == kPositions) luckyReady_ = true;
 }
@@ -374,28 +369,11 @@ void ScrCheckingDraw::press_effect(float x, float y) {
   if (emitter_) emitter_->burst(x, y);
 }
 
-void ScrCheckingDraw::hide(engine::Phase phase) {
-  if (phase == engine::Phase::Did) leave();
-}
-
+// Nothing of the screen may act once it is left: its listeners and lucky timers end here; its
+// pads' contents and the burst are taken out of the stage's layers with it.
 void ScrCheckingDraw::destroy() {
-  leave();
-}
-
-// Nothing of the screen may act once it is left: its listeners and lucky timers end, the pads
-// are emptied and the burst goes with its particles. Only this screen's own objects go: when
-// its tab is pressed again, the screen that replaces it has already filled the pads.
-void ScrCheckingDraw::leave() {
-  if (left_ || !live_) return;
-  left_ = true;
   live_.reset();
   luckyTimers_.reset();
-  for (engine::DisplayObject* o : padObjects_) o->removeSelf();
-  padObjects_.clear();
-  if (ctx.red_group->numChildren() == 0) ctx.lucky_no.clear();
-  totoButtons_.fill(nullptr);
-  for (auto& position : digits_) position.fill(nullptr);
-  if (emitter_) ctx.stage->root().remove(emitter_);
   emitter_ = nullptr;
 }
 

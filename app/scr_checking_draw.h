@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/match_toto.h"
 #include "app/pad_picks.h"
 #include "app/screen.h"
 #include "engine/widgets/emitter.h"
@@ -22,9 +23,7 @@ class DigitButton : public engine::ImageButton {
 class ScrCheckingDraw : public Screen {
  public:
   using Screen::Screen;
-  ~ScrCheckingDraw() override;
   void create(const engine::SceneParams&) override;
-  void hide(engine::Phase phase) override;
   void destroy() override;
 
   // Moves the burst to (x, y), content points, and fires it on the next frame.
@@ -33,6 +32,8 @@ class ScrCheckingDraw : public Screen {
   Game chosenGame() const { return v_select_draw_type; }
   bool luckyReady() const { return luckyReady_; }
   const FourDPad& fourDPad() const { return fourD_; }
+  // The TOTO pad's numbers 1 to 45 and whether each is picked.
+  const std::vector<LuckyNo>& totoNumbers() const { return luckyNo_; }
   // Where position p's picked digit stands, content points.
   engine::Vec2 slotPoint(int position) const;
 
@@ -61,21 +62,21 @@ class ScrCheckingDraw : public Screen {
   void drawPosition(int position);
   // A pick that is under way stops where it is: its pending passes and draws are dropped.
   void settleLuckyPick();
-  void leave();
 
   Game v_select_draw_type = Game::Toto;
   std::array<int, 4> v_4d_lucky_no{};
   FourDPad fourD_;
   bool luckyReady_ = true;
-  bool left_ = false;
+  std::vector<LuckyNo> luckyNo_;
 
   std::array<engine::ImageButton*, kTotoNumbers> totoButtons_{};
   std::array<std::array<DigitButton*, kDigitButtons>, kPositions> digits_{};
   engine::ImageButton* btnToto_ = nullptr;
   engine::ImageButton* btn4d_ = nullptr;
   engine::Emitter* emitter_ = nullptr;
-  // Everything this screen put into the shared pad groups.
-  std::vector<engine::DisplayObject*> padObjects_;
+  // The stage's layers the pads are put into; what this screen puts there goes with it.
+  engine::Group* totoPad_ = nullptr;
+  engine::Group* fourDPad_ = nullptr;
   // The screen's listeners, and the timers of lucky picks apart so that they can be dropped
   // alone; both end when the screen is left.
   std::optional<engine::Lifetime> live_;

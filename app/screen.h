@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "app/app_context.h"
 #include "engine/composer.h"
@@ -11,6 +12,11 @@ namespace pollora {
 inline constexpr float kTabBarHeight = 50;
 // The title band's height; it is centred at the metrics' diffHeight.
 inline constexpr float kTitleBandHeight = 40;
+
+// The stage's layers above the screens and overlays, below the tab bar and the alert window: the
+// checking screen's TOTO and 4D pads, which its check overlays hide while open.
+inline constexpr std::string_view kTotoPadLayer = "red_group";
+inline constexpr std::string_view kFourDPadLayer = "d3group";
 
 namespace colors {
 inline constexpr engine::Color kBlack = engine::Color::rgb(0, 0, 0);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/check_overlay.h"
 #include "bench_app.h"
 #include "software_canvas.h"
 
@@ -57,21 +58,21 @@ struct LoadedApp {
                 {"draw_history_type1.json", fourDHistory(draws)}},
                bench::phone(), &fonts),
         canvas(loaded.app, bench::phone(), fonts) {
-    auto& ctx = loaded.app.context();
-    for (int n = 1; n <= 45; ++n) ctx.lucky_no.push_back({n, n % 5 == 0});
+    for (int n = 5; n <= 45; n += 5) pad.set(static_cast<size_t>(n));
   }
 
   // Opens the overlay, lets the cross-fade end and draws the first frame of the list; false
   // when that frame shows no row.
-  bool check(const std::string& overlay, const nlohmann::json& params) {
+  bool check(const std::string& overlay, const pollora::CheckArgs& args) {
     auto& app = loaded.app;
-    app.composer().showOverlay(overlay, {engine::Effect::CrossFade, 250, params});
+    app.composer().showOverlay(overlay, {engine::Effect::CrossFade, 250, args});
     app.runtime().advance(250 + engine::Runtime::kFrameMs);
     canvas.draw(app.stage());
     const engine::TableView* list = bench::firstTable(*app.composer().overlay());
     return list && !list->renderedRows().empty();
   }
 
+  pollora::TotoPicks pad;  // every fifth number picked
   backends::sdl::SdlFonts fonts;
   bench::LoadedApp loaded;
   bench::SoftwareCanvas canvas;
@@ -79,10 +80,10 @@ struct LoadedApp {
 
 // From the check to the first frame, the overlay then closed again outside the timing.
 void checkEachTime(benchmark::State& state, const std::string& overlay,
-                   const nlohmann::json& params) {
+                   pollora::CheckArgs (*args)(const LoadedApp&)) {
   LoadedApp loaded(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (!loaded.check(overlay, params)) state.SkipWithError("no rows");
+    if (!loaded.check(overlay, args(loaded))) state.SkipWithError("no rows");
     state.PauseTiming();
     loaded.loaded.app.composer().hideOverlay();
     loaded.loaded.app.runtime().pump();
@@ -91,7 +92,8 @@ void checkEachTime(benchmark::State& state, const std::string& overlay,
 }
 
 void BM_TotoCheckToFirstFrame(benchmark::State& state) {
-  checkEachTime(state, "check_toto_draw", {{"draw_type", 1}});
+  checkEachTime(state, "check_toto_draw",
+                [](const LoadedApp& a) { return pollora::CheckArgs{.picks = a.pad}; });
 }
 BENCHMARK(BM_TotoCheckToFirstFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -106,13 +108,14 @@ BENCHMARK(BM_StatOfTheTotoFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TotoCheckFrame(benchmark::State& state) {
   LoadedApp loaded(static_cast<int>(state.range(0)));
-  if (!loaded.check("check_toto_draw", {{"draw_type", 1}})) state.SkipWithError("no rows");
+  if (!loaded.check("check_toto_draw", {.picks = loaded.pad})) state.SkipWithError("no rows");
   for (auto _ : state) loaded.canvas.draw(loaded.loaded.app.stage());
 }
 BENCHMARK(BM_TotoCheckFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FourDCheckToFirstFrame(benchmark::State& state) {
-  checkEachTime(state, "check_4d_draw", {{"draw_type", 2}, {"fav_number", "0101"}});
+  checkEachTime(state, "check_4d_draw",
+                [](const LoadedApp&) { return pollora::CheckArgs{.number = "0101"}; });
 }
 BENCHMARK(BM_FourDCheckToFirstFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 

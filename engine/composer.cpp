@@ -24,9 +24,22 @@ std::unique_ptr<Scene> Composer::make(const std::string& name) {
   return scene;
 }
 
+DisplayObject& Scene::insertInto(Group& into, size_t index, std::unique_ptr<DisplayObject> object) {
+  DisplayObject& placed = into.insertAt(index, std::move(object));
+  lent_.push_back({&placed, placed.watch()});
+  return placed;
+}
+
+void Scene::takeBackLent() {
+  for (auto& [object, watch] : lent_)
+    if (!watch.expired()) object->removeSelf();
+  lent_.clear();
+}
+
 void Composer::retire(std::unique_ptr<Scene> scene) {
   if (!scene) return;
   scene->destroy();
+  scene->takeBackLent();
   // Freed later, but from now on nothing scheduled for the scene or its view may run.
   scene->life_.end();
   scene->view().expire();

@@ -26,7 +26,7 @@ struct SceneOptions {
 // screen and hide (will, did) as it goes, then destroy.
 class Scene {
  public:
-  virtual ~Scene() = default;
+  virtual ~Scene() { takeBackLent(); }
   virtual void create(const SceneParams&) {}
   virtual void show(Phase, const SceneParams&) {}
   virtual void hide(Phase) {}
@@ -36,8 +36,20 @@ class Scene {
   const std::string& sceneName() const { return name_; }
   Watch watch() const { return life_.watch(); }
 
+  // Puts an object into a group the scene does not own, such as a layer of the stage: it is
+  // taken out, with its callbacks, when the scene is retired.
+  template <class T, class... Args>
+  T& addTo(Group& into, Args&&... args) {
+    T& object = into.add<T>(std::forward<Args>(args)...);
+    lent_.push_back({&object, object.watch()});
+    return object;
+  }
+  DisplayObject& insertInto(Group& into, size_t index, std::unique_ptr<DisplayObject> object);
+
  private:
   friend class Composer;
+  void takeBackLent();
+  std::vector<std::pair<DisplayObject*, Watch>> lent_;
   Group* view_ = nullptr;  // owned by the composer's layer
   std::string name_;
   Lifetime life_;

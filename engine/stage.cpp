@@ -9,6 +9,19 @@ Stage::Stage(Runtime& runtime, const FontService& fonts, Vec2 contentSize)
   sceneLayer_->name = "scenes";
 }
 
+Group& Stage::addLayer(std::string name) {
+  Group& layer = root_.add<Group>();
+  layer.name = std::move(name);
+  layers_.push_back(&layer);
+  return layer;
+}
+
+Group* Stage::layer(std::string_view name) {
+  for (Group* l : layers_)
+    if (l->name == name) return l;
+  return nullptr;
+}
+
 void Stage::collect(const DisplayObject& node, Vec2 point, const Affine& parentToWorld,
                     std::vector<DisplayObject*>& out) const {
   if (!node.takesTouches()) return;

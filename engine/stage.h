@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/display.h"
 #include "engine/runtime.h"
 
@@ -29,6 +33,11 @@ class Stage {
   // The scene manager's layer: the first child of the root, under everything added later.
   Group& sceneLayer() { return *sceneLayer_; }
   Vec2 contentSize() const { return contentSize_; }
+  // A layer: a named group on the root, above what the root holds so far, kept for the run.
+  // Scenes put their objects into it through Scene::addTo, so that they go with the scene.
+  Group& addLayer(std::string name);
+  // The layer of that name; none when there is no such layer.
+  Group* layer(std::string_view name);
 
   Color background = Color::rgb(0, 0, 0);
 
@@ -57,6 +66,7 @@ class Stage {
   Vec2 contentSize_;
   Group root_;
   Group* sceneLayer_;
+  std::vector<Group*> layers_;
   Focus focus_;
 };
 

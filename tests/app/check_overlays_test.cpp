@@ -24,11 +24,13 @@ class CheckOverlays : public ::testing::Test {
 
   AppContext& ctx() { return h.context(); }
 
+  engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
+  engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
   // The pad as the checking screen leaves it: 45 numbers, `picked` among them.
   void pick(std::initializer_list<int> picked) {
-    ctx().lucky_no.clear();
-    for (int n = 1; n <= 45; ++n) ctx().lucky_no.push_back({n, false});
-    for (int n : picked) ctx().lucky_no[static_cast<size_t>(n - 1)].enabled = true;
+    pad_.clear();
+    for (int n = 1; n <= 45; ++n) pad_.push_back({n, false});
+    for (int n : picked) pad_[static_cast<size_t>(n - 1)].enabled = true;
   }
   void writeTotoFile(const json& draws) {
     writeText(h.documents() / "draw_history_type2.json", draws.dump());
@@ -38,7 +40,7 @@ class CheckOverlays : public ::testing::Test {
     ctx().composer->showOverlay(overlay, {engine::Effect::CrossFade, 250, std::move(args)});
     h.runtime().pump();
   }
-  void openToto() { open("check_toto_draw", CheckArgs{.picks = totoPicks(ctx().lucky_no)}); }
+  void openToto() { open("check_toto_draw", CheckArgs{.picks = totoPicks(pad_)}); }
   void open4d(const std::string& pick) { open("check_4d_draw", CheckArgs{.number = pick}); }
   TableView& list() {
     auto* t = dynamic_cast<TableView*>(h.find("tb_drawlist"));
@@ -57,6 +59,7 @@ class CheckOverlays : public ::testing::Test {
   }
 
   AppHarness h;
+  std::vector<LuckyNo> pad_;
 };
 
 TEST_F(CheckOverlays, TotoListFilledAfterTheCrossFadeAndLitByThePicks) {
@@ -68,10 +71,10 @@ TEST_F(CheckOverlays, TotoListFilledAfterTheCrossFadeAndLitByThePicks) {
   // During the cross-fade: no row yet and the pad still shown.
   h.wait(200);
   EXPECT_EQ(list().numRows(), 0);
-  EXPECT_TRUE(ctx().red_group->isVisible);
+  EXPECT_TRUE(totoPad().isVisible);
 
   h.wait(100);
-  EXPECT_FALSE(ctx().red_group->isVisible);
+  EXPECT_FALSE(totoPad().isVisible);
   ASSERT_EQ(list().numRows(), 2);
   EXPECT_EQ(list().rowHeight(1), 50);
   EXPECT_EQ(textOf(row(1), "draw_label"), "Draw Number:");
@@ -85,9 +88,8 @@ TEST_F(CheckOverlays, TotoListFilledAfterTheCrossFadeAndLitByThePicks) {
   EXPECT_FLOAT_EQ(findInside(row(2), "no7")->alpha, 0.3f);
 }
 
-TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBackWithItsPicks) {
+TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBack) {
   pick({1, 2, 3, 4, 5, 6});
-  const auto before = ctx().lucky_no;
   // Something of the screen beneath, right under the back button.
   int touchesBeneath = 0;
   auto& beneath = h.current()->view().add<engine::Rect>(80, 80);
@@ -96,16 +98,11 @@ TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBackWithItsPicks) {
   beneath.onTouch = [&](const engine::TouchEvent&) { return ++touchesBeneath > 0; };
   openToto();
   h.wait(300);
-  ASSERT_FALSE(ctx().red_group->isVisible);
+  ASSERT_FALSE(totoPad().isVisible);
 
   back();
   EXPECT_EQ(ctx().composer->overlay(), nullptr);
-  EXPECT_TRUE(ctx().red_group->isVisible);
-  ASSERT_EQ(ctx().lucky_no.size(), before.size());
-  for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(ctx().lucky_no[i].id, before[i].id);
-    EXPECT_EQ(ctx().lucky_no[i].enabled, before[i].enabled) << i;
-  }
+  EXPECT_TRUE(totoPad().isVisible);
   // The back button took its touch: the screen beneath got nothing of it.
   EXPECT_EQ(touchesBeneath, 0);
   h.tap(backAt);
@@ -116,14 +113,14 @@ TEST_F(CheckOverlays, ClosedDuringTheCrossFadeLeavesThePadsShown) {
   pick({1, 2, 3, 4, 5, 6});
   for (const char* overlay : {"check_toto_draw", "check_4d_draw"}) {
     SCOPED_TRACE(overlay);
-    open(overlay, CheckArgs{.picks = totoPicks(ctx().lucky_no), .number = "1234"});
+    open(overlay, CheckArgs{.picks = totoPicks(pad_), .number = "1234"});
     h.wait(100);
     back();
     EXPECT_EQ(ctx().composer->overlay(), nullptr);
     h.wait(300);
     EXPECT_EQ(ctx().composer->overlay(), nullptr);
-    EXPECT_TRUE(ctx().red_group->isVisible);
-    EXPECT_TRUE(ctx().d3group->isVisible);
+    EXPECT_TRUE(totoPad().isVisible);
+    EXPECT_TRUE(fourDPad().isVisible);
   }
 }
 
@@ -157,10 +154,10 @@ TEST_F(CheckOverlays, TotoHistoryEmptyMissingOrOddListsNothing) {
     openToto();
     h.wait(300);
     EXPECT_EQ(list().numRows(), 0);
-    EXPECT_FALSE(ctx().red_group->isVisible);
+    EXPECT_FALSE(totoPad().isVisible);
     back();
     EXPECT_EQ(ctx().composer->overlay(), nullptr);
-    EXPECT_TRUE(ctx().red_group->isVisible);
+    EXPECT_TRUE(totoPad().isVisible);
   }
 }
 
@@ -196,7 +193,7 @@ TEST_F(CheckOverlays, FourDLightsTheFirstFieldEqualToThePick) {
   open4d("0456");
 
   // The 4D pad goes as the overlay starts to appear; the rows come after the cross-fade.
-  EXPECT_FALSE(ctx().d3group->isVisible);
+  EXPECT_FALSE(fourDPad().isVisible);
   h.wait(200);
   EXPECT_EQ(list().numRows(), 0);
   h.wait(100);
@@ -215,7 +212,7 @@ TEST_F(CheckOverlays, FourDLightsTheFirstFieldEqualToThePick) {
 
   back();
   EXPECT_EQ(ctx().composer->overlay(), nullptr);
-  EXPECT_TRUE(ctx().d3group->isVisible);
+  EXPECT_TRUE(fourDPad().isVisible);
 }
 
 TEST_F(CheckOverlays, FourDOpenedTwiceLightsEachItsOwnPick) {
@@ -267,7 +264,7 @@ TEST_F(CheckOverlays, FourDWithoutHistoryOrPickListsNothingLit) {
   h.wait(300);
   EXPECT_EQ(list().numRows(), 0);
   back();
-  EXPECT_TRUE(ctx().d3group->isVisible);
+  EXPECT_TRUE(fourDPad().isVisible);
 
   // No pick matches nothing, not even the empty fields.
   ctx().lists.draw_history_type1 =

@@ -47,6 +47,8 @@ struct Checking {
   }
 
   AppContext& ctx() { return h.context(); }
+  engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
+  engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
   ScrCheckingDraw& screen() { return dynamic_cast<ScrCheckingDraw&>(*h.current()); }
   engine::DisplayObject& node(const std::string& name) {
     engine::DisplayObject* o = h.find(name);
@@ -67,7 +69,7 @@ struct Checking {
   }
   std::vector<int> totoPicks() {
     std::vector<int> out;
-    for (const LuckyNo& n : ctx().lucky_no)
+    for (const LuckyNo& n : screen().totoNumbers())
       if (n.enabled) out.push_back(n.id);
     return out;
   }
@@ -98,13 +100,13 @@ TEST(CheckingScreen, BuiltWithTotoChosenAndEveryButtonIdle) {
   Checking c;
   EXPECT_EQ(c.node("btn_toto").alpha, 1);
   EXPECT_EQ(c.node("btn_4d").alpha, 0.7f);
-  ASSERT_EQ(c.ctx().lucky_no.size(), 45u);
+  ASSERT_EQ(c.screen().totoNumbers().size(), 45u);
   for (int n = 1; n <= 45; ++n) {
-    EXPECT_EQ(c.ctx().lucky_no[static_cast<size_t>(n - 1)].id, n);
+    EXPECT_EQ(c.screen().totoNumbers()[static_cast<size_t>(n - 1)].id, n);
     EXPECT_EQ(c.node("toto_" + std::to_string(n)).alpha, 0.5f);
   }
-  EXPECT_TRUE(c.ctx().red_group->isVisible);
-  EXPECT_FALSE(c.ctx().d3group->isVisible);
+  EXPECT_TRUE(c.totoPad().isVisible);
+  EXPECT_FALSE(c.fourDPad().isVisible);
   EXPECT_EQ(c.h.find("digit_1_0"), nullptr);  // hidden with its pad
 
   c.tap("btn_4d");
@@ -180,10 +182,10 @@ TEST(CheckingScreen, TheCheckOverlaysHideThePadAndGiveItBackAsItWas) {
   c.tap("btn_check");
   EXPECT_EQ(c.h.app->composer().overlayName(), "check_toto_draw");
   c.h.wait(300);
-  EXPECT_FALSE(c.ctx().red_group->isVisible);
+  EXPECT_FALSE(c.totoPad().isVisible);
   c.tap("btn_back");
   EXPECT_EQ(c.h.app->composer().overlayName(), "");
-  EXPECT_TRUE(c.ctx().red_group->isVisible);
+  EXPECT_TRUE(c.totoPad().isVisible);
   EXPECT_EQ(c.totoPicks(), (std::vector<int>{4, 8, 15, 16, 23, 42}));
 
   c.tap("btn_4d");
@@ -192,10 +194,10 @@ TEST(CheckingScreen, TheCheckOverlaysHideThePadAndGiveItBackAsItWas) {
   c.tap("btn_check");
   EXPECT_EQ(c.h.app->composer().overlayName(), "check_4d_draw");
   c.h.wait(300);
-  EXPECT_FALSE(c.ctx().d3group->isVisible);
+  EXPECT_FALSE(c.fourDPad().isVisible);
   c.tap("btn_back");
-  EXPECT_TRUE(c.ctx().d3group->isVisible);
-  EXPECT_FALSE(c.ctx().red_group->isVisible);
+  EXPECT_TRUE(c.fourDPad().isVisible);
+  EXPECT_FALSE(c.totoPad().isVisible);
   for (int p = 1; p <= 4; ++p) EXPECT_TRUE(c.atSlot(c.digit(p, std::array{5, 3, 1, 3}[p - 1])));
 }
 
@@ -321,17 +323,16 @@ TEST(CheckingScreen, LeavingTheTabAndComingBack) {
   c.tapDigits({1, 2, 3, 4});
   c.h.open("scr_home");
   // Left: the pads are empty and the burst is gone.
-  EXPECT_EQ(c.ctx().red_group->numChildren(), 0u);
-  EXPECT_EQ(c.ctx().d3group->numChildren(), 0u);
-  EXPECT_TRUE(c.ctx().lucky_no.empty());
+  EXPECT_EQ(c.totoPad().numChildren(), 0u);
+  EXPECT_EQ(c.fourDPad().numChildren(), 0u);
   for (auto* o : c.ctx().stage->root().children()) EXPECT_NE(o->kind(), engine::NodeKind::Emitter);
 
   c.h.open("scr_checking_draw");
   EXPECT_EQ(c.screen().chosenGame(), Game::Toto);
   EXPECT_TRUE(c.totoPicks().empty());
   EXPECT_EQ(c.node("btn_4d").alpha, 0.7f);
-  EXPECT_EQ(c.ctx().red_group->numChildren(), 45u);
-  EXPECT_EQ(c.ctx().d3group->numChildren(), 44u);  // 40 digits and 4 slots
+  EXPECT_EQ(c.totoPad().numChildren(), 45u);
+  EXPECT_EQ(c.fourDPad().numChildren(), 44u);  // 40 digits and 4 slots
   c.tap("btn_4d");
   EXPECT_FALSE(c.screen().fourDPad().validDigits());
   EXPECT_TRUE(c.atHome(c.digit(2, 2)));
@@ -581,7 +582,7 @@ TEST(LuckyPick, OtherGameChosenWhileAPickRuns) {
   c.h.wait(300);
   c.tap("btn_4d");
   EXPECT_TRUE(c.totoPicks().empty());
-  EXPECT_FALSE(c.ctx().red_group->isVisible);
+  EXPECT_FALSE(c.totoPad().isVisible);
   c.h.wait(17);
   size_t stars = emitter->particleCount();
   EXPECT_GT(stars, 0u);
@@ -637,8 +638,7 @@ TEST(LuckyPick, PendingPickWhenTheScreenIsLeft) {
   c.h.wait(300);
   c.h.open("scr_home");
   c.h.wait(3000);
-  EXPECT_EQ(c.ctx().red_group->numChildren(), 0u);
-  EXPECT_TRUE(c.ctx().lucky_no.empty());
+  EXPECT_EQ(c.totoPad().numChildren(), 0u);
 
   c.h.open("scr_checking_draw");
   c.tap("btn_4d");
@@ -648,9 +648,9 @@ TEST(LuckyPick, PendingPickWhenTheScreenIsLeft) {
   // The tab pressed again: the screen is built anew while the old one's draws are pending.
   c.h.open("scr_checking_draw");
   c.h.wait(3000);
-  EXPECT_EQ(c.ctx().red_group->numChildren(), 45u);
-  EXPECT_EQ(c.ctx().d3group->numChildren(), 44u);
-  EXPECT_EQ(c.ctx().lucky_no.size(), 45u);
+  EXPECT_EQ(c.totoPad().numChildren(), 45u);
+  EXPECT_EQ(c.fourDPad().numChildren(), 44u);
+  EXPECT_EQ(c.screen().totoNumbers().size(), 45u);
   EXPECT_TRUE(c.totoPicks().empty());
   for (int p = 1; p <= 4; ++p)
     for (int k = 1; k <= 10; ++k) EXPECT_FALSE(c.screen().fourDPad().picked(p, k));

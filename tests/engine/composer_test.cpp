@@ -197,5 +197,38 @@ TEST_F(ComposerTest, SceneLeftFromItsOwnButtonIsFreedSafely) {
   EXPECT_EQ(built["a"], 1);
 }
 
+// What a scene puts into a layer of the stage goes with the scene, callbacks and all, and only
+// that: what the next scene put there meanwhile, and what was there before, stay.
+TEST_F(ComposerTest, WhatASceneLendsToALayerGoesWithIt) {
+  Group& layer = stage.addLayer("pads");
+  EXPECT_EQ(stage.layer("pads"), &layer);
+  EXPECT_EQ(stage.layer("none"), nullptr);
+  layer.add<Rect>(5, 5).name = "kept";
+  composer.gotoScene("a");
+  int presses = 0;
+  auto& button = last["a"]->addTo<Rect>(layer, 10, 10);
+  button.onTouch = [&presses](const TouchEvent&) { return ++presses > 0; };
+  last["a"]->insertInto(layer, 0, std::make_unique<Rect>(1, 1)).name = "first";
+  ASSERT_EQ(layer.numChildren(), 3u);
+
+  composer.gotoScene("b");
+  last["b"]->addTo<Rect>(layer, 10, 10).name = "b's";
+  composer.gotoScene("a");
+  ASSERT_EQ(layer.numChildren(), 1u);
+  EXPECT_EQ(layer.children()[0]->name, "kept");
+  EXPECT_EQ(presses, 0);
+
+  // A scene freed without being retired takes its objects back too.
+  last["a"]->addTo<Rect>(layer, 10, 10);
+  {
+    Composer other{runtime, stage.sceneLayer()};
+    other.registerScene("c", [] { return std::make_unique<Scene>(); });
+    other.gotoScene("c");
+    other.current()->addTo<Rect>(layer, 3, 3);
+    EXPECT_EQ(layer.numChildren(), 3u);
+  }
+  EXPECT_EQ(layer.numChildren(), 2u);
+}
+
 }  // namespace
 }  // namespace engine
