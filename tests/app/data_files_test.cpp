@@ -7,26 +7,17 @@
 namespace pollora {
 namespace {
 
-TEST(DataFiles, TheNineFilesAndTheSixDownloadsInTheirOrder) {
-  std::vector<std::string> files, downloads;
+// Which files download, in what order, and what start-up reads are pinned by the downloads' and
+// the start-up's tests; here only what every row must keep for the table to be read by name.
+TEST(DataFiles, FileNamesAreUniqueAndEachListFindsItsOwn) {
+  std::set<std::string_view> files;
   for (const DataFile& f : dataFiles()) {
-    files.emplace_back(f.file);
-    if (!f.path.empty()) downloads.emplace_back(std::string(f.path) + " " + std::string(f.file));
+    EXPECT_TRUE(files.insert(f.file).second) << f.file << " twice";
+    if (f.member) {
+      EXPECT_EQ(fileOf(f.member), f.file);
+    }
   }
-  EXPECT_EQ(
-      std::set<std::string>(files.begin(), files.end()),
-      (std::set<std::string>{"hotnumber1.json", "coldnumber1.json", "draw_history_type1.json",
-                             "draw_history_type2.json", "draw_history_type3.json", "user_fav.json",
-                             "hitnumbers.json", "d4statics.json", "toto_hit_retailer.json"}));
-  EXPECT_EQ(files.size(), 9u);
-  EXPECT_EQ(downloads, (std::vector<std::string>{
-                           "/drawvane/4d_draw_list.php? draw_history_type1.json",
-                           "/drawvane/toto_draw_list.php? draw_history_type2.json",
-                           "/drawvane/sweep_draw_list.php? draw_history_type3.json",
-                           "/drawvane/toto_statics.php? hitnumbers.json",
-                           "/drawvane/hotnumber.php? hotnumber1.json",
-                           "/drawvane/coldnumber.php? coldnumber1.json",
-                       }));
+  EXPECT_TRUE(files.count(kFavouritesFile));
 }
 
 TEST(DataFiles, EachListHasOneFileAndEveryDownloadAList) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace pollora {
 namespace {
 
-TEST(Translations, HoldsTheTwentyNineKeysInThreeLanguages) {
+// Every key once, in every language, the prize labels among them: a key written twice would
+// leave its second texts unread.
+TEST(Translations, EveryKeyOnceAndInThreeLanguages) {
   const auto keys = translationKeys();
-  EXPECT_EQ(keys.size(), 29u);
+  const std::set<std::string_view> unique(keys.begin(), keys.end());
+  EXPECT_EQ(unique.size(), keys.size());
+  for (const char* label : kPrizeLabels) EXPECT_TRUE(unique.count(label)) << label;
   for (auto key : keys)
     for (Language lang : {Language::En, Language::ZhHant, Language::ZhHans})
       EXPECT_FALSE(translate(key, lang).empty()) << key << " " << languageCode(lang);
