@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/screen_metrics.h"
 #include "engine/composer.h"
 #include "engine/platform/services.h"
 #include "engine/renderer.h"
@@ -12,16 +13,6 @@
 namespace pollora {
 
 struct AppContext;
-
-// The screen metrics shared by every screen, set once at start-up.
-struct ScreenMetrics {
-  float W = 320, H = 480;  // content area, points
-  float ox = 0, oy = 0;    // bands left of and above the content area, points
-  float visibleWidth = 320, visibleHeight = 480;  // the whole screen, points
-  bool isTablet = false;
-  float GUIScale = 1;
-  float diffHeight = 60;
-};
 
 // Pollora: owns the stage, the scene manager and the shared state on the given runtime; the
 // backends feed it input and time and draw its stage.

@@ -6,11 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app.h"
 #include "app/list_files.h"
 #include "app/lists.h"
 #include "app/match_toto.h"
+#include "app/screen_metrics.h"
 #include "app/translations.h"
+#include "engine/composer.h"
+#include "engine/platform/services.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+#include "engine/stage.h"
 #include "engine/widgets/dialog_window.h"
 
 namespace pollora {

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
 #include "app/config.h"
+#include "app/screen_metrics.h"
 #include "app/translations.h"
 
 namespace pollora {
