@@ -328,6 +328,9 @@ def main():
                 continue
             t["loadEventMs"] = page.evaluate(
                 "performance.getEntriesByType('navigation')[0].loadEventEnd")
+            t["downloadsEndMs"] = page.evaluate(
+                "Object.fromEntries(performance.getEntriesByType('resource')"
+                ".map(e => [e.name.split('/').pop(), Math.round(e.responseEnd)]))")
             t["renderer"] = page.evaluate("Module.polloraRenderer")
             check(t["renderer"] == "opengles2", f"page run {i + 1}: drawn with WebGL "
                                                 f"({t['renderer']})")
@@ -340,12 +343,15 @@ def main():
         if timings:
             first = statistics.median(t["firstFrameMs"] for t in timings)
             latest = statistics.median(t["latestResultsMs"] for t in timings)
+            main_ms = statistics.median(t["mainMs"] for t in timings)
             summary = {"runs": len(timings), "first_frame_ms_median": round(first),
+                       "app_start_ms_median": round(main_ms),
                        "latest_results_ms_median": round(latest),
                        "latest_results_after_loading_scene_ms": round(latest - 2500),
                        "all": timings}
             (out / "timing.json").write_text(json.dumps(summary, indent=2))
-            print(f"timing: first frame {first:.0f} ms, latest results {latest:.0f} ms "
+            print(f"timing: app start {main_ms:.0f} ms, first frame {first:.0f} ms, "
+                  f"latest results {latest:.0f} ms "
                   f"after the page began (median of {len(timings)})")
     finally:
         chromium.close()
