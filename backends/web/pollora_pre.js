@@ -228,6 +228,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (canvas) canvas.style.display = "none";
     var note = document.getElementById("closed");
     if (note) note.style.display = "block";
+    // Questions still open have nobody to answer them any more.
+    document.querySelectorAll(".pollora-dialog").forEach(function (d) { d.remove(); });
   };
 
   // Shakes: a jolt well over gravity. iOS asks the user first, and only from a tap.

@@ -153,6 +153,9 @@ class Page:
                                                "files": []}
         return driver
 
+    def capture(self):
+        return base64.b64decode(self.cdp.call("Page.captureScreenshot", {"format": "png"})["data"])
+
     def file(self, name):
         data = self.evaluate(f"polloraDriver.fileBase64({json.dumps(name)})")
         return base64.b64decode(data) if data else None
@@ -315,6 +318,41 @@ def main():
             (out / "iphone-3x-web.png").write_bytes(picture)
             check(Image.open(io.BytesIO(picture)).size == (WIDTH * 3, HEIGHT * 3),
                   "the iPhone's picture has its device pixels")
+
+        # The ordinary page worked by hand: a tap opens a tab, the browser's back button asks
+        # through the page's dialogs whether to leave, and OK closes the app's view.
+        page = chromium.new_page()
+        page.load(f"{origin}/index.html?locale=en-US")
+        check(bool(page.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", 30)),
+              "page: the latest results came")
+        before = Image.open(io.BytesIO(page.capture()))
+        x, y = WIDTH * 9 // 12, HEIGHT - 25  # the fifth of six tabs, in the tab bar
+        for kind in ("mousePressed", "mouseReleased"):
+            page.cdp.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                       "button": "left", "clickCount": 1})
+        time.sleep(0.7)
+        after = Image.open(io.BytesIO(page.capture()))
+        check(difference(before, after) > 0.05, "page: a tap on the favourites tab opened it")
+        dialogs = "document.querySelectorAll('.pollora-dialog').length"
+        page.evaluate("history.back()")
+        asked = page.wait_for(f"{dialogs} >= 1 && {dialogs}", 5)
+        labels = page.evaluate("[...document.querySelectorAll('.pollora-dialog button')]"
+                               ".map(b => b.textContent)")
+        check(bool(asked) and labels[:2] == ["OK", "Cancel"],
+              f"page: the back button asks in a dialog of the page ({labels})")
+        # Cancel on every question: the app runs on.
+        page.evaluate("document.querySelectorAll('.pollora-dialog').forEach("
+                      "d => d.querySelectorAll('button')[1].click())")
+        time.sleep(0.3)
+        check(page.evaluate(f"{dialogs} === 0 && getComputedStyle(canvas).display !== 'none'"),
+              "page: Cancel keeps the app")
+        page.evaluate("history.back()")
+        page.wait_for(f"{dialogs} >= 1", 5)
+        page.evaluate("document.querySelector('.pollora-dialog:last-of-type button').click()")
+        check(bool(page.wait_for("getComputedStyle(canvas).display === 'none' && "
+                                 "getComputedStyle(document.getElementById('closed')).display !== 'none'", 5)),
+              "page: OK closes the app's view")
+        check(not page.console_errors(), f"page: console free of errors {page.console_errors()}")
 
         # The page as a phone opens it: WebGL, the real clock; when its frames come.
         timings = []
