@@ -289,6 +289,16 @@ def main():
         check(not page.console_errors(), f"favourites: console free of errors "
                                          f"{page.console_errors()}")
 
+        # Scripts that fail as natively; a script from another origin is never run.
+        page = chromium.new_page()
+        r = page.run_script(f"{origin}/index.html?script=/scripts/bad.txt")
+        native, _ = run_native(a.native, SCRIPTS / "bad.txt", work, "http://127.0.0.1:1")
+        check(r["status"] == 1 == native.returncode and r["err"].strip() == native.stderr.strip(),
+              f"a bad script fails as natively ({r['err'].strip()!r})")
+        r = page.run_script(f"{origin}/index.html?script=http://localhost:1/x.txt")
+        check(r["status"] == 1 and "not on this page's origin" in r["err"],
+              f"a script from another origin is refused ({r['err'].strip()!r})")
+
         # A browser that keeps no documents: the app runs on its seeds and a save fails.
         page = chromium.new_page()
         page.before_load("Object.defineProperty(window, 'indexedDB', {value: undefined});")
