@@ -61,32 +61,32 @@ service: build
 
 # The browser site: the app (make web-site) and the six result lists as static files, served by
 # deploy/nginx.conf. DATA is the service's data folder (default: the lists the app ships).
-SITE ?= build-web/site
+SITE ?= build-site
 DATA ?=
-.PHONY: export-lists web-site serve-web load-test
+.PHONY: export-lists web-site serve-site load-test
 export-lists: build
 	$(BUILD)/tools/result_service/result_service --export $(SITE) $(if $(DATA),--data $(DATA))
 
 # The web build made into the site: its files under v/HASH/, the page, manifest, icons, worker.
-WEB_BUILD ?= build-web
-web-site: setup
+web-site: web
 	/usr/bin/python3 scripts/web_site.py $(WEB_BUILD) $(SITE)
 
 # The site on http://LISTEN/ with deploy/nginx.conf, in the foreground.
 LISTEN ?= 127.0.0.1:8080
-serve-web: web-site export-lists
-	bash scripts/serve-web.sh $(SITE) $(LISTEN)
+serve-site: web-site export-lists
+	bash scripts/serve-site.sh $(SITE) $(LISTEN)
 
 # The site in headless Chromium through nginx: lists downloaded, an offline start from the
 # service worker on the stored lists and favourite, a second build at the next start. SITE_APP
 # fixture runs it on a stand-in build (tests/web/fixture) when there is no web build.
 SITE_APP ?= pollora
-SITE_CHECK_BUILD = $(if $(filter fixture,$(SITE_APP)),tests/web/fixture,$(WEB_BUILD))
+SITE_CHECK = /usr/bin/python3 tests/web/site_check.py \
+  --service $(BUILD)/tools/result_service/result_service --seeds $(BUILD)/resources \
+  --out $(BUILD)/web-site-test
 .PHONY: web-site-test
-web-site-test: build
-	/usr/bin/python3 tests/web/site_check.py --app $(SITE_APP) --build $(SITE_CHECK_BUILD) \
-	  --service $(BUILD)/tools/result_service/result_service --seeds $(BUILD)/resources \
-	  --out $(BUILD)/web-site-test
+web-site-test: $(if $(filter fixture,$(SITE_APP)),,web) build
+	$(SITE_CHECK) --app $(SITE_APP) \
+	  --build $(if $(filter fixture,$(SITE_APP)),tests/web/fixture,$(WEB_BUILD))
 
 # A bounded burst at the six lists on loopback (REQUESTS, CONNECTIONS, THREADS, WORKERS).
 load-test: build
@@ -136,3 +136,4 @@ web: setup-web
 web-test: web build
 	/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
 	  --service $(BUILD)/tools/result_service/result_service --out build-web-test
+	$(SITE_CHECK) --app pollora --build $(WEB_BUILD)

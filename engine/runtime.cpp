@@ -128,6 +128,12 @@ size_t Runtime::backgroundJobs() const {
   return worker_->outstanding;
 }
 
+void Runtime::finishBackground() {
+  if (!worker_) return;
+  std::unique_lock lock(worker_->m);
+  worker_->gaveBack.wait(lock, [this] { return worker_->outstanding == 0; });
+}
+
 std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
   std::deque<std::function<void()>> out;
   if (!worker_) return out;

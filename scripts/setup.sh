@@ -12,7 +12,7 @@ packages=(
   pngquant
   opencc libopencc-dev
   zlib1g-dev python3 wrk
-  chromium python3-websocket
+  chromium python3-websocket python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

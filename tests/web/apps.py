@@ -30,6 +30,9 @@ class Fixture:
     def screenshot(self, page, path):
         page.screenshot(path)
 
+    def open_as_a_phone(self, page, base):
+        return None  # the stand-in has only one way to start
+
     def favourites(self, page):
         return page.evaluate("fixture.favourites")
 
@@ -66,21 +69,19 @@ class Pollora:
     def prepare(self, page):
         page.send("Fetch.enable", {"patterns": [{"urlPattern": "*/check/*.txt*"}]})
 
-        def paused(params, session):
-            if session != page.session:
-                return
+        def paused(params):
             name = params["request"]["url"].split("/check/")[1].split(".txt")[0]
             body = self.scripts.get(name)
             if body is None:
-                page.browser.send("Fetch.fulfillRequest", {"requestId": params["requestId"],
-                                                          "responseCode": 404}, session)
+                page.send("Fetch.fulfillRequest", {"requestId": params["requestId"],
+                                                   "responseCode": 404})
                 return
-            page.browser.send("Fetch.fulfillRequest", {
+            page.send("Fetch.fulfillRequest", {
                 "requestId": params["requestId"], "responseCode": 200,
                 "responseHeaders": [{"name": "Content-Type", "value": "text/plain"}],
-                "body": base64.b64encode(body.encode()).decode()}, session)
+                "body": base64.b64encode(body.encode()).decode()})
 
-        page.browser.handlers["Fetch.requestPaused"] = paused
+        page.handlers["Fetch.requestPaused"] = paused
 
     def wait_ready(self, page):
         page.wait_for("window.polloraDriver && polloraDriver.done", seconds=90,
@@ -105,6 +106,15 @@ class Pollora:
 
     def save_favourite(self, page):
         pass  # the first start's script
+
+    def open_as_a_phone(self, page, base):
+        """The page with no script, on the real clock and the browser's renderer; the console
+        lines once the latest results are drawn."""
+        page.navigate(base)
+        page.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", seconds=30,
+                      what="the latest results to be drawn")
+        page.wait_for("Array.from(document.querySelectorAll('canvas')).length > 0")
+        return [text for _, text in page.console()]
 
     def screenshot(self, page, path):
         """The latest results as the app drew them."""

@@ -1,68 +1,33 @@
-"""Headless Chromium driven over its DevTools protocol: one browser, pages as sessions."""
+"""The site check's use of web_test's Chromium: pages that share one browser context (one
+phone: its storage, its caches, its service worker), their network events, and answers given at
+once to requests the page has paused on."""
 import base64
 import json
-import os
-import shutil
-import subprocess
-import tempfile
 import time
 from pathlib import Path
 
 import websocket
+
+import web_test
 
 
 class ProtocolError(Exception):
     pass
 
 
-class Browser:
-    def __init__(self, profile: Path, log: Path):
-        self.profile = Path(profile)
-        self.profile.mkdir(parents=True, exist_ok=True)
-        port_file = self.profile / "DevToolsActivePort"
-        if port_file.exists():
-            port_file.unlink()
-        self.log = open(log, "ab")
-        self.process = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--no-first-run",
-             "--no-default-browser-check", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--use-gl=swiftshader",
-             f"--user-data-dir={self.profile}", "--remote-debugging-port=0", "about:blank"],
-            stdout=self.log, stderr=self.log)
-        deadline = time.monotonic() + 30
-        while not port_file.exists() or len(port_file.read_text().split()) < 2:
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise ProtocolError(f"chromium did not start (see {log})")
-            time.sleep(0.05)
-        port, path = port_file.read_text().split()[:2]
-        self.ws = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=60,
-                                              suppress_origin=True)
-        self.next_id = 0
-        self.events = []
-        self.replies = {}
-        # Handlers of events that need an answer at once (a paused request): method -> fn(params, session)
+class Session(web_test.Cdp):
+    """web_test's connection to a page, with handlers for events that need an answer at once
+    (a handler may call again: replies are kept by id)."""
+
+    def __init__(self, url):
+        super().__init__(url)
         self.handlers = {}
-        self.handling = False
+        self.replies = {}
 
-    def close(self):
-        try:
-            self.send("Browser.close")
-        except Exception:
-            pass
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-
-    def send(self, method, params=None, session=None, timeout=60):
+    def call(self, method, params=None, timeout=60):
         self.next_id += 1
         mine = self.next_id
-        message = {"id": mine, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        self.ws.send(json.dumps(message))
+        self.ws.send(json.dumps({"id": mine, "method": method, "params": params or {}}))
         deadline = time.monotonic() + timeout
         while mine not in self.replies:
             self._take(self._receive(deadline))
@@ -78,7 +43,7 @@ class Browser:
         self.events.append(message)
         handler = self.handlers.get(message.get("method"))
         if handler:
-            handler(message.get("params", {}), message.get("sessionId"))
+            handler(message.get("params", {}))
 
     def _receive(self, deadline):
         self.ws.settimeout(max(0.01, deadline - time.monotonic()))
@@ -88,7 +53,6 @@ class Browser:
             raise ProtocolError("no answer from chromium in time")
 
     def pump(self, seconds):
-        """Takes in the events that arrive within `seconds`."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             try:
@@ -96,44 +60,53 @@ class Browser:
             except ProtocolError:
                 return
 
-    def open(self, url, width=390, height=844, prepare=None):
-        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
-        session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-        page = Page(self, target, session)
-        for domain in ("Page", "Runtime", "Network"):
-            page.send(domain + ".enable")
+
+class Phone:
+    """One browser context of web_test's Chromium: the pages opened in it share their origin's
+    storage, as the starts of the app on one phone do."""
+
+    def __init__(self, work):
+        self.chromium = web_test.Chromium(work)
+        self.context = self.chromium.browser.call("Target.createBrowserContext")["browserContextId"]
+
+    def open(self, url, prepare=None):
+        target = self.chromium.browser.call(
+            "Target.createTarget", {"url": "about:blank", "browserContextId": self.context})["targetId"]
+        page = Page(self, target, Session(f"ws://127.0.0.1:{self.chromium.port}/devtools/page/{target}"))
         if prepare:
             prepare(page)
-        page.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
         page.navigate(url)
         return page
 
+    def close(self):
+        self.chromium.close()
+
 
 class Page:
-    def __init__(self, browser, target, session):
-        self.browser, self.target, self.session = browser, target, session
+    def __init__(self, phone, target, session):
+        self.phone, self.target, self.session = phone, target, session
+        for domain in ("Page", "Runtime", "Network"):
+            session.call(domain + ".enable")
+        session.call("Emulation.setDeviceMetricsOverride",
+                     {"width": web_test.WIDTH, "height": web_test.HEIGHT, "deviceScaleFactor": 1,
+                      "mobile": True})
+
+    @property
+    def handlers(self):
+        return self.session.handlers
 
     def send(self, method, params=None, timeout=60):
-        return self.browser.send(method, params, self.session, timeout)
+        return self.session.call(method, params, timeout)
 
     def events(self, method):
-        return [e["params"] for e in self.browser.events
-                if e.get("sessionId") == self.session and e.get("method") == method]
-
-    def forget_events(self):
-        self.browser.events = [e for e in self.browser.events if e.get("sessionId") != self.session]
+        return [e["params"] for e in self.session.events if e.get("method") == method]
 
     def navigate(self, url):
-        self.forget_events()
+        self.session.events.clear()
         self.send("Page.navigate", {"url": url})
 
-    def reload(self):
-        self.forget_events()
-        self.send("Page.reload", {"ignoreCache": False})
-
     def close(self):
-        self.browser.send("Target.closeTarget", {"targetId": self.target})
+        self.phone.chromium.browser.call("Target.closeTarget", {"targetId": self.target})
 
     def evaluate(self, expression, timeout=60):
         result = self.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
@@ -154,14 +127,11 @@ class Page:
                 return value
             if time.monotonic() > deadline:
                 raise ProtocolError(f"timed out waiting for {what or expression}")
-            self.browser.pump(0.05)
+            self.session.pump(0.05)
 
     def console(self):
-        lines = []
-        for e in self.events("Runtime.consoleAPICalled"):
-            lines.append((e["type"], " ".join(str(a.get("value", a.get("description", "")))
-                                              for a in e["args"])))
-        return lines
+        return [(e["type"], " ".join(str(a.get("value", a.get("description", ""))) for a in e["args"]))
+                for e in self.events("Runtime.consoleAPICalled")]
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]

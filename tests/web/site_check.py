@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import apps  # noqa: E402
-from cdp import Browser, ProtocolError  # noqa: E402
+from cdp import Phone  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 LISTS = {  # route -> data file
@@ -149,7 +149,7 @@ def main():
         nginx = Nginx(site, work, port)
         nginx.start()
         url = f"http://127.0.0.1:{port}/"
-        browser = Browser(work / "profile", args.out / "chromium.log")
+        browser = Phone(work)
 
         # First start, online: the shell from nginx, the six lists downloaded, a favourite saved.
         page = browser.open(app.url(url, "first"), prepare=app.prepare)
@@ -195,6 +195,14 @@ def main():
         print(f"      screenshot: {shot}")
         errors = [text for kind, text in page.console() if kind == "error"]
         checks.expect(not errors, "offline: no console errors", errors)
+        lines = app.open_as_a_phone(page, url)
+        if lines is not None:
+            failed = [line for line in lines if line == "Network error!"]
+            checks.expect(len(failed) == 6, "offline, opened as a phone opens it: the latest results "
+                          "drawn, the six downloads failed", lines)
+            shot = args.out / f"offline-{args.app}-page.png"
+            page.screenshot(shot)
+            print(f"      screenshot: {shot}")
 
         # A second build on the server: the open page keeps the first; the worker of the second
         # fills its cache meanwhile; the next page opened runs the second.
