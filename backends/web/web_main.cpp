@@ -359,15 +359,13 @@ int startPage(Page& p) {
   if (SDL_GetRendererInfo(p.sdlRenderer, &info) == 0) pollora_renderer_named(info.name);
   p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
                                                   pollora::settings::kResourceDir, p.mapping);
-  SDL_Window* window = p.window;
+  // The wheel's position comes in canvas coordinates; SDL converts the mouse itself.
   SDL_Renderer* renderer = p.sdlRenderer;
-  p.translator =
-      std::make_unique<sdl::InputTranslator>(p.mapping, [window, renderer](engine::Vec2 at) {
-        (void)window;
-        float x = at.x, y = at.y;
-        SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
-        return engine::Vec2{x, y};
-      });
+  p.translator = std::make_unique<sdl::InputTranslator>(p.mapping, [renderer](engine::Vec2 at) {
+    float x = at.x, y = at.y;
+    SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
+    return engine::Vec2{x, y};
+  });
   p.app->runtime().setClock(engine::Clock::Real);
   p.startMs = emscripten_get_now();
   p.app->start();
