@@ -227,7 +227,8 @@ void driverFrame(void* arg) {
     }
     if (command) error = p.driver->run(line);
     if (!error.empty()) {
-      p.err << "script error: line " << p.next + 1 << ": " << line << ": " << error << "\n";
+      p.err << "script error: line " << p.next + 1 << ": " << std::string(headless::trim(line))
+            << ": " << error << "\n";
       finishDriver(p, 1);
       return;
     }
