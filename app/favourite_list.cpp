@@ -232,21 +232,23 @@ bool keyIs(std::string_view keyText, std::string_view key) {
 // Walks the members of a valid object's text: `each(keyText, value)` for every one in order.
 template <class Each>
 void forEachMember(std::string_view text, Each&& each) {
+  // No text (a record that is not there) has no members.
+  if (text.empty() || text.front() != '{') return;
   Scan s(text.data(), text.data() + text.size());
-  s.blanks();
   s.skip();  // {
   s.blanks();
   if (s.peek() == '}') return;
   while (true) {
     s.blanks();
     const char* k = s.at();
-    s.string();
+    if (!s.string()) return;
     const std::string_view keyText(k, static_cast<size_t>(s.at() - k));
     s.blanks();
-    s.skip();  // :
+    if (s.peek() != ':') return;
+    s.skip();
     s.blanks();
     const char* v = s.at();
-    s.value();
+    if (!s.value()) return;
     each(keyText, std::string_view(v, static_cast<size_t>(s.at() - v)));
     s.blanks();
     if (s.peek() != ',') return;

@@ -161,6 +161,11 @@ TEST(FavouriteList, FieldsInTheirDisplayForm) {
       {"no9", "esc\xC3\xA9 "}, {"dup", "2"},    {"none", ""},
   };
   for (const auto& [key, shown] : cases) EXPECT_EQ(r.display(key), shown) << key;
+  // A record that is not there shows empty texts.
+  const Favourite none;
+  EXPECT_EQ(none.display("no1"), "");
+  EXPECT_TRUE(none.value("no1").is_null());
+  EXPECT_EQ(none.game(), FavouriteGame::FourD);
   EXPECT_EQ(r.value("no1"), "0042");
   EXPECT_EQ(r.value("no2"), 7);
   EXPECT_TRUE(r.value("no8").is_null());
