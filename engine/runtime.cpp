@@ -172,6 +172,12 @@ size_t Runtime::backgroundJobs() const {
   return worker_ ? worker_->jobs.size() : 0;
 }
 
+void Runtime::finishBackground() {
+  auto results = takeFromWorker(true);
+  queue_.insert(queue_.begin(), std::make_move_iterator(results.begin()),
+                std::make_move_iterator(results.end()));
+}
+
 std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
   std::deque<std::function<void()>> out;
   if (!worker_) return out;

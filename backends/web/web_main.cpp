@@ -183,6 +183,11 @@ void flushDriverOutput(Page& p) {
 }
 
 void finishDriver(Page& p, int status) {
+  // What the script saved is written before the page says it is done.
+  if (p.app) {
+    p.app->runtime().finishBackground();
+    p.app->runtime().pump();
+  }
   flushDriverOutput(p);
   p.finished = true;
   emscripten_cancel_main_loop();
@@ -312,6 +317,9 @@ void pageFrame(void* arg) {
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   if (p.system.exitAsked()) {
+    // A favourite saved or deleted just before the exit is still written.
+    runtime.finishBackground();
+    runtime.pump();
     emscripten_cancel_main_loop();
     return;
   }

@@ -65,5 +65,19 @@ TEST(RuntimeNoThreads, OnARealClockAFrameRunsOneJob) {
   EXPECT_FALSE(rt.nextDeadline().has_value());
 }
 
+// At the end of a run every job given runs; what they give back waits for the next pump.
+TEST(RuntimeNoThreads, FinishingRunsEveryJobAndKeepsWhatTheyGaveBack) {
+  Runtime rt;
+  rt.setClock(Clock::Real);
+  std::vector<std::string> log;
+  for (const char* name : {"a", "b"}) rt.background(job(log, name));
+  rt.finishBackground();
+  EXPECT_EQ(log, (std::vector<std::string>{"job a", "job b"}));
+  EXPECT_EQ(rt.backgroundJobs(), 0u);
+  EXPECT_TRUE(rt.busy());
+  rt.pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"job a", "job b", "back a", "back b"}));
+}
+
 }  // namespace
 }  // namespace engine
