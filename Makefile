@@ -115,6 +115,7 @@ clean:
 
 # The browser build (emscripten): the page in build-web/ (see README). Its libraries are built
 # once from Debian's source packages into WEB_DEPS.
+WEB_BUILD  ?= build-web
 WEB_CMAKE  ?= build-web-cmake
 WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
 WEB_RESULT_BASE ?=

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/list_files.h"
 #include "app/lists.h"
 #include "app/match_toto.h"
 #include "engine/widgets/dialog_window.h"
@@ -26,6 +27,8 @@ struct AppContext {
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Composer> composer;
   Lists lists;
+  // The list files that the TOTO check overlays read themselves.
+  ListFiles listFiles;
 
   std::string lang = "en";  // "en", "zh-Hant" or "zh-Hans", fixed at start-up
   std::string loc_lang;     // the locale text the language was chosen from

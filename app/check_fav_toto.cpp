@@ -22,7 +22,8 @@ class CheckFavToto : public TotoCheckOverlay {
       return;
     }
     // Once the cross-fade is over.
-    checkAgainst(favouriteNumberSet(favouriteAt(ctx.lists.favourite_draw, drawId_)));
+    const Favourite* fav = ctx.lists.favourite_draw.at(drawId_);
+    checkAgainst(fav ? fav->numberSet() : TotoPicks());
     listDraws();
   }
 

@@ -50,7 +50,7 @@ void CheckOverlay::fill(size_t count) {
 TotoCheckOverlay::TotoCheckOverlay(AppContext& ctx) : CheckOverlay(ctx, kTotoRowHeight) {}
 
 void TotoCheckOverlay::listDraws() {
-  draws_ = readRecordList(kTotoFile, ctx.documents());
+  draws_ = ctx.listFiles.read(ctx.documents() / kTotoFile);
   if (!draws_) draws_ = RecordList::empty();
   fill(draws_->size());
 }

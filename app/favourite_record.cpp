@@ -1,56 +1,66 @@
 #include "app/favourite_record.h"
 
+#include <set>
+
 namespace pollora {
 
-using nlohmann::json;
-
-SaveSlot chooseSlot(const json& favourites) {
-  if (!favourites.is_array() || favourites.empty()) return SaveSlot::InsertFirst;
-  const json& first = favourites.front();
-  if (!first.is_object()) return SaveSlot::Append;
-  const auto used = first.find("used");
-  if (used == first.end() || (used->is_boolean() && !used->get<bool>())) return SaveSlot::FillFirst;
-  return SaveSlot::Append;
+SaveSlot chooseSlot(const Favourites& favourites) {
+  const Favourite* first = favourites.at(1);
+  if (!first) return SaveSlot::InsertFirst;
+  return first->isFree() ? SaveSlot::FillFirst : SaveSlot::Append;
 }
 
-json newFavourite() {
-  json r = {{"draw_no", ""}, {"drawtype", ""}, {"cdate", ""}};
-  for (int i = 1; i <= 8; ++i) r["no" + std::to_string(i)] = "";
-  r["used"] = false;
-  return r;
-}
-
-void fillFavourite(json& record, const FavouritePick& pick) {
-  if (!record.is_object()) record = newFavourite();
+namespace {
+// The fields a pick sets, in the order a new record has them.
+std::string pickFields(const FavouritePick& pick) {
+  std::string out;
   if (const auto* toto = std::get_if<TotoFavourite>(&pick)) {
-    record["drawtype"] = 1;
+    out += "\"drawtype\":1";
     for (size_t i = 0; i < toto->numbers.size(); ++i)
-      record["no" + std::to_string(i + 1)] = toto->numbers[i];
+      out += ",\"no" + std::to_string(i + 1) + "\":" + std::to_string(toto->numbers[i]);
   } else {
-    record["drawtype"] = 2;
-    record["no1"] = std::get<FourDFavourite>(pick).number;
+    out += "\"drawtype\":2,\"no1\":" + jsonString(std::get<FourDFavourite>(pick).number);
   }
-  record["used"] = true;
-  // No save records a creation date.
-  record.erase("cdate");
+  return out;
+}
+}  // namespace
+
+std::string newFavourite(const FavouritePick& pick) {
+  std::string out = "{\"draw_no\":\"\"," + pickFields(pick);
+  const int firstEmpty = std::holds_alternative<TotoFavourite>(pick) ? 7 : 2;
+  for (int i = firstEmpty; i <= 8; ++i) out += ",\"no" + std::to_string(i) + "\":\"\"";
+  out += ",\"used\":true}";
+  return out;
 }
 
-size_t addFavourite(json& favourites, const FavouritePick& pick) {
-  const SaveSlot slot = chooseSlot(favourites);
-  if (!favourites.is_array()) favourites = json::array();
-  size_t index = 0;
-  switch (slot) {
+std::string filledFavourite(const Favourite& slot, const FavouritePick& pick) {
+  std::set<std::string> set = {"drawtype", "no1", "used", "cdate"};
+  if (std::holds_alternative<TotoFavourite>(pick))
+    for (int i = 2; i <= 6; ++i) set.insert("no" + std::to_string(i));
+  std::string out = "{";
+  for (const JsonMember& m : objectMembers(slot.text())) {
+    // No save records a creation date.
+    if (set.count(m.key)) continue;
+    out += m.keyText;
+    out += ':';
+    out += m.value;
+    out += ',';
+  }
+  out += pickFields(pick) + ",\"used\":true}";
+  return out;
+}
+
+int addFavourite(Favourites& favourites, const FavouritePick& pick) {
+  switch (chooseSlot(favourites)) {
+    case SaveSlot::FillFirst:
+      favourites = favourites.replaced(1, filledFavourite(*favourites.at(1), pick));
+      return 1;
     case SaveSlot::InsertFirst:
     case SaveSlot::Append:
-      favourites.push_back(newFavourite());
-      index = favourites.size() - 1;
-      break;
-    case SaveSlot::FillFirst:
-      index = 0;
       break;
   }
-  fillFavourite(favourites[index], pick);
-  return index;
+  favourites = favourites.appended(newFavourite(pick));
+  return static_cast<int>(favourites.size());
 }
 
 }  // namespace pollora

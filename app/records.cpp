@@ -466,6 +466,19 @@ bool indexFromStructurals(const char* base, const uint32_t* at, size_t count,
   }
 }
 
+// One parser a thread for the lists read there, with simdjson's depth limit (1,024 levels): it
+// checks each whole document and gives the index its structure. Its working memory, about three
+// times the longest list, stays for the next list until trimListParsers() gives it back.
+simdjson::dom::parser& domParser() {
+  thread_local simdjson::dom::parser parser;
+  return parser;
+}
+
+ondemand::parser& onDemandParser() {
+  thread_local ondemand::parser parser;
+  return parser;
+}
+
 // The same index by simdjson On-Demand, for the lists that the DOM will not read for a number too
 // big for it. Every value is checked as it is passed.
 bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
@@ -476,13 +489,8 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
   // array as a level too and checks (in debug builds) that it has room for them, so it is given
   // two levels more than the lists are allowed.
   constexpr size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
-  thread_local ondemand::parser parser = [] {
-    ondemand::parser p;
-    if (p.allocate(4096, maxDepth + 2)) {
-      // No memory now: the first list allocates again.
-    }
-    return p;
-  }();
+  ondemand::parser& parser = onDemandParser();
+  if (parser.max_depth() != maxDepth + 2 && parser.allocate(4096, maxDepth + 2)) return false;
   ondemand::document doc;
   ondemand::array array;
   if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
@@ -529,9 +537,7 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   list->fields_.reserve(size / 12 + 1);
   list->firstField_.reserve(size / 36 + 2);
 
-  // One parser a thread, reused by every list and download read there, with simdjson's depth
-  // limit (1,024 levels): it checks the whole document and gives the index its structure.
-  thread_local simdjson::dom::parser parser;
+  simdjson::dom::parser& parser = domParser();
   simdjson::dom::element root;
   const simdjson::error_code error =
       parser.parse(reinterpret_cast<const uint8_t*>(base), size, false).get(root);
@@ -549,6 +555,13 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   }
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;
+}
+
+void trimListParsers() {
+  // What a short list needs is kept: the lists of statistics and outlets, most downloads.
+  constexpr size_t kKept = 1 << 20;
+  if (domParser().capacity() > kKept) domParser() = simdjson::dom::parser();
+  if (onDemandParser().capacity() > kKept) onDemandParser() = ondemand::parser();
 }
 
 std::shared_ptr<const RecordList> RecordList::empty() {

@@ -83,6 +83,10 @@ class RecordList {
 
 using RecordListPtr = std::shared_ptr<const RecordList>;
 
+// Gives back the working memory of this thread's list parsers when a long list made it grow, so
+// that it does not stay beside the lists: called when a batch of lists has been read.
+void trimListParsers();
+
 // The most characters a screen shows of one value: far beyond any real one, and what keeps a
 // planted 200 MB text from costing its size at every draw.
 inline constexpr size_t kMaxShownChars = 200;

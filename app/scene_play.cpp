@@ -61,8 +61,10 @@ void fireDownloads(AppContext& ctx) {
 void readStoredFiles(AppContext& ctx) {
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::Never && !f.member) {
-      if (auto fav = readStoredFavourites(ctx.services.storage, std::string(f.file)))
-        ctx.lists.favourite_draw = std::move(*fav);
+      LoadedFavourites loaded = readStoredFavourites(ctx.services.storage, std::string(f.file));
+      ctx.lists.favourite_draw = std::move(loaded.favourites);
+      ctx.lists.favourites_file =
+          loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
     }
   }
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
@@ -73,6 +75,7 @@ void readStoredFiles(AppContext& ctx) {
       if (auto list = readStoredList(documents, resources, std::string(f.file)))
         read.emplace_back(f.member, std::move(list));
     }
+    trimListParsers();
     return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
       if (w.expired()) return;
       std::vector<RecordListPtr> replaced;
@@ -91,6 +94,7 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
                           path = ctx.documents() / download.file]() mutable {
     RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     // Unwritable files leave the new list in place and are not reported.
+    trimListParsers();
     if (list) writeFileAtomically(path, list->bytes());
     return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
       if (w.expired()) return;

@@ -4,6 +4,7 @@
 
 #include "app/data_files.h"
 #include "app/favourite_record.h"
+#include "app/favourites_writer.h"
 #include "app/screen_registry.h"
 #include "app/utility.h"
 
@@ -296,12 +297,16 @@ void ScrCheckingDraw::save() {
     pick = FourDFavourite{fourDNumberText(*digits)};
   }
   if (pick) {
+    Favourites before = ctx.lists.favourite_draw;
     addFavourite(ctx.lists.favourite_draw, *pick);
+    ++ctx.lists.favourites_edits;
     // The record stays in the list for the run even when the file cannot be written; the user
-    // is told that it was not stored.
-    const bool stored =
-        savedata(ctx.lists.favourite_draw, std::string(kFavouritesFile), ctx.documents());
-    ctx.ShowAlert(ctx.text(stored ? "My Favorite Number Saved!" : "Favourite not saved"));
+    // is told once the write is over whether it was stored.
+    AppContext* app = &ctx;
+    writeFavourites(ctx, std::move(before), [app](FavouritesWritten written) {
+      app->ShowAlert(
+          app->text(written.stored() ? "My Favorite Number Saved!" : "Favourite not saved"));
+    });
   }
   resetPads();
 }

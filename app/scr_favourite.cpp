@@ -1,6 +1,7 @@
 #include "app/data_files.h"
 #include "app/draw_rows.h"
 #include "app/favourite_list.h"
+#include "app/favourites_writer.h"
 #include "app/screen_builders.h"
 #include "app/screen_registry.h"
 #include "app/utility.h"
@@ -64,7 +65,9 @@ class ScrFavourite : public Screen {
   // Drawn from the record at the row's position when the row comes into view; a record that
   // is gone or lacks fields shows empty texts.
   void renderRow(TableRow& row) {
-    const nlohmann::json& fav = favouriteAt(ctx.lists.favourite_draw, row.index());
+    static const Favourite kNone;
+    const Favourite* at = ctx.lists.favourite_draw.at(row.index());
+    const Favourite& fav = at ? *at : kNone;
     const float mid = kRowHeight / 2;
 
     auto& remove = row.add<ImageButton>(ctx.fonts, "button/btn_delete_icon.png",
@@ -73,7 +76,7 @@ class ScrFavourite : public Screen {
     remove.setPosition(kDeleteX, mid);
     remove.onRelease = [this](ImageButton& b) { fn_delete_my_favorite(b); };
 
-    if (favouriteGame(fav) == FavouriteGame::Toto) {
+    if (fav.game() == FavouriteGame::Toto) {
       row.add<engine::Image>("logo/toto_logo_white.png", 40, 35).setPosition(kLogoX, mid);
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
@@ -83,7 +86,7 @@ class ScrFavourite : public Screen {
                                      .additional = false,
                                      .numberSize = 16});
       for (size_t i = 0; i < balls.size(); ++i) {
-        balls[i].number->setText(displayText(fav, "no" + std::to_string(i + 1)));
+        balls[i].number->setText(fav.display("no" + std::to_string(i + 1)));
         // A value far longer than a number (a planted text) keeps to its ball.
         fitWidth(*balls[i].number, kBallSpacing - 2);
       }
@@ -94,7 +97,7 @@ class ScrFavourite : public Screen {
                                    .color = kDarkBlue,
                                    .at = {numbersCentre(), mid},
                                    .anchorX = 0.5f,
-                                   .text = displayText(fav, "no1")});
+                                   .text = fav.display("no1")});
       fitWidth(number, width() - kNumbersRightInset - kNumbersLeft - 8);
     }
 
@@ -109,47 +112,48 @@ class ScrFavourite : public Screen {
   // Opens the check of the row's favourite against every past draw of its game.
   void fn_check(const ImageButton& button) {
     const int position = rowPosition(button);
-    const nlohmann::json& fav = favouriteAt(ctx.lists.favourite_draw, position);
-    if (fav.is_null()) return;
-    if (favouriteGame(fav) == FavouriteGame::Toto) {
+    const Favourite* fav = ctx.lists.favourite_draw.at(position);
+    if (!fav) return;
+    if (fav->game() == FavouriteGame::Toto) {
       ctx.composer->showOverlay(
           "check_fav_toto",
           {engine::Effect::CrossFade, 250, {{"draw_type", 1}, {"draw_id", position}}});
     } else {
-      const auto no1 = fav.find("no1");
-      ctx.composer->showOverlay("check_fav_4d",
-                                {engine::Effect::CrossFade,
-                                 250,
-                                 {{"draw_type", 2},
-                                  {"draw_id", position},
-                                  {"lucky_no", no1 != fav.end() ? *no1 : nlohmann::json()}}});
+      ctx.composer->showOverlay(
+          "check_fav_4d",
+          {engine::Effect::CrossFade,
+           250,
+           {{"draw_type", 2}, {"draw_id", position}, {"lucky_no", fav->value("no1")}}});
     }
   }
 
-  // Deletes the row's favourite at once, from the list and from the file, and takes the list
-  // back as the file holds it.
+  // Deletes the row's favourite at once, from the list and its row; the file is rewritten on the
+  // worker. Should that fail, the favourite comes back, as the file still holds it.
   void fn_delete_my_favorite(const ImageButton& button) {
     const int position = rowPosition(button);
-    auto stored = favouritesAfterDeletion(ctx.lists.favourite_draw, position);
-    if (!stored) return;
-    nlohmann::json& favourites = ctx.lists.favourite_draw;
-    if (!savedata(*stored, std::string(kFavouritesFile), ctx.documents())) {
-      // The file still holds the favourite: the list and its row keep it too, and the user
-      // learns that the deletion did not take. The list is not read back from the file, which
-      // would drop a favourite whose own save failed and that the app keeps until it closes.
-      ctx.ShowAlert(ctx.text("Favourite not deleted"));
-      return;
-    }
+    auto after = ctx.lists.favourite_draw.without(position);
+    if (!after) return;
+    Favourites before = std::move(ctx.lists.favourite_draw);
     // The list first: the rows below re-render from the records that moved up.
-    favourites = std::move(*stored);
+    ctx.lists.favourite_draw = std::move(*after);
     list_->deleteRow(position);
-    // Should the file not read back, the list stays what was written.
-    if (auto back = readFavourites(std::string(kFavouritesFile), ctx.documents()))
-      favourites = std::move(*back);
-    if (list_->numRows() != static_cast<int>(favourites.size())) insertRows();
+    const uint64_t edit = ++ctx.lists.favourites_edits;
+    AppContext* app = &ctx;
+    writeFavourites(ctx, std::move(before),
+                    [this, app, edit, w = life_.watch()](FavouritesWritten written) {
+                      if (written.stored()) return;
+                      // A later edit writes the whole list again and decides what the file
+                      // keeps; else the list goes back to what the file holds.
+                      if (written.before && app->lists.favourites_edits == edit) {
+                        app->lists.favourite_draw = std::move(*written.before);
+                        if (!w.expired()) insertRows();
+                      }
+                      app->ShowAlert(app->text("Favourite not deleted"));
+                    });
   }
 
   engine::TableView* list_ = nullptr;
+  engine::Lifetime life_;
 };
 }  // namespace
 

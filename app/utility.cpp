@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "app/data_files.h"
 #include "build_settings.h"
@@ -15,11 +18,6 @@
 namespace pollora {
 
 namespace fs = std::filesystem;
-
-namespace {
-// A favourite record is two levels deep; further keys that a record carries get some room.
-constexpr int kMaxFavouritesDepth = 64;
-}  // namespace
 
 namespace {
 
@@ -80,26 +78,43 @@ void syncFolder(const fs::path& dir) {
   ::close(fd);
 }
 
-// Gives `temp` the name `path` only if nothing has that name yet.
-bool renameIfAbsent(const fs::path& temp, const fs::path& path) {
-#ifdef __EMSCRIPTEN__
-  // The browser's file system has neither RENAME_NOREPLACE nor hard links, and no other process
-  // shares it: on its one thread, a name not there now is not there at the rename either.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    errno = EEXIST;
-    return false;
+// Creates `path` with O_EXCL, never through a link: -1 when the name is taken or it fails.
+int createNew(const fs::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// A temporary file of its own for one write of `path`: the name is the write's alone, so
+// whatever holds another name (a leftover of a killed write, a directory, a planted link)
+// never blocks it.
+int createTemporary(const fs::path& path, fs::path& temp) {
+  static std::atomic<uint64_t> next{0};
+  const std::string stem = temporaryFor(path).string() + "-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = stem + std::to_string(next.fetch_add(1));
+    const int fd = createNew(temp);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return ::rename(temp.c_str(), path.c_str()) == 0;
-#else
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: a hard link fails the same way on an existing name.
-  if (::link(temp.c_str(), path.c_str()) != 0) return false;
-  ::unlink(temp.c_str());
-  return true;
-#endif
+  return -1;
+}
+
+bool writeAndSync(int fd, std::string_view bytes) {
+  bool ok = writeAll(fd, bytes);
+  // The data must be on disk before a rename makes it the file.
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// The file a write of `path` goes to: a link is written through to what it leads to, so the
+// link stays; nothing when it leads nowhere.
+std::optional<fs::path> writeTarget(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  fs::path target(real);
+  std::free(real);
+  return target;
 }
 
 }  // namespace
@@ -187,43 +202,105 @@ fs::path temporaryFor(const fs::path& path) {
 }
 
 void removeLeftovers(const fs::path& dir) {
-  // Only the names a write of ours uses: nothing else in the folder is touched.
-  for (const DataFile& f : dataFiles()) ::unlink(temporaryFor(dir / f.file).c_str());
+  // Only the names a write of ours uses: nothing else in the folder is touched. A directory or
+  // anything else unlink cannot remove stays; it blocks no write, whose names are unique.
+  std::error_code ec;
+  for (const DataFile& f : dataFiles()) {
+    const std::string stem = temporaryFor(dir / f.file).filename().string();
+    ::unlink((dir / stem).c_str());
+  }
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const DataFile& f : dataFiles()) {
+      const std::string stem = temporaryFor(dir / f.file).filename().string() + "-";
+      if (name.starts_with(stem)) ::unlink(it->path().c_str());
+    }
+  }
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, WriteMode mode) {
-  const fs::path temp = temporaryFor(path);
-  // Created afresh, never through a link: whatever holds the name already (a leftover of a
-  // killed write, or a planted link) is removed first, the link itself and not its target.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temp.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
-    fd = ::open(temp.c_str(), kFlags, 0644);
+  const auto target = writeTarget(path);
+  if (!target) return false;
+  fs::path temp;
+  const int fd = createTemporary(*target, temp);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
-  // The data must be on disk before the rename makes it the file.
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok) {
-    ok = mode == WriteMode::CreateOnly ? renameIfAbsent(temp, path)
-                                       : ::rename(temp.c_str(), path.c_str()) == 0;
+  bool ok = writeAndSync(fd, bytes);
+  if (ok && mode == WriteMode::CreateOnly) {
+    // Only this app writes its folder, and it seeds before anything else runs: what is there
+    // now is there at the rename. (Plain rename, which every platform the app runs on has.)
+    struct stat st {};
+    ok = ::lstat(target->c_str(), &st) != 0 && errno == ENOENT;
   }
+  if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
-  syncFolder(path.parent_path());
+  syncFolder(target->parent_path());
   return true;
 }
 
-std::string favouritesText(const nlohmann::json& favourite_draw) {
-  return favourite_draw.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+fs::path keptName(const fs::path& path, std::time_t when, int attempt) {
+  std::tm utc{};
+  ::gmtime_r(&when, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string name = path.filename().string() + ".unreadable-" + stamp;
+  if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+  return path.parent_path() / name;
 }
 
-bool savedata(const nlohmann::json& favourite_draw, const std::string& name, const fs::path& dir) {
-  const fs::path path = dir / name;
-  if (probeStoredFile(path).state == FileState::Unreadable) return false;
-  return writeFileAtomically(path, favouritesText(favourite_draw));
+namespace {
+// Copies the bytes of a file that could not be read as favourites beside it, under a name that
+// says so, before it is written over. Its own file, created afresh: another kept copy is never
+// written over either.
+bool keepBeside(const fs::path& path, std::string_view bytes) {
+  const std::time_t now = std::time(nullptr);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path kept = keptName(path, now, attempt);
+    const int fd = createNew(kept);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    if (!writeAndSync(fd, bytes)) {
+      ::unlink(kept.c_str());
+      return false;
+    }
+    syncFolder(kept.parent_path());
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+FavouritesStore storeFavourites(const Favourites& favourites, const fs::path& path,
+                                PriorFile prior) {
+  const auto target = writeTarget(path);
+  if (!target) return FavouritesStore::Refused;
+  // A file that cannot be opened or is no regular file is left as it is: it may hold
+  // favourites that this run could not load.
+  if (prior == PriorFile::Ours) {
+    if (probeStoredFile(*target).state == FileState::Unreadable) return FavouritesStore::Refused;
+    return writeFileAtomically(*target, favourites.text()) ? FavouritesStore::Stored
+                                                           : FavouritesStore::Failed;
+  }
+  const StoredFile found = readStoredFile(*target);
+  if (found.state == FileState::Unreadable) return FavouritesStore::Refused;
+  bool kept = false;
+  if (found.state == FileState::Readable) {
+    FavouritesRead how = FavouritesRead::List;
+    Favourites::parse(found.bytes, &how);
+    if (how == FavouritesRead::NotUnderstood) {
+      if (!keepBeside(*target, found.bytes)) return FavouritesStore::Failed;
+      kept = true;
+    }
+  }
+  if (!writeFileAtomically(*target, favourites.text())) return FavouritesStore::Failed;
+  return kept ? FavouritesStore::StoredAndKeptOld : FavouritesStore::Stored;
+}
+
+bool savedata(const Favourites& favourite_draw, const std::string& name, const fs::path& dir) {
+  const FavouritesStore r = storeFavourites(favourite_draw, dir / name, PriorFile::Unknown);
+  return r == FavouritesStore::Stored || r == FavouritesStore::StoredAndKeptOld;
 }
 
 void CleanGroup(engine::Group* group) {
@@ -236,17 +313,6 @@ RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
   if (f.state != FileState::Readable) return nullptr;
   return RecordList::parse(std::move(f.bytes));
 }
-
-namespace {
-// The documents copy of `name`, or the seed's bytes when that copy is there but cannot be read.
-std::optional<std::string> storedOrSeed(const engine::platform::Storage& storage,
-                                        const std::string& name) {
-  StoredFile f = readStoredFile(storage.documentsDir() / name);
-  if (f.state == FileState::Readable) return std::move(f.bytes);
-  if (f.state == FileState::Unreadable) return jsonFile(name, storage.resourceDir());
-  return std::nullopt;
-}
-}  // namespace
 
 RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name) {
   return readStoredList(storage.documentsDir(), storage.resourceDir(), name);
@@ -261,54 +327,18 @@ RecordListPtr readStoredList(const fs::path& documents, const fs::path& resource
   return RecordList::parse(std::move(f.bytes));
 }
 
-std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,
-                                                   const std::string& name) {
-  const auto text = storedOrSeed(storage, name);
-  return text ? parseFavourites(*text) : std::nullopt;
-}
-
-std::optional<nlohmann::json> readFavourites(const std::string& name, const fs::path& dir) {
-  const auto text = jsonFile(name, dir);
-  if (!text) return std::nullopt;
-  return parseFavourites(*text);
-}
-
-namespace {
-// The deepest nesting of arrays and objects in a JSON text, strings skipped. One pass: a
-// parser callback would do the same check, but nlohmann's callback parser walks the whole
-// parent at the end of each object, which makes a long list cost its length squared.
-int nestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-}  // namespace
-
-std::optional<nlohmann::json> parseFavourites(std::string_view text) {
-  // Writing JSON back recurses once a level, so a file nested deeper than any the app writes
-  // (a planted "[[[[..." would overflow the stack at the next save) is not a favourites list.
-  if (nestingDepth(text) > kMaxFavouritesDepth) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_array()) return std::nullopt;
-  for (const auto& e : j)
-    if (!e.is_object()) return std::nullopt;
-  return j;
+LoadedFavourites readStoredFavourites(const engine::platform::Storage& storage,
+                                      const std::string& name) {
+  LoadedFavourites out;
+  StoredFile f = readStoredFile(storage.documentsDir() / name);
+  out.file = f.state;
+  if (f.state == FileState::Unreadable) f = readStoredFile(storage.resourceDir() / name);
+  if (f.state != FileState::Readable) return out;
+  FavouritesRead how = FavouritesRead::List;
+  out.favourites = Favourites::parse(std::move(f.bytes), &how);
+  // Only the documents copy can hold what the user saved.
+  if (out.file == FileState::Readable) out.read = how;
+  return out;
 }
 
 }  // namespace pollora

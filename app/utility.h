@@ -1,10 +1,12 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/favourite_list.h"
 #include "app/records.h"
 #include "engine/display.h"
 #include "engine/platform/services.h"
@@ -54,19 +56,35 @@ SeedResult setup_FILE(const engine::platform::Storage& storage, const std::strin
 // Removes what a write killed part way left in `dir`: the temporary files of the stored files.
 void removeLeftovers(const std::filesystem::path& dir);
 
-// The temporary file a write of `path` goes through before it is renamed over `path`.
+// The name that the temporary files of writes of `path` begin with: each write adds "-", the
+// process id, "-" and a count, so that no leftover at any of these names blocks a write.
 std::filesystem::path temporaryFor(const std::filesystem::path& path);
 
 // The whole text of `dir`/`name`; nothing when it cannot be read.
 std::optional<std::string> jsonFile(const std::string& name, const std::filesystem::path& dir);
 
-// The favourites list as savedata writes it.
-std::string favouritesText(const nlohmann::json& favourite_draw);
+// What became of a write of the favourites.
+enum class FavouritesStore {
+  Stored,
+  StoredAndKeptOld,  // stored; the file it replaced could not be read and is kept beside it
+  Refused,           // the file there cannot be opened: left as it is, nothing written
+  Failed,            // the write failed (a full disk, no room to keep the old file): unchanged
+};
 
-// Writes the favourites list as JSON over `dir`/`name`; false when it could not be written. A
-// file there that cannot be read is not replaced: it may hold favourites that this run could not
-// load.
-bool savedata(const nlohmann::json& favourite_draw, const std::string& name,
+// Writes the favourites over `path`, whole, through a temporary file. A file there that is no
+// favourites list (not UTF-8, not a JSON array) is first copied beside it, to
+// keptName(path, now, n), so that what it held can still be recovered; an empty or blank file
+// holds nothing to keep. A file that cannot be opened is left as it is. A link is written
+// through to its target and stays a link.
+FavouritesStore storeFavourites(const Favourites& favourites, const std::filesystem::path& path,
+                                PriorFile prior);
+// Where storeFavourites keeps an unreadable file written over at `when` (UTC), the
+// `attempt`-th name tried: user_fav.json.unreadable-20261224-191500, then ...-2 and so on.
+std::filesystem::path keptName(const std::filesystem::path& path, std::time_t when, int attempt);
+
+// Writes the favourites list as JSON over `dir`/`name`, as storeFavourites with PriorFile::Unknown;
+// false when it was not stored.
+bool savedata(const Favourites& favourite_draw, const std::string& name,
               const std::filesystem::path& dir);
 
 // Removes every child of the group, last child first; nothing when there is no group.
@@ -74,8 +92,9 @@ void CleanGroup(engine::Group* group);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash or a
 // full disk never leaves half a file: on failure the old file stays as it was. The temporary
-// file is created afresh (never opened through a link someone planted), and the folder is
-// synced after the rename so the new name survives a power cut.
+// file has a name of its own, created afresh (never opened through a link someone planted), and
+// the folder is synced after the rename so the new name survives a power cut. A link at `path`
+// is written through: the file it leads to is replaced and the link stays.
 enum class WriteMode {
   Replace,     // over the file of that name, if there is one
   CreateOnly,  // only if no file of that name exists; else nothing is written
@@ -91,14 +110,14 @@ RecordListPtr readStoredList(const engine::platform::Storage& storage, const std
 // As readStoredList, from these folders: for a thread that may not touch the services.
 RecordListPtr readStoredList(const std::filesystem::path& documents,
                              const std::filesystem::path& resources, const std::string& name);
-// The favourites as readStoredList finds them.
-std::optional<nlohmann::json> readStoredFavourites(const engine::platform::Storage& storage,
-                                                   const std::string& name);
-
-// Reads the favourites file; nothing when it is missing, unreadable or not an array of objects.
-std::optional<nlohmann::json> readFavourites(const std::string& name,
-                                             const std::filesystem::path& dir);
-// The favourites list that `text` holds; nothing unless it is a JSON array of objects.
-std::optional<nlohmann::json> parseFavourites(std::string_view text);
+// The favourites as readStoredList finds them: the documents copy, or the seed's when that copy
+// cannot be opened; `file` says what the documents copy was and `read` how it was taken.
+struct LoadedFavourites {
+  Favourites favourites;
+  FileState file = FileState::Missing;
+  FavouritesRead read = FavouritesRead::List;
+};
+LoadedFavourites readStoredFavourites(const engine::platform::Storage& storage,
+                                      const std::string& name);
 
 }  // namespace pollora

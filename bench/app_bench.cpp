@@ -1,14 +1,19 @@
-// What a user feels of the stored data: reading a long draw history at start-up.
+// What a user feels of the stored data: a value read from a long history, and start-up with a
+// long history stored. (Reading the stored lists is in list_bench.cpp.)
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "app/records.h"
 #include "backends/headless/recording_services.h"
+#include "bench_app.h"
 #include "build_settings.h"
 #include "engine/recording_renderer.h"
+#include "software_canvas.h"
 
 namespace {
 
@@ -31,16 +36,6 @@ std::string fourDHistory(int draws) {
   return list.dump();
 }
 
-void BM_ReadDrawHistory(benchmark::State& state) {
-  const std::string text = fourDHistory(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto list = pollora::RecordList::parse(text);
-    benchmark::DoNotOptimize(list);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ReadDrawHistory)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
-
 void BM_DisplayTextOfARow(benchmark::State& state) {
   auto list = pollora::RecordList::parse(fourDHistory(10000));
   size_t i = 0;
@@ -56,30 +51,63 @@ BENCHMARK(BM_DisplayTextOfARow);
 
 namespace {
 
-// Start-up on a first run (nine seeds copied, the stored lists read), the loading scene built
-// and its first frame drawn. Fonts and drawing are recorded, not rasterised.
+// Start-up to the loading scene's first frame, as the process does it: fonts opened, the app
+// started over its documents folder, a software screen of the device's pixels and its first
+// frame rasterised. With the seeds stored (0, the floor), and with the sample data's `draws`
+// draws of each game stored. The clock runs as in a window: nothing waits for the
+// worker that reads the lists.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const fs::path docs = fs::temp_directory_path() / "pollora-bench-documents";
-  engine::MonospaceFonts fonts;
-  engine::RecordingRenderer renderer;
+  const int draws = static_cast<int>(state.range(0));
+  const fs::path docs = fs::temp_directory_path() / "pollora-bench-startup-documents";
+  const fs::path sample =
+      fs::temp_directory_path() / ("pollora-bench-startup-" + std::to_string(draws));
+  if (draws > 0 && !fs::exists(sample / "coldnumber1.json")) {
+    const std::string cmd = std::string(POLLORA_SAMPLE_DATA) + " --out " + sample.string() +
+                            " --draws " + std::to_string(draws) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("no sample data");
+  }
+  const auto device = bench::phone();
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
-    engine::Runtime runtime;
-    backends::headless::RecordingPlatform platform(
-        runtime, {"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "en-US", docs,
-        pollora::settings::kResourceDir);
+    // Not a first run: the seeds, or the long lists, are already stored.
+    if (draws > 0) {
+      fs::copy(sample, docs, fs::copy_options::recursive);
+    } else {
+      for (const auto& e : fs::directory_iterator(pollora::settings::kResourceDir))
+        if (e.path().extension() == ".json") fs::copy(e.path(), docs / e.path().filename());
+    }
+    if (draws > 0 && fs::file_size(docs / "draw_history_type2.json") < 1000000) {
+      state.SkipWithError("the long history was not stored");
+      break;
+    }
+    auto runtime = std::make_unique<engine::Runtime>();
+    runtime->setClock(engine::Clock::Real);
+    auto platform = std::make_unique<backends::headless::RecordingPlatform>(
+        *runtime, device, "en-US", docs, pollora::settings::kResourceDir);
     state.ResumeTiming();
-    pollora::App app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1");
-    app.start();
-    app.runtime().advance(engine::Runtime::kFrameMs);
-    app.stage().draw(renderer);
-    benchmark::DoNotOptimize(renderer.calls.size());
+    backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
+    auto app = std::make_unique<pollora::App>(*runtime, platform->services(), fonts, 1,
+                                              "http://127.0.0.1:1");
+    app->start();
+    app->runtime().advance(engine::Runtime::kFrameMs);
+    bench::SoftwareCanvas canvas(*app, device, fonts);
+    canvas.draw(app->stage());
+    state.PauseTiming();
+    if (!bench::findInside(app->stage().root(), "loading_text")) {
+      state.SkipWithError("no loading scene");
+      break;
+    }
+    // The worker may still be reading: it is waited for here, outside the timing.
+    app.reset();
+    platform.reset();
+    runtime.reset();
+    state.ResumeTiming();
   }
   fs::remove_all(docs);
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

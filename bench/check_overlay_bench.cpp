@@ -1,11 +1,18 @@
-// What a user feels of a check: from the check to the first frame of the list, over a long
-// history.
+// What a user feels of a check: from the check to the first frame of the list, drawn by the
+// software renderer with the app's fonts, over a long history of the sample data's records;
+// beside it, what it cannot do without: one stat of the history file, and one frame of the list
+// once it is open.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "bench_app.h"
+#include "software_canvas.h"
 
 namespace {
 
@@ -24,24 +31,50 @@ std::string fourDHistory(int draws) {
   return list.dump();
 }
 
-// The app loaded, with a TOTO file and a 4D history of `draws` draws, and a full pad.
-struct LoadedApp : bench::LoadedApp {
+namespace fs = std::filesystem;
+
+// The TOTO history of the sample-data tool: `draws` draws as the service sends them.
+std::string sampleTotoHistory(int draws) {
+  const fs::path dir = fs::temp_directory_path() / ("pollora-bench-toto-" + std::to_string(draws));
+  if (!fs::exists(dir / "draw_history_type2.json")) {
+    const std::string cmd = std::string(POLLORA_SAMPLE_DATA) + " --out " + dir.string() +
+                            " --draws " + std::to_string(draws) + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) return "[]";
+  }
+  std::ifstream in(dir / "draw_history_type2.json", std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The app loaded, with a TOTO file and a 4D history of `draws` draws, and a full pad, drawn on
+// a software screen with the app's fonts.
+struct LoadedApp {
   explicit LoadedApp(int draws)
-      : bench::LoadedApp("overlay", {{"draw_history_type2.json", bench::totoHistory(draws)},
-                                     {"draw_history_type1.json", fourDHistory(draws)}}) {
-    auto& ctx = app.context();
+      : fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
+        loaded("overlay",
+               {{"draw_history_type2.json", sampleTotoHistory(draws)},
+                {"draw_history_type1.json", fourDHistory(draws)}},
+               bench::phone(), &fonts),
+        canvas(loaded.app, bench::phone(), fonts) {
+    auto& ctx = loaded.app.context();
     for (int n = 1; n <= 45; ++n) ctx.lucky_no.push_back({n, n % 5 == 0});
   }
 
   // Opens the overlay, lets the cross-fade end and draws the first frame of the list; false
   // when that frame shows no row.
   bool check(const std::string& overlay, const nlohmann::json& params) {
+    auto& app = loaded.app;
     app.composer().showOverlay(overlay, {engine::Effect::CrossFade, 250, params});
     app.runtime().advance(250 + engine::Runtime::kFrameMs);
-    app.stage().draw(renderer);
+    canvas.draw(app.stage());
     const engine::TableView* list = bench::firstTable(*app.composer().overlay());
     return list && !list->renderedRows().empty();
   }
+
+  backends::sdl::SdlFonts fonts;
+  bench::LoadedApp loaded;
+  bench::SoftwareCanvas canvas;
 };
 
 // From the check to the first frame, the overlay then closed again outside the timing.
@@ -50,11 +83,9 @@ void checkEachTime(benchmark::State& state, const std::string& overlay,
   LoadedApp loaded(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     if (!loaded.check(overlay, params)) state.SkipWithError("no rows");
-    benchmark::DoNotOptimize(loaded.renderer.calls.size());
     state.PauseTiming();
-    loaded.app.composer().hideOverlay();
-    loaded.app.runtime().pump();
-    loaded.renderer.calls.clear();
+    loaded.loaded.app.composer().hideOverlay();
+    loaded.loaded.app.runtime().pump();
     state.ResumeTiming();
   }
 }
@@ -63,6 +94,22 @@ void BM_TotoCheckToFirstFrame(benchmark::State& state) {
   checkEachTime(state, "check_toto_draw", {{"draw_type", 1}});
 }
 BENCHMARK(BM_TotoCheckToFirstFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floors: a stat of the history file, and a frame of the open list.
+void BM_StatOfTheTotoFile(benchmark::State& state) {
+  LoadedApp loaded(static_cast<int>(state.range(0)));
+  const std::string path = (loaded.loaded.docs.path / "draw_history_type2.json").string();
+  struct stat st {};
+  for (auto _ : state) benchmark::DoNotOptimize(::stat(path.c_str(), &st));
+}
+BENCHMARK(BM_StatOfTheTotoFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_TotoCheckFrame(benchmark::State& state) {
+  LoadedApp loaded(static_cast<int>(state.range(0)));
+  if (!loaded.check("check_toto_draw", {{"draw_type", 1}})) state.SkipWithError("no rows");
+  for (auto _ : state) loaded.canvas.draw(loaded.loaded.app.stage());
+}
+BENCHMARK(BM_TotoCheckFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FourDCheckToFirstFrame(benchmark::State& state) {
   checkEachTime(state, "check_4d_draw", {{"draw_type", 2}, {"fav_number", "0101"}});

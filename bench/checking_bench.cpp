@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -17,6 +18,19 @@
 #include "software_canvas.h"
 
 namespace {
+
+template <class Work>
+double msOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 // The app past its loading scene on a device's own pixels, drawing into a software screen.
 struct CheckingApp {
@@ -149,6 +163,31 @@ engine::Emitter* burstInFlight(CheckingApp& c) {
   return dynamic_cast<engine::Emitter*>(bench::findInside(c.app.stage().root(), "press_effect"));
 }
 
+// The floor of a burst frame: as many pixels as its stars change, each blended once onto the screen
+// from a translucent image of the screen's size, nothing turned, scaled or sampled.
+struct BurstFloor {
+  BurstFloor(SDL_Surface& target, double fills)
+      : target(target),
+        fills(fills),
+        light(SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_FillRect(light, nullptr, 0x80FFF0B0u);
+    runs = backends::sdl::AlphaRuns(*light);
+  }
+  ~BurstFloor() { SDL_FreeSurface(light); }
+  void blend() {
+    for (double left = fills; left > 0; left -= 1) {
+      const int rows = static_cast<int>(std::ceil(std::min(1.0, left) * target.h));
+      backends::sdl::blendRuns(*light, runs, 0, 0, {0, 0, target.w, rows}, target, 255);
+    }
+    benchmark::DoNotOptimize(target.pixels);
+  }
+
+  SDL_Surface& target;
+  double fills;
+  SDL_Surface* light;
+  backends::sdl::AlphaRuns runs;
+};
+
 void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   engine::Emitter* emitter = burstInFlight(c);
@@ -165,30 +204,26 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
     state.counters["drawn_pixels"] = stars.drawn;
     state.counters["covered_fills"] = stars.covered / screen;
     state.counters["drawn_fills"] = stars.drawn / screen;
+    // Beside its floor: frames and the floor's blending taken in turn, the medians and their
+    // ratio.
+    BurstFloor base(*c.canvas.screen.surface(), stars.drawn / screen);
+    std::vector<double> frames, floors;
+    for (int i = 0; i < 9; ++i) {
+      floors.push_back(msOf([&] { base.blend(); }));
+      frames.push_back(msOf([&] { c.frame(); }));
+    }
+    state.counters["floor_ms"] = median(floors);
+    state.counters["floors"] = median(frames) / median(floors);
   }
 }
 
-// The floor of that frame: as many pixels as its stars change, each blended once onto the screen
-// from a translucent image of the screen's size, nothing turned, scaled or sampled.
 void BM_CheckingBurstFloor(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   engine::Emitter* emitter = burstInFlight(c);
   const double screen = static_cast<double>(c.device.pixelWidth) * c.device.pixelHeight;
-  const double fills = emitter ? starPixels(c, *emitter).drawn / screen : 0;
-  SDL_Surface* target = c.canvas.screen.surface();
-  SDL_Surface* light =
-      SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(light, nullptr, 0x80FFF0B0u);
-  const backends::sdl::AlphaRuns runs(*light);
-  for (auto _ : state) {
-    for (double left = fills; left > 0; left -= 1) {
-      const int rows = static_cast<int>(std::ceil(std::min(1.0, left) * target->h));
-      backends::sdl::blendRuns(*light, runs, 0, 0, {0, 0, target->w, rows}, *target, 255);
-    }
-    benchmark::DoNotOptimize(target->pixels);
-  }
-  SDL_FreeSurface(light);
-  state.counters["drawn_fills"] = fills;
+  BurstFloor base(*c.canvas.screen.surface(), emitter ? starPixels(c, *emitter).drawn / screen : 0);
+  for (auto _ : state) base.blend();
+  state.counters["drawn_fills"] = base.fills;
 }
 
 const bool kRegistered = [] {

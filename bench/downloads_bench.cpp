@@ -1,5 +1,6 @@
 // What a user feels when the six downloads land: how long the event thread is held (the longest
-// step, which no frame can interrupt) and how long until every answer is applied.
+// step, which no frame can interrupt) and how long until every answer is applied, with long
+// lists already stored that the answers replace.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,17 +40,26 @@ std::string fileText(const fs::path& p) {
   return out.str();
 }
 
-void BM_DownloadsLanding(benchmark::State& state) {
-  const int draws = static_cast<int>(state.range(0));
-  const fs::path data =
-      fs::temp_directory_path() / ("pollora-bench-answers-" + std::to_string(draws));
-  if (!fs::exists(data / "coldnumber1.json")) {
-    const std::string cmd = std::string(POLLORA_SAMPLE_DATA) + " --out " + data.string() +
+// Sample data of `draws` draws of each game, made once by the sample-data tool.
+fs::path sampleFolder(const std::string& name, int draws) {
+  const fs::path dir = fs::temp_directory_path() / (name + std::to_string(draws));
+  if (!fs::exists(dir / "coldnumber1.json")) {
+    const std::string cmd = std::string(POLLORA_SAMPLE_DATA) + " --out " + dir.string() +
                             " --draws " + std::to_string(draws) + " >/dev/null";
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("no sample data");
+    if (std::system(cmd.c_str()) != 0) return {};
   }
+  return dir;
+}
+
+// The six answers of `answered` draws landing on an app that has `stored` draws of each game
+// stored and read (0: the seeds only). Each iteration starts the app anew, outside the timing.
+void BM_DownloadsLanding(benchmark::State& state) {
+  const int stored = static_cast<int>(state.range(0)), answered = static_cast<int>(state.range(1));
+  const fs::path answers = sampleFolder("pollora-bench-answers-", answered);
+  const fs::path storedData = stored > 0 ? sampleFolder("pollora-bench-stored-", stored) : "";
+  if (answers.empty() || (stored > 0 && storedData.empty())) state.SkipWithError("no sample data");
   std::vector<std::string> bodies;
-  for (const auto& a : kAnswers) bodies.push_back(fileText(data / a[1]));
+  for (const auto& a : kAnswers) bodies.push_back(fileText(answers / a[1]));
   const fs::path docs = fs::temp_directory_path() / "pollora-bench-landing";
   std::string error;
   const auto device = *backends::desktop::deviceFor("iphone-classic", error);
@@ -59,11 +69,21 @@ void BM_DownloadsLanding(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
+    if (stored > 0) fs::copy(storedData, docs, fs::copy_options::recursive);
     engine::Runtime runtime;
     backends::headless::RecordingPlatform platform(runtime, device, "en-US", docs,
                                                    pollora::settings::kResourceDir);
     pollora::App app(runtime, platform.services(), fonts, 1, "http://results.test");
     app.start();
+    // The stored lists read in, as before any answer can land.
+    app.runtime().advance(engine::Runtime::kFrameMs);
+    if (stored > 0 &&
+        app.context().lists.draw_history_type1->size() != static_cast<size_t>(stored)) {
+      state.SkipWithError(("the stored 4D list was not read: " +
+                           std::to_string(app.context().lists.draw_history_type1->size()))
+                              .c_str());
+      break;
+    }
     // As in a window: a step never waits for the worker.
     app.runtime().setClock(engine::Clock::Real);
     for (size_t i = 0; i < bodies.size(); ++i)
@@ -77,18 +97,30 @@ void BM_DownloadsLanding(benchmark::State& state) {
           std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     };
     step();  // the answers arrive
-    while (app.runtime().backgroundJobs() > 0) std::this_thread::yield();
-    step();  // what the worker gave back is applied
+    // What the worker gives back is applied step by step, as frames come.
+    while (app.runtime().backgroundJobs() > 0) {
+      std::this_thread::yield();
+      step();
+    }
+    step();
     state.PauseTiming();
-    for (const auto& line : platform.console.lines)
-      if (line == "Network error!") state.SkipWithError("a download failed");
-    if (app.context().lists.draw_history_type1->size() != static_cast<size_t>(draws))
-      state.SkipWithError("the 4D list was not applied");
+    const bool failed = std::count(platform.console.lines.begin(), platform.console.lines.end(),
+                                   "Network error!") > 0;
+    if (failed || app.context().lists.draw_history_type1->size() != static_cast<size_t>(answered)) {
+      state.SkipWithError("a download was not applied");
+      break;
+    }
     state.ResumeTiming();
   }
   fs::remove_all(docs);
   state.counters["longest_event_step_ms"] = longest;
 }
-BENCHMARK(BM_DownloadsLanding)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Over the seeds, where no long list is replaced (the floor), and over 100,000 draws stored.
+BENCHMARK(BM_DownloadsLanding)
+    ->Args({0, 100000})
+    ->Args({100000, 100000})
+    ->Args({0, 10000})
+    ->Args({10000, 10000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

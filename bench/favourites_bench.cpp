@@ -72,7 +72,8 @@ void BM_DeleteAFavourite(benchmark::State& state) {
     loaded.deleteTop();
     state.PauseTiming();
     if (loaded.list()->numRows() != count - 1) state.SkipWithError("nothing deleted");
-    loaded.app.context().lists.favourite_draw.push_back(spare);
+    auto& favs = loaded.app.context().lists.favourite_draw;
+    favs = favs.appended(spare.dump());
     loaded.list()->insertRow({.height = 50});
     loaded.renderer.calls.clear();
     state.ResumeTiming();

@@ -1,9 +1,14 @@
 // What a user feels of drawing without a GPU: one frame of a screen on SDL's software renderer at
-// a device's own pixels, beside the cheapest frame there is (one fill of the whole screen).
+// a device's own pixels, beside the cheapest frame there is (one fill of the whole screen), both
+// as benchmarks of their own and taken in turn within each frame's benchmark (`fills`: the frame
+// in fills).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench_app.h"
 #include "software_canvas.h"
@@ -11,6 +16,19 @@
 namespace {
 
 using bench::deviceNamed;
+
+template <class Work>
+double msOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 void BM_FullScreenFill(benchmark::State& state, const std::string& deviceName) {
   const auto d = deviceNamed(deviceName);
@@ -35,6 +53,20 @@ void BM_SoftwareFrame(benchmark::State& state, const std::string& scene,
   loaded.app.runtime().advance(1000);
   for (auto _ : state) canvas.draw(loaded.app.stage());
   state.counters["pixels"] = static_cast<double>(d.pixelWidth) * d.pixelHeight;
+  // Beside its floor: frames and fills of the same screen taken in turn, so that both see the
+  // same machine; the medians and their ratio.
+  std::vector<double> frames, fills;
+  SDL_Renderer* r = canvas.screen.renderer();
+  for (int i = 0; i < 15; ++i) {
+    fills.push_back(msOf([&] {
+      SDL_SetRenderDrawColor(r, 255, 248, 220, 255);
+      SDL_RenderClear(r);
+      SDL_RenderFlush(r);
+    }));
+    frames.push_back(msOf([&] { canvas.draw(loaded.app.stage()); }));
+  }
+  state.counters["fill_ms"] = median(fills);
+  state.counters["fills"] = median(frames) / median(fills);
 }
 
 // Every screen that is built, by the name a user knows it by.

@@ -1,5 +1,6 @@
 // What a user with a long history feels of the stored lists: the time and the memory that the
-// loading scene's reads take, beside a bare simdjson parse of the same files in this process.
+// loading scene's reads take, beside their floors in this process: the same files read into the
+// same buffers alone, and read so and parsed by simdjson's DOM with one parser kept for them all.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <simdjson.h>
@@ -101,33 +102,62 @@ void report(benchmark::State& state, const fs::path& dir, const std::vector<std:
   state.counters["first_load_ms"] = median.ms;
 }
 
-// The lists as the app reads them, kept until all are read.
-void loadLists(const fs::path& dir, const std::vector<std::string>& files) {
+// The lists as the app reads them, kept until all are read; what they hold beyond the JSON.
+size_t loadLists(const fs::path& dir, const std::vector<std::string>& files) {
   std::vector<pollora::RecordListPtr> lists;
   for (const auto& f : files) lists.push_back(pollora::readRecordList(f, dir));
   benchmark::DoNotOptimize(lists.data());
+  size_t index = 0;
+  for (const auto& l : lists) index += l ? l->indexBytes() : 0;
+  return index;
 }
 
-// simdjson as it comes: each file loaded and parsed whole by one parser per file.
-void bareParse(const fs::path& dir, const std::vector<std::string>& files) {
-  std::vector<simdjson::dom::parser> parsers(files.size());
-  for (size_t i = 0; i < files.size(); ++i) {
+// The files read as the app reads them, into the buffers that a list keeps, and nothing more.
+void readFiles(const fs::path& dir, const std::vector<std::string>& files) {
+  std::vector<pollora::StoredList> read;
+  for (const auto& f : files) read.push_back(pollora::readStoredBytes(dir / f));
+  benchmark::DoNotOptimize(read.data());
+}
+
+// simdjson's DOM with one parser for every file and every run, each file read as the app reads
+// it: what the library itself takes to check the same bytes.
+void bareParse(simdjson::dom::parser& parser, const fs::path& dir,
+               const std::vector<std::string>& files) {
+  for (const auto& f : files) {
+    pollora::StoredList read = pollora::readStoredBytes(dir / f);
     simdjson::dom::element root;
-    if (parsers[i].load((dir / files[i]).string()).get(root)) std::abort();
+    if (parser.parse(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size(), false)
+            .get(root))
+      std::abort();
     benchmark::DoNotOptimize(root);
   }
 }
 
 void BM_LoadStoredLists(benchmark::State& state, std::vector<std::string> files) {
   const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
+  // The first loads start, as at start-up, with no parser memory left from earlier runs.
+  pollora::trimListParsers();
   report(state, dir, files, [&] { loadLists(dir, files); });
+  // What the lists keep beyond their bytes, a share of the JSON.
+  state.counters["index_per_json"] =
+      static_cast<double>(loadLists(dir, files)) / jsonBytes(dir, files);
   for (auto _ : state) loadLists(dir, files);
+}
+
+void BM_ReadStoredFiles(benchmark::State& state, std::vector<std::string> files) {
+  const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
+  report(state, dir, files, [&] { readFiles(dir, files); });
+  for (auto _ : state) readFiles(dir, files);
 }
 
 void BM_BareSimdjsonParse(benchmark::State& state, std::vector<std::string> files) {
   const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
-  report(state, dir, files, [&] { bareParse(dir, files); });
-  for (auto _ : state) bareParse(dir, files);
+  report(state, dir, files, [&] {
+    simdjson::dom::parser parser;
+    bareParse(parser, dir, files);
+  });
+  simdjson::dom::parser parser;
+  for (auto _ : state) bareParse(parser, dir, files);
 }
 
 const bool kRegistered = [] {
@@ -137,11 +167,13 @@ const bool kRegistered = [] {
     const std::string f = "draw_history_type" + std::to_string(game) + ".json";
     sets.push_back({f.substr(0, f.size() - 5), {f}});
   }
+  using Fn = void (*)(benchmark::State&, std::vector<std::string>);
+  const std::pair<const char*, Fn> kinds[] = {{"BM_LoadStoredLists/", &BM_LoadStoredLists},
+                                              {"BM_BareSimdjsonParse/", &BM_BareSimdjsonParse},
+                                              {"BM_ReadStoredFiles/", &BM_ReadStoredFiles}};
   for (const auto& [label, files] : sets) {
-    for (auto* fn : {&BM_LoadStoredLists, &BM_BareSimdjsonParse}) {
-      const std::string name =
-          fn == &BM_LoadStoredLists ? "BM_LoadStoredLists/" : "BM_BareSimdjsonParse/";
-      benchmark::RegisterBenchmark((name + label).c_str(), *fn, files)
+    for (const auto& [name, fn] : kinds) {
+      benchmark::RegisterBenchmark((name + label).c_str(), fn, files)
           ->Arg(1000)
           ->Arg(10000)
           ->Arg(100000)

@@ -55,6 +55,9 @@ class Runtime {
   void background(std::function<std::function<void()>()> work);
   // Jobs given and not yet given back.
   size_t backgroundJobs() const;
+  // Waits until every job given so far has run; what they give back stays queued. For the end
+  // of a run: a job that writes a file is then not dropped with the runtime.
+  void finishBackground();
 
   double now() const { return now_; }
 

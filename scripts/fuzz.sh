@@ -21,7 +21,10 @@ mkdir -p "$build/crashes"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
+  dict=()
+  if [ -f "tests/fuzz/$t.dict" ]; then dict=(-dict="tests/fuzz/$t.dict"); fi
   "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -use_value_profile=1 \
+    "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" \
     "$build/corpus/$t" "tests/fuzz/corpus/$t" >"$build/$t.log" 2>&1 &
   pids+=($!)

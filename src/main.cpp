@@ -121,6 +121,8 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
   };
   hooks.quit = [&p] { return p.system.exitAsked(); };
   sdl::runLoop(*window, renderer, app.runtime(), app.stage(), hooks);
+  // A favourite saved or deleted just before the window closed is still written.
+  app.runtime().finishBackground();
   return 0;
 }
 

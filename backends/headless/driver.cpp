@@ -322,7 +322,10 @@ std::string Driver::execute(const Command& c) {
         return "";
       }
       std::ofstream f{std::filesystem::path(c.text), std::ios::binary};
-      if (!(f << text)) return "cannot write " + c.text;
+      f << text;
+      // A buffered write fails only when it is flushed: a full disk shows at the close.
+      f.close();
+      if (!f) return "cannot write " + c.text;
       return "";
     }
     case Kind::Screenshot: {
@@ -335,11 +338,35 @@ std::string Driver::execute(const Command& c) {
   return "";
 }
 
+namespace {
+// Reads one line of at most kMaxScriptLine bytes; false at the end of the input. A longer line
+// (a file with no line ends, such as a device) stops at once instead of growing without limit.
+enum class LineRead { Line, End, TooLong };
+LineRead readLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return LineRead::End;
+  while (true) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == Driver::kMaxScriptLine) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+}  // namespace
+
 int Driver::runScript(std::istream& in) {
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (true) {
+    const LineRead read = readLine(in, line);
+    if (read == LineRead::End) break;
     ++number;
+    if (read == LineRead::TooLong) {
+      err_ << "script error: line " << number << ": longer than " << kMaxScriptLine << " bytes\n";
+      return 1;
+    }
     const std::string error = run(line);
     if (!error.empty()) {
       err_ << "script error: line " << number << ": " << std::string(trim(line)) << ": " << error

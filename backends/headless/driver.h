@@ -98,7 +98,9 @@ class Driver {
 
   // Runs one line of a script; the error text, or empty when it went well.
   std::string run(const std::string& line);
-  // Runs every line of `in`. The first failing line prints "script error: ..." and gives 1.
+  // Runs every line of `in`. The first failing line prints "script error: ..." and gives 1; so
+  // does a line longer than kMaxScriptLine bytes, before any more of it is read.
+  static constexpr size_t kMaxScriptLine = 1 << 20;
   int runScript(std::istream& in);
   // Lets the app's loading scene run out and its first screen come on.
   void waitForLoading();

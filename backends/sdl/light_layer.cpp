@@ -20,24 +20,8 @@ SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight) {
   layer_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!layer_) return nullptr;
   SDL_FillRect(layer_, nullptr, 0);
-  first_.assign(static_cast<size_t>(h), INT_MAX);
-  last_.assign(static_cast<size_t>(h), INT_MIN);
-  top_ = bottom_ = 0;
+  drawn_.reset(0, h);
   return layer_;
-}
-
-void LightLayer::mark(SDL_Rect box) {
-  if (!layer_) return;
-  const SDL_Rect whole{0, 0, layer_->w, layer_->h};
-  SDL_Rect r;
-  if (!SDL_IntersectRect(&box, &whole, &r)) return;
-  if (empty()) top_ = r.y, bottom_ = r.y;
-  top_ = std::min(top_, r.y);
-  bottom_ = std::max(bottom_, r.y + r.h);
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    first_[static_cast<size_t>(y)] = std::min(first_[static_cast<size_t>(y)], r.x);
-    last_[static_cast<size_t>(y)] = std::max(last_[static_cast<size_t>(y)], r.x + r.w);
-  }
 }
 
 namespace {
@@ -118,17 +102,18 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
   if (SDL_IntersectRect(&clip, &screen, &bounds)) {
     // Screen pixel x's centre lies at layer x / 2 - 0.25: between layer pixels (x - 1) / 2 and
     // (x + 1) / 2, three quarters from the nearer. Rows alike; beyond the layer is dark.
-    const int y0 = std::max(bounds.y, 2 * top_ - 1);
-    const int y1 = std::min(bounds.y + bounds.h, 2 * bottom_ + 1);
+    const int y0 = std::max(bounds.y, 2 * drawn_.lowest - 1);
+    const int y1 = std::min(bounds.y + bounds.h, 2 * drawn_.highest + 3);
     static const uint32_t kDark[1] = {0};
     mixed_.resize(static_cast<size_t>(lw + 2) * 4);
     for (int y = y0; y < y1; ++y) {
       const int nearRow = y / 2, farRow = y % 2 ? nearRow + 1 : nearRow - 1;
       const bool farIn = farRow >= 0 && farRow < lh;
-      int from = first_[static_cast<size_t>(nearRow)], to = last_[static_cast<size_t>(nearRow)];
+      int from = drawn_.first[static_cast<size_t>(nearRow)];
+      int to = drawn_.last[static_cast<size_t>(nearRow)];
       if (farIn) {
-        from = std::min(from, first_[static_cast<size_t>(farRow)]);
-        to = std::max(to, last_[static_cast<size_t>(farRow)]);
+        from = std::min(from, drawn_.first[static_cast<size_t>(farRow)]);
+        to = std::max(to, drawn_.last[static_cast<size_t>(farRow)]);
       }
       if (from >= to) continue;
       const uint32_t* a = layerRow(*layer_, nearRow);
@@ -150,9 +135,9 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       addMixed(m, m0, d, x0, x1);
     }
   }
-  for (int y = top_; y < bottom_; ++y) {
-    int& f = first_[static_cast<size_t>(y)];
-    int& l = last_[static_cast<size_t>(y)];
+  for (int y = drawn_.lowest; y <= drawn_.highest; ++y) {
+    int& f = drawn_.first[static_cast<size_t>(y)];
+    int& l = drawn_.last[static_cast<size_t>(y)];
     if (f < l) {
       auto* row =
           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(layer_->pixels) + y * layer_->pitch);
@@ -160,7 +145,7 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
     }
     f = INT_MAX, l = INT_MIN;
   }
-  top_ = bottom_ = 0;
+  drawn_.lowest = INT_MAX, drawn_.highest = INT_MIN;
 }
 
 }  // namespace backends::sdl

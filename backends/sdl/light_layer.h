@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "backends/sdl/turned_copy.h"
+
 namespace backends::sdl {
 
 // Added light gathered at half a screen's resolution, then added to the screen in one pass,
@@ -19,18 +21,16 @@ class LightLayer {
   // The layer for a screen of w x h pixels, clear where nothing has been marked: half the size,
   // rounded up. Null when it cannot be made.
   SDL_Surface* surfaceFor(int screenWidth, int screenHeight);
-  // What a copy may have drawn into the layer: its box in layer pixels.
-  void mark(SDL_Rect box);
-  bool empty() const { return top_ >= bottom_; }
+  // Where copies drawn into the layer may have changed it: they mark what they sample here.
+  SampledRows& drawn() { return drawn_; }
+  bool empty() const { return drawn_.lowest > drawn_.highest; }
   // Adds the layer to the opaque ARGB8888 `target` (the screen it was made for) within `clip`,
   // each channel saturating at 255, and clears it.
   void addTo(SDL_Surface& target, SDL_Rect clip);
 
  private:
   SDL_Surface* layer_ = nullptr;
-  // For each layer row, the columns marked: [first, last).
-  std::vector<int> first_, last_;
-  int top_ = 0, bottom_ = 0;
+  SampledRows drawn_;
   std::vector<uint16_t> mixed_;  // one screen row's two layer rows mixed, 16 bits a channel
 };
 

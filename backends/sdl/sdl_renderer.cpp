@@ -458,9 +458,9 @@ void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float 
     if (!l) return;
     const SDL_Rect layerClip{c.x / 2, c.y / 2, (c.x + c.w + 1) / 2 - c.x / 2,
                              (c.y + c.h + 1) / 2 - c.y / 2};
-    const TurnedReach reach = backends::sdl::blendTurned(*l, half, {w, h}, layerClip, *layer, tint,
-                                                         blend, TurnedPass::SkipClear);
-    light_.mark(reach.area);
+    const TurnedReach reach =
+        backends::sdl::blendTurned(*l, half, {w, h}, layerClip, *layer, tint, blend,
+                                   TurnedPass::SkipClear, bestSimd(), &light_.drawn());
     ++turned_.copies;
     turned_.boxPixels += reach.box;
     turned_.visitedPixels += reach.visited;

@@ -1,8 +1,64 @@
 #include "backends/sdl/software_screen.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace backends::sdl {
+
+namespace {
+// An SDL stream that gathers what is written into a string: the PNG is made in memory and
+// written with every error seen, since SDL's file streams drop the errors of a buffered write
+// (a full disk gave an empty file and success).
+size_t appendTo(SDL_RWops* rw, const void* p, size_t size, size_t count) {
+  auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+  out->append(static_cast<const char*>(p), size * count);
+  return count;
+}
+Sint64 sizeOf(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 seekEnd(SDL_RWops* rw, Sint64 offset, int whence) {
+  // Only asking where the end is: the encoder writes straight through.
+  if (offset != 0 || whence == RW_SEEK_SET) return -1;
+  return sizeOf(rw);
+}
+size_t readNothing(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
+int closeNothing(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+bool writeWhole(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (!ok) error = std::strerror(errno);
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+}  // namespace
 
 SoftwareScreen::SoftwareScreen(int pixelWidth, int pixelHeight) {
   surface_ =
@@ -43,11 +99,25 @@ bool savePng(SDL_Renderer* renderer, const std::filesystem::path& file, std::str
       auto* row = reinterpret_cast<uint32_t*>(px + y * shot->pitch);
       for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
     }
-    ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    std::string png;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw) {
+      rw->type = SDL_RWOPS_UNKNOWN;
+      rw->hidden.unknown.data1 = &png;
+      rw->size = sizeOf;
+      rw->seek = seekEnd;
+      rw->read = readNothing;
+      rw->write = appendTo;
+      rw->close = closeNothing;
+    }
+    ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0;
+    if (!ok) error = SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok && writeWhole(file, png, error);
   }
-  if (!ok) error = SDL_GetError();
+  error = SDL_GetError();
   SDL_FreeSurface(shot);
-  return ok;
+  return false;
 }
 
 }  // namespace backends::sdl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "backends/sdl/pixel_math.h"
@@ -57,44 +58,69 @@ TexelLevel TexelLevel::halved() const {
   return l;
 }
 
+void SampledRows::reset(int rowTop, int rows) {
+  top = rowTop;
+  first.assign(static_cast<size_t>(rows), INT_MAX);
+  last.assign(static_cast<size_t>(rows), INT_MIN);
+  lowest = INT_MAX, highest = INT_MIN;
+}
+
+void SampledRows::mark(int row, int from, int to) {
+  const int r = row - top;
+  if (r < 0 || r >= static_cast<int>(first.size())) return;
+  first[static_cast<size_t>(r)] = std::min(first[static_cast<size_t>(r)], from);
+  last[static_cast<size_t>(r)] = std::max(last[static_cast<size_t>(r)], to);
+  lowest = std::min(lowest, row), highest = std::max(highest, row);
+}
+
+// Slack, in texels, for the rounding of a sample's place in fixed point along a row.
+constexpr float kSlack = 0.25f;
+
 void TexelLevel::finish() {
   if (w_ <= 0 || h_ <= 0) return;
   for (int x = 0; x < w_; ++x) texel(x, -1) = *at(x, 0), texel(x, h_) = *at(x, h_ - 1);
   for (int y = -1; y <= h_; ++y) texel(-1, y) = *at(0, y), texel(w_, y) = *at(w_ - 1, y);
 
-  bw_ = (w_ + kBlock - 1) / kBlock;
-  const int bh = (h_ + kBlock - 1) / kBlock;
-  const size_t stride = static_cast<size_t>(bw_) + 1;
-  sums_.assign(stride * (static_cast<size_t>(bh) + 1), 0);
-  std::vector<uint8_t> held(static_cast<size_t>(bw_) * bh, 0);
+  // A sample at u reaches texels floor(u - 0.5) and the next: texel x from u in [x - 0.5, x + 1.5).
+  // The corners of that reach about the first and last texel of each row that holds something.
+  std::vector<Vec2> corners;
   int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x)
-      if (*at(x, y) != 0) {
-        held[static_cast<size_t>(y / kBlock) * bw_ + x / kBlock] = 1;
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-      }
-  if (x1 >= 0) lit_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  for (int by = 0; by < bh; ++by)
-    for (int bx = 0; bx < bw_; ++bx)
-      sums_[(by + 1) * stride + bx + 1] = held[static_cast<size_t>(by) * bw_ + bx] +
-                                          sums_[by * stride + bx + 1] +
-                                          sums_[(by + 1) * stride + bx] - sums_[by * stride + bx];
-}
-
-bool TexelLevel::clear(int x0, int y0, int x1, int y1) const {
-  const size_t stride = static_cast<size_t>(bw_) + 1;
-  const auto block = [](int t) { return static_cast<size_t>(static_cast<unsigned>(t) / kBlock); };
-  const size_t bx0 = block(x0), by0 = block(y0), bx1 = block(x1) + 1, by1 = block(y1) + 1;
-  return sums_[by1 * stride + bx1] - sums_[by0 * stride + bx1] - sums_[by1 * stride + bx0] +
-             sums_[by0 * stride + bx0] ==
-         0;
+  for (int y = 0; y < h_; ++y) {
+    const uint32_t* row = at(0, y);
+    int first = 0, last = w_ - 1;
+    while (first < w_ && row[first] == 0) ++first;
+    if (first == w_) continue;
+    while (row[last] == 0) --last;
+    x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+    const float top = static_cast<float>(y) - 0.5f - kSlack;
+    const float bottom = static_cast<float>(y) + 1.5f + kSlack;
+    const float left = static_cast<float>(first) - 0.5f - kSlack;
+    const float right = static_cast<float>(last) + 1.5f + kSlack;
+    corners.insert(corners.end(), {{left, top}, {right, top}, {left, bottom}, {right, bottom}});
+  }
+  if (x1 < 0) return;
+  lit_ = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  // Their convex hull (Andrew's monotone chain).
+  std::sort(corners.begin(), corners.end(),
+            [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  const auto turn = [](Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<Vec2> hull(2 * corners.size());
+  size_t n = 0;
+  for (const Vec2 p : corners) {
+    while (n >= 2 && turn(hull[n - 2], hull[n - 1], p) <= 0) --n;
+    hull[n++] = p;
+  }
+  for (size_t i = corners.size() - 1, lower = n + 1; i-- > 0;) {
+    while (n >= lower && turn(hull[n - 2], hull[n - 1], corners[i]) <= 0) --n;
+    hull[n++] = corners[i];
+  }
+  hull.resize(n - 1);
+  outline_ = std::move(hull);
 }
 
 namespace {
-
-// Pixels along a row whose samples are checked for clear texels at once.
-constexpr int kRun = 16;
 
 // The alpha and colour mods as multipliers of premultiplied channels, and the blend.
 struct Mods {
@@ -243,15 +269,21 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   // Two pixels at once, each one's channels side by side.
   const int stride = l.stride();
   const __m128i mods = modsOf(k);
+  const __m128i white = _mm_set1_epi32(0x00FFFFFF);
   for (; i + 2 <= n; i += 2, u16 += 2 * du16, v16 += 2 * dv16) {
+    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+    // Light added to white leaves it white.
+    if (k.additive &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) & 0xFF) == 0xFF)
+      continue;
     const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
     const __m128i q0 = quadAt(l.at(s0.x, s0.y), stride), q1 = quadAt(l.at(s1.x, s1.y), stride);
     if (clearQuad(_mm_or_si128(q0, q1))) continue;
     const __m128i h0 = across(q0, s0.wx), h1 = across(q1, s1.wx);
-    const __m128i out = blendTwo(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1),
-                                 _mm_unpacklo_epi64(weight(s0.wy), weight(s1.wy)),
-                                 _mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s1.wy)),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), mods, k);
+    const __m128i out =
+        blendTwo(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1),
+                 _mm_unpacklo_epi64(weight(s0.wy), weight(s1.wy)),
+                 _mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s1.wy)), under, mods, k);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
   }
 #endif
@@ -283,14 +315,23 @@ POLLORA_AVX2 inline __m256i acrossTwo(__m256i quads, uint32_t wx0, uint32_t wx1)
 
 // As runInside, four pixels at once by blendTwo's sums: pixels 0 and 2 in the low half, 1 and 3
 // in the high half.
+template <bool kAdditive, bool kPlain>
 POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16,
-                                int64_t du16, int64_t dv16, const Mods& k) {
+                                int64_t du16, int64_t dv16, const Mods& given) {
+  Mods k = given;  // a copy, which the stores to `d` cannot change
+  k.additive = kAdditive, k.plain = kPlain;
   const int stride = l.stride();
   const __m128i mods128 = modsOf(k);
   const __m256i mods = pair(mods128, mods128);
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
+  const __m128i white = _mm_set1_epi32(0x00FFFFFF);
   for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
+    // Light added to white leaves it white.
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (k.additive &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
+      continue;
     const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
     const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
     const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
@@ -306,11 +347,10 @@ POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t
                                _mm_unpacklo_epi64(weight(256 - s1.wy), weight(256 - s3.wy)));
     __m256i sum = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
-    if (!k.plain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
+    if (!kPlain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
     // The four pixels beneath as 0, 2 | 1, 3.
-    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
-    if (!k.additive) {
+    if (!kAdditive) {
       const __m256i sa = _mm256_shufflehi_epi16(
           _mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
       q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
@@ -328,10 +368,14 @@ POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t
 using RunInside = void (*)(const TexelLevel&, uint32_t*, int, int64_t, int64_t, int64_t, int64_t,
                            const Mods&);
 
-RunInside runInsideFor(SimdLevel simd) {
+RunInside runInsideFor(SimdLevel simd, const Mods& k) {
 #if defined(POLLORA_AVX2_PATH)
-  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) return runInsideAvx2;
+  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) {
+    if (k.additive) return k.plain ? runInsideAvx2<true, true> : runInsideAvx2<true, false>;
+    return k.plain ? runInsideAvx2<false, true> : runInsideAvx2<false, false>;
+  }
 #endif
+  (void)k;
   (void)simd;
   return runInside;
 }
@@ -372,8 +416,7 @@ inline void narrow(float start, float step, float perStep, float lo, float hi, i
 
 TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rect clip,
                         SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass, SimdLevel simd) {
-  const RunInside sampleRun = runInsideFor(simd);
+                        TurnedPass pass, SimdLevel simd, SampledRows* sampled) {
   TurnedReach reach;
   if (l.width() <= 0 || l.height() <= 0 || size.x <= 0 || size.y <= 0) return reach;
   // The copy's box on screen, within the clip.
@@ -394,8 +437,7 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
   if (left >= right || top >= bottom) return reach;
   reach.box = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
   reach.area = {left, top, right - left, bottom - top};
-  const SDL_Rect lit = l.lit();
-  if (pass == TurnedPass::SkipClear && (lit.w <= 0 || lit.h <= 0)) return reach;
+  if (pass == TurnedPass::SkipClear && l.outline().empty()) return reach;
   // Screen pixel centre to level texel coordinates, the level spanning (0, 0)-(w, h).
   const int lw = l.width(), lh = l.height();
   const Affine inv =
@@ -405,44 +447,69 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
   const int64_t lw16 = int64_t{lw} << 16, lh16 = int64_t{lh} << 16;
   // 16.16 fixed point along a row.
   const int64_t du16 = std::llround(du * 65536.0f), dv16 = std::llround(dv * 65536.0f);
-  // The centres whose 2 x 2 can reach a lit texel: from half a texel before the first to one and
-  // a half past the last, widened for the rounding of the fixed point along a row.
-  const float slack = 0.25f;
-  const float uLit0 = static_cast<float>(lit.x) - 0.5f - slack,
-              uLit1 = static_cast<float>(lit.x + lit.w) + 0.5f + slack;
-  const float vLit0 = static_cast<float>(lit.y) - 0.5f - slack,
-              vLit1 = static_cast<float>(lit.y + lit.h) + 0.5f + slack;
   const Mods k{tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255,
                blend == engine::BlendMode::Additive,
                tint.a,
                div255(uint32_t{tint.a} * tint.r),
                div255(uint32_t{tint.a} * tint.g),
                div255(uint32_t{tint.a} * tint.b)};
+  const RunInside sampleRun = runInsideFor(simd, k);
+  // The outline on screen, as the span of each row whose pixel centres it holds.
+  thread_local std::vector<float> rowFrom, rowTo;
+  if (pass == TurnedPass::SkipClear) {
+    const size_t rows = static_cast<size_t>(bottom - top);
+    rowFrom.assign(rows, INFINITY);
+    rowTo.assign(rows, -INFINITY);
+    const Affine toScreen =
+        m * Affine::scale(size.x / static_cast<float>(lw), size.y / static_cast<float>(lh));
+    const std::vector<Vec2>& outline = l.outline();
+    Vec2 p = toScreen.apply(outline.back());
+    for (const Vec2 corner : outline) {
+      const Vec2 q = toScreen.apply(corner);
+      // The rows whose centres lie between the edge's ends.
+      const int r0 = std::max(top, ceilInt(std::clamp(std::min(p.y, q.y), -1e8f, 1e8f) - 0.5f));
+      const int r1 =
+          std::min(bottom - 1, floorInt(std::clamp(std::max(p.y, q.y), -1e8f, 1e8f) - 0.5f));
+      const float slope = q.y != p.y ? (q.x - p.x) / (q.y - p.y) : 0;
+      for (int r = r0; r <= r1; ++r) {
+        const float x = q.y != p.y ? p.x + (static_cast<float>(r) + 0.5f - p.y) * slope : p.x;
+        float& a = rowFrom[static_cast<size_t>(r - top)];
+        float& b = rowTo[static_cast<size_t>(r - top)];
+        a = std::min(a, std::min(x, q.y != p.y ? x : q.x));
+        b = std::max(b, std::max(x, q.y != p.y ? x : q.x));
+      }
+      p = q;
+    }
+  }
   for (int row = top; row < bottom; ++row) {
     const float cy = static_cast<float>(row) + 0.5f;
     // Where along the row the centre maps inside the image: u and v are linear in x.
     const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
     const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
     int from = left, to = right;
+    if (pass == TurnedPass::SkipClear) {
+      // Only the pixels the outline holds, and one beside them either way.
+      const float a = rowFrom[static_cast<size_t>(row - top)];
+      const float b = rowTo[static_cast<size_t>(row - top)];
+      if (a > b) continue;
+      from = std::max(from, ceilInt(std::clamp(a, -1e8f, 1e8f) - 0.5f) - 1);
+      to = std::min(to, floorInt(std::clamp(b, -1e8f, 1e8f) - 0.5f) + 2);
+    }
     narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
     narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
+    if (from >= to) continue;
     auto* d =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + row * target.pitch);
     if (pass == TurnedPass::WholeBox) {
-      if (from >= to) continue;
       reach.visited += static_cast<uint64_t>(to - from);
       runPlain(l, d + from, to - from, toFixed(u0) + du16 * (from - left),
                toFixed(v0) + dv16 * (from - left), du16, dv16, k);
       continue;
     }
-    // Only the part that can reach a lit texel.
-    narrow(u0, du, perDu, uLit0, uLit1, left, from, to);
-    narrow(v0, dv, perDv, vLit0, vLit1, left, from, to);
-    if (from >= to) continue;
     int64_t u16 = toFixed(u0) + du16 * (from - left);
     int64_t v16 = toFixed(v0) + dv16 * (from - left);
-    // And of that the pixels whose centres lie within the level as they are sampled, in fixed
-    // point: one stretch, at most a pixel or two in from the ends.
+    // Of that the pixels whose centres lie within the level as they are sampled, in fixed point:
+    // one stretch, at most a pixel or two in from the ends.
     const auto inside = [&](int x) {
       const int64_t u = u16 + du16 * (x - from), v = v16 + dv16 * (x - from);
       return u >= 0 && v >= 0 && u < lw16 && v < lh16;
@@ -450,22 +517,11 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     int first = from, last = to;
     while (first < last && !inside(first)) ++first;
     while (last > first && !inside(last - 1)) --last;
-    u16 += du16 * (first - from), v16 += dv16 * (first - from);
-    for (int x = first; x < last;) {
-      const int n = std::min(kRun, last - x);
-      const int64_t ua = u16, ub = u16 + du16 * (n - 1), va = v16, vb = v16 + dv16 * (n - 1);
-      // The texels the run's samples can reach: the 2 x 2 about each, within the level.
-      const auto texelAt = [](int64_t c16) { return static_cast<int>((c16 - 32768) >> 16); };
-      const int tx0 = std::max(0, texelAt(std::min(ua, ub)));
-      const int tx1 = std::min(lw - 1, texelAt(std::max(ua, ub)) + 1);
-      const int ty0 = std::max(0, texelAt(std::min(va, vb)));
-      const int ty1 = std::min(lh - 1, texelAt(std::max(va, vb)) + 1);
-      if (!l.clear(tx0, ty0, tx1, ty1)) {
-        reach.visited += static_cast<uint64_t>(n);
-        sampleRun(l, d + x, n, u16, v16, du16, dv16, k);
-      }
-      u16 += du16 * n, v16 += dv16 * n, x += n;
-    }
+    if (first >= last) continue;
+    reach.visited += static_cast<uint64_t>(last - first);
+    if (sampled) sampled->mark(row, first, last);
+    sampleRun(l, d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from),
+              du16, dv16, k);
   }
   return reach;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -10,12 +11,10 @@
 
 namespace backends::sdl {
 
-// An image in premultiplied ARGB as turned copies sample it, with a count of where its texels are
-// not clear, in blocks, so that a copy passes over the clear parts without sampling them.
+// An image in premultiplied ARGB as turned copies sample it, with the outline of where its texels
+// are not clear, so that a copy samples only the pixels of each row that the outline holds.
 class TexelLevel {
  public:
-  static constexpr int kBlock = 4;  // texels a side
-
   TexelLevel() = default;
   // From ARGB8888 pixels with straight alpha.
   static TexelLevel premultiplied(const SDL_Surface& s);
@@ -33,27 +32,36 @@ class TexelLevel {
   // The smallest box holding every texel that is not clear (zero in all four channels); empty
   // when there is none.
   SDL_Rect lit() const { return lit_; }
-  // Whether every texel in columns x0..x1 and rows y0..y1 (within the level) is clear. May say
-  // no for a clear box whose blocks hold something beside it.
-  bool clear(int x0, int y0, int x1, int y1) const;
+  // The convex outline, corner after corner in texel coordinates (the level spanning (0, 0)-(w,
+  // h)), of every point a sample can be taken at that reaches a texel which is not clear, with some
+  // slack for rounding; empty when there is none.
+  const std::vector<engine::Vec2>& outline() const { return outline_; }
 
  private:
   TexelLevel(int w, int h);
   uint32_t& texel(int x, int y) { return const_cast<uint32_t&>(*at(x, y)); }
-  // Repeats the edges into the border and counts what is not clear.
+  // Repeats the edges into the border and finds what is not clear.
   void finish();
 
   int w_ = 0, h_ = 0;
   std::vector<uint32_t> px_;  // (w + 2) x (h + 2), the border included
   SDL_Rect lit_{0, 0, 0, 0};
-  // The blocks holding a texel that is not clear, summed from the top left: (bw + 1) x (bh + 1).
-  int bw_ = 0;
-  std::vector<uint32_t> sums_;
+  std::vector<engine::Vec2> outline_;
 };
 
 // How a copy visits its box: passing over the runs whose samples can only be clear, or every
 // pixel by the plain path (what the first is checked against).
 enum class TurnedPass { SkipClear, WholeBox };
+
+// The pixels of each row that copies have sampled, from row `top`: [first, last), empty when
+// first >= last.
+struct SampledRows {
+  int top = 0;
+  std::vector<int> first, last;
+  int lowest = INT_MAX, highest = INT_MIN;  // the rows marked: [lowest, highest]
+  void reset(int rowTop, int rows);
+  void mark(int row, int from, int to);
+};
 
 // What one copy reached: the pixels of its box within the clip (`area`), and those it sampled.
 struct TurnedReach {
@@ -64,9 +72,10 @@ struct TurnedReach {
 // Blends `level`, stretched over (0, 0)-(size) and mapped by `m` into device pixels, into the
 // opaque ARGB8888 `target` within `clip`: each pixel whose centre the copy holds samples the level
 // bilinearly, tinted by `tint` (colour and alpha mods), and is blended by `blend`. Every level of
-// `simd` draws the same pixels.
+// `simd` draws the same pixels. `sampled`, when given, gets the spans sampled.
 TurnedReach blendTurned(const TexelLevel& level, const engine::Affine& m, engine::Vec2 size,
                         SDL_Rect clip, SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass, SimdLevel simd = bestSimd());
+                        TurnedPass pass, SimdLevel simd = bestSimd(),
+                        SampledRows* sampled = nullptr);
 
 }  // namespace backends::sdl

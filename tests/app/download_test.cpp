@@ -37,7 +37,7 @@ TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
   EXPECT_EQ(t.draw_history_type3->size(), 1u);
   EXPECT_EQ(t.toto_hit_retailer->size(), 1u);
   EXPECT_EQ(t.hitnumbers->size(), 0u);
-  EXPECT_TRUE(t.favourite_draw.is_array());
+  EXPECT_TRUE(t.favourite_draw.empty());
 }
 
 TEST(Downloads, SuccessReplacesEachTableAndItsFile) {

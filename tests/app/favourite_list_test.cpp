@@ -9,6 +9,8 @@ namespace {
 
 using nlohmann::json;
 
+using testing::asJson;
+using testing::favouritesOf;
 using testing::fourDFavourite;
 using testing::totoFavourite;
 
@@ -53,46 +55,133 @@ TEST(FavouriteList, DeletionRenumbersAndKeepsEveryOtherField) {
        json::array({freeSlot, fourDFavourite("5555"), noUsed}), 2,
        json::array({with(freeSlot, {{"draw_no", 1}, {"used", true}}),
                     with(noUsed, {{"draw_no", 2}, {"used", true}})})},
+      {"elements that are no record keep their places among the records",
+       json::array({nullptr, fourDFavourite("1111"), "text", fourDFavourite("2222"), 7,
+                    json::array({1, 2})}),
+       1,
+       json::array({nullptr, "text", with(fourDFavourite("2222"), {{"draw_no", 1}}), 7,
+                    json::array({1, 2})})},
   };
   for (const auto& c : cases) {
-    const auto stored = favouritesAfterDeletion(c.list, c.position);
+    const auto stored = favouritesOf(c.list).without(c.position);
     ASSERT_TRUE(stored.has_value()) << c.what;
-    EXPECT_EQ(*stored, c.stored) << c.what << "\n" << stored->dump();
+    EXPECT_EQ(asJson(*stored), c.stored) << c.what << "\n" << stored->text();
   }
 }
 
 TEST(FavouriteList, DeletionOutsideTheListDeletesNothing) {
-  const json two = json::array({fourDFavourite("1111"), fourDFavourite("2222")});
-  for (int position : {0, -1, 3, 1000}) EXPECT_FALSE(favouritesAfterDeletion(two, position));
-  EXPECT_FALSE(favouritesAfterDeletion(json::array(), 1));
-  EXPECT_FALSE(favouritesAfterDeletion(json::object(), 1));
+  const Favourites two =
+      favouritesOf(json::array({fourDFavourite("1111"), fourDFavourite("2222")}));
+  for (int position : {0, -1, 3, 1000}) EXPECT_FALSE(two.without(position)) << position;
+  EXPECT_FALSE(Favourites().without(1));
+  // Positions count the records only: the null is no favourite to delete.
+  EXPECT_FALSE(favouritesOf(json::array({nullptr})).without(1));
+}
+
+// What a file holds, read: the records as the screens count them, every other element kept, and
+// the text written back holding every element as it stood, numbers of any size and depth included.
+TEST(FavouriteList, ReadingKeepsEveryElementAsItStands) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* what;
+    std::string file;
+    FavouritesRead read;
+    size_t records, others;
+  };
+  const Case cases[] = {
+      {"records", R"([{"drawtype":2,"no1":"1111"},{"drawtype":1,"no1":3}])", FavouritesRead::List,
+       2, 0},
+      {"null, a text, a number", R"([{"no1":"1111"},null,"x",5])", FavouritesRead::List, 1, 3},
+      {"spaces, line ends and a byte order mark", "\xEF\xBB\xBF [ {\"no1\" : \"1\"} ,\n 7 ]\n",
+       FavouritesRead::List, 1, 1},
+      {"a number too big for 64 bits, and one too big for a double",
+       R"([{"no1":"1111","cdate":123456789012345678901234567890,"x":1E400}])", FavouritesRead::List,
+       1, 0},
+      {"a list nested a hundred thousand levels", "[{\"no1\":\"1\"}," + deep + "]",
+       FavouritesRead::List, 1, 1},
+      {"an empty list", "[]", FavouritesRead::List, 0, 0},
+      {"empty", "", FavouritesRead::Blank, 0, 0},
+      {"blanks", " \n\t ", FavouritesRead::Blank, 0, 0},
+      {"an object", R"({"favourites":[{"no1":"1111"}]})", FavouritesRead::NotUnderstood, 0, 0},
+      {"a byte that is not UTF-8", "[{\"no1\":\"11\xFF\"}]", FavouritesRead::NotUnderstood, 0, 0},
+      {"an encoded surrogate", "[\"\xED\xA0\x80\"]", FavouritesRead::NotUnderstood, 0, 0},
+      {"a list cut short", R"([{"no1":"1111"})", FavouritesRead::NotUnderstood, 0, 0},
+      {"a list nested without end", std::string(5000, '['), FavouritesRead::NotUnderstood, 0, 0},
+      {"two lists", "[][]", FavouritesRead::NotUnderstood, 0, 0},
+      {"a bare number", "7", FavouritesRead::NotUnderstood, 0, 0},
+      {"a trailing comma", "[1,]", FavouritesRead::NotUnderstood, 0, 0},
+      {"a number with a leading zero", "[01]", FavouritesRead::NotUnderstood, 0, 0},
+      {"a control character in a text", "[\"a\tb\"]", FavouritesRead::NotUnderstood, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FavouritesRead read = FavouritesRead::NotUnderstood;
+    const Favourites f = Favourites::parse(c.file, &read);
+    EXPECT_EQ(read, c.read) << c.what;
+    EXPECT_EQ(f.size(), c.records) << c.what;
+    EXPECT_EQ(f.others(), c.others) << c.what;
+    if (read != FavouritesRead::List) continue;
+    // Unedited, the elements are written back as they stood, only the blanks between them go.
+    FavouritesRead again = FavouritesRead::NotUnderstood;
+    const Favourites back = Favourites::parse(f.text(), &again);
+    EXPECT_EQ(again, FavouritesRead::List) << c.what;
+    EXPECT_EQ(back.text(), f.text()) << c.what;
+  }
+  const Favourites big =
+      Favourites::parse(R"([{"no1":"1111","cdate":123456789012345678901234567890,"x":1E400}])");
+  EXPECT_EQ(big.text(), R"([{"no1":"1111","cdate":123456789012345678901234567890,"x":1E400}])");
+  EXPECT_EQ(big.at(1)->display("cdate"), "123456789012345678901234567890");
+  EXPECT_EQ(big.at(1)->display("x"), "1E400");
+  // Deleting keeps them as written too.
+  const Favourites two = Favourites::parse("[{\"no1\":\"1\"}," + deep + ",{\"n\":1E400}]");
+  EXPECT_EQ(two.without(1)->text(), "[" + deep + ",{\"n\":1E400,\"draw_no\":1,\"used\":true}]");
+}
+
+TEST(FavouriteList, FieldsInTheirDisplayForm) {
+  const Favourites f = Favourites::parse(
+      R"([{"no1":"0042","no2":7,"no3":7.0,"no4":-0,"no5":2.5,"no6":true,"no7":null,
+           "no8":[1],"n\u006f9":"esc\u00e9\n","dup":1,"dup":2}])");
+  const Favourite& r = *f.at(1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"no1", "0042"},         {"no2", "7"},    {"no3", "7"}, {"no4", "0"},
+      {"no5", "2.5"},          {"no6", "true"}, {"no7", ""},  {"no8", ""},
+      {"no9", "esc\xC3\xA9 "}, {"dup", "2"},    {"none", ""},
+  };
+  for (const auto& [key, shown] : cases) EXPECT_EQ(r.display(key), shown) << key;
+  EXPECT_EQ(r.value("no1"), "0042");
+  EXPECT_EQ(r.value("no2"), 7);
+  EXPECT_TRUE(r.value("no8").is_null());
+  EXPECT_TRUE(r.value("none").is_null());
 }
 
 TEST(FavouriteList, OnlyDrawtypeOneIsToto) {
-  const std::pair<json, FavouriteGame> cases[] = {
-      {{{"drawtype", 1}}, FavouriteGame::Toto},
-      {{{"drawtype", 1.0}}, FavouriteGame::Toto},
-      {{{"drawtype", 2}}, FavouriteGame::FourD},
-      {{{"drawtype", 7}}, FavouriteGame::FourD},
-      {{{"drawtype", "1"}}, FavouriteGame::FourD},
-      {json::object(), FavouriteGame::FourD},
-      {json(), FavouriteGame::FourD},
+  const std::pair<const char*, FavouriteGame> cases[] = {
+      {R"({"drawtype":1})", FavouriteGame::Toto},
+      {R"({"drawtype":1.0})", FavouriteGame::Toto},
+      {R"({"drawtype":1e0})", FavouriteGame::Toto},
+      {R"({"drawtype":2})", FavouriteGame::FourD},
+      {R"({"drawtype":7})", FavouriteGame::FourD},
+      {R"({"drawtype":"1"})", FavouriteGame::FourD},
+      {R"({"drawtype":1,"drawtype":2})", FavouriteGame::FourD},  // the last of a repeated key
+      {R"({})", FavouriteGame::FourD},
   };
-  for (const auto& [record, game] : cases) EXPECT_EQ(favouriteGame(record), game) << record;
+  for (const auto& [record, game] : cases)
+    EXPECT_EQ(Favourites::parse(std::string("[") + record + "]").at(1)->game(), game) << record;
 }
 
-TEST(FavouriteList, FavouriteAtCountsFromOne) {
-  const json two = json::array({fourDFavourite("1111"), fourDFavourite("2222")});
-  EXPECT_EQ(favouriteAt(two, 1)["no1"], "1111");
-  EXPECT_EQ(favouriteAt(two, 2)["no1"], "2222");
-  EXPECT_TRUE(favouriteAt(two, 0).is_null());
-  EXPECT_TRUE(favouriteAt(two, 3).is_null());
+TEST(FavouriteList, AtCountsTheRecordsFromOne) {
+  const Favourites f = favouritesOf(
+      json::array({"not one", fourDFavourite("1111"), nullptr, fourDFavourite("2222")}));
+  EXPECT_EQ(f.size(), 2u);
+  EXPECT_EQ(f.at(1)->display("no1"), "1111");
+  EXPECT_EQ(f.at(2)->display("no1"), "2222");
+  EXPECT_EQ(f.at(0), nullptr);
+  EXPECT_EQ(f.at(3), nullptr);
 }
 
 TEST(FavouriteList, NumberSetTakesNoOneToSixAsNumbers) {
   auto members = [](const json& fav) {
     std::vector<int> out;
-    const auto set = favouriteNumberSet(fav);
+    const auto set = favouritesOf(json::array({fav})).at(1)->numberSet();
     for (int n = 1; n <= 45; ++n)
       if (set[n]) out.push_back(n);
     return out;
@@ -111,7 +200,10 @@ TEST(FavouriteList, NumberSetTakesNoOneToSixAsNumbers) {
   EXPECT_EQ(members(texts), (std::vector<int>{1, 4, 5, 6})) << "a text is no saved number";
   EXPECT_EQ(members(odd), (std::vector<int>{9, 45})) << "outside 1..45 or not whole";
   EXPECT_EQ(members(json::object()), std::vector<int>{});
-  EXPECT_EQ(members(json()), std::vector<int>{});
+  const Favourites big = Favourites::parse(R"([{"no1":1E400,"no2":12.0,"no3":3e1}])");
+  const auto set = big.at(1)->numberSet();
+  EXPECT_EQ(set.count(), 2u);
+  EXPECT_TRUE(set[12] && set[30]);
 }
 
 }  // namespace

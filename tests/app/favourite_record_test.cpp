@@ -4,10 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "favourite_records.h"
+
 namespace pollora {
 namespace {
 
 using nlohmann::json;
+using testing::asJson;
+
+Favourites listOf(const char* text) {
+  return Favourites::parse(text);
+}
 
 const FavouritePick kToto = TotoFavourite{{3, 9, 14, 22, 40, 41}};
 const FavouritePick k4d = FourDFavourite{"0007"};
@@ -25,16 +32,18 @@ TEST(FavouriteRecord, FreeSlotRule) {
       {R"([{"used":"false"}])", SaveSlot::Append},              // odd values never free a record
       {R"([{"used":0}])", SaveSlot::Append},
       {R"([{"used":null}])", SaveSlot::Append},
-      {R"([7])", SaveSlot::Append},
-      {R"({})", SaveSlot::InsertFirst},  // not a list: replaced by one
+      {R"([7])", SaveSlot::InsertFirst},               // no record at all
+      {R"([7,{"used":false}])", SaveSlot::FillFirst},  // the first record
+      {R"({})", SaveSlot::InsertFirst},                // not a list: read as none
   };
-  for (const Case& c : cases) EXPECT_EQ(chooseSlot(json::parse(c.list)), c.slot) << c.list;
+  for (const Case& c : cases) EXPECT_EQ(chooseSlot(listOf(c.list)), c.slot) << c.list;
 }
 
 TEST(FavouriteRecord, NewRecordsAsTheTableSays) {
-  json list = json::array();
-  EXPECT_EQ(addFavourite(list, kToto), 0u);
-  EXPECT_EQ(addFavourite(list, k4d), 1u);
+  Favourites favourites;
+  EXPECT_EQ(addFavourite(favourites, kToto), 1);
+  EXPECT_EQ(addFavourite(favourites, k4d), 2);
+  const json list = asJson(favourites);
   EXPECT_EQ(list, json::parse(R"([
     {"draw_no":"","drawtype":1,"no1":3,"no2":9,"no3":14,"no4":22,"no5":40,"no6":41,
      "no7":"","no8":"","used":true},
@@ -47,36 +56,39 @@ TEST(FavouriteRecord, NewRecordsAsTheTableSays) {
 }
 
 TEST(FavouriteRecord, FreeSlotFilledInPlaceThenAppend) {
-  json list = json::parse(R"([
+  Favourites favourites = listOf(R"([
     {"used":false,"draw_no":4,"no7":"x","no8":9,"cdate":"2019-01-01","extra":"kept"},
     {"used":true,"drawtype":2,"no1":"1234"}
   ])");
-  EXPECT_EQ(addFavourite(list, kToto), 0u);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], json::parse(R"(
+  EXPECT_EQ(addFavourite(favourites, kToto), 1);
+  ASSERT_EQ(favourites.size(), 2u);
+  EXPECT_EQ(asJson(favourites)[0], json::parse(R"(
     {"used":true,"draw_no":4,"no7":"x","no8":9,"extra":"kept","drawtype":1,
      "no1":3,"no2":9,"no3":14,"no4":22,"no5":40,"no6":41})"));
-  EXPECT_EQ(addFavourite(list, k4d), 2u);
+  EXPECT_EQ(addFavourite(favourites, k4d), 3);
+  const json list = asJson(favourites);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2]["no1"], "0007");
   EXPECT_EQ(list[1], json::parse(R"({"used":true,"drawtype":2,"no1":"1234"})"));
 }
 
 TEST(FavouriteRecord, FourDInAFreeSlotKeepsTheOtherNumbers) {
-  json list = json::parse(R"([{"no1":1,"no2":2,"no6":6}])");
+  Favourites list = listOf(R"([{"no1":1,"no2":2,"no6":6}])");
   addFavourite(list, k4d);
-  EXPECT_EQ(list[0], json::parse(R"({"no1":"0007","no2":2,"no6":6,"drawtype":2,"used":true})"));
+  EXPECT_EQ(asJson(list)[0],
+            json::parse(R"({"no1":"0007","no2":2,"no6":6,"drawtype":2,"used":true})"));
 }
 
-TEST(FavouriteRecord, OddListsStillTakeTheSave) {
-  json notAList = json::object();
-  EXPECT_EQ(addFavourite(notAList, kToto), 0u);
-  EXPECT_TRUE(notAList.is_array());
-  EXPECT_EQ(notAList[0]["drawtype"], 1);
-
-  json oddFirst = json::parse(R"([7])");
-  EXPECT_EQ(addFavourite(oddFirst, k4d), 1u);
-  EXPECT_EQ(oddFirst[0], 7);
+TEST(FavouriteRecord, ASaveKeepsEveryElementThatIsNoRecord) {
+  Favourites list = listOf(R"([7,null,{"used":true,"no1":"1111"},"x"])");
+  EXPECT_EQ(addFavourite(list, k4d), 2);
+  const json stored = asJson(list);
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(stored[0], 7);
+  EXPECT_TRUE(stored[1].is_null());
+  EXPECT_EQ(stored[2]["no1"], "1111");
+  EXPECT_EQ(stored[3], "x");
+  EXPECT_EQ(stored[4]["no1"], "0007");
 }
 
 }  // namespace

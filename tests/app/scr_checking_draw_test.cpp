@@ -8,6 +8,7 @@
 
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
+#include "file_size_limit.h"
 
 namespace pollora::testing {
 namespace {
@@ -154,7 +155,7 @@ TEST(CheckingScreen, TotoPicksCheckedAndSaved) {
       for (size_t i = 0; i < 6; ++i) EXPECT_EQ(file[0]["no" + std::to_string(i + 1)], k.saved[i]);
       EXPECT_EQ(file[0]["no7"], "");
       EXPECT_FALSE(file[0].contains("cdate"));
-      EXPECT_EQ(c.ctx().lists.favourite_draw, file);
+      EXPECT_EQ(json::parse(c.ctx().lists.favourite_draw.text()), file);
     } else {
       EXPECT_EQ(c.takeAlert(), "");  // nothing saved, nothing shown
       EXPECT_EQ(c.savedFile(), json::array());
@@ -356,10 +357,12 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     o.seeds["user_fav.json"] = "[ {\"used\": true, \"drawtype\": 2, \"no1\": \"1111\"} ]\n";
     Checking c(o);
     const std::string before = readText(c.h.documents() / "user_fav.json");
-    // The write goes through a temporary file beside it; a folder in its place makes it fail.
-    fs::create_directories(c.h.documents() / ".user_fav.json.tmp");
     c.tapToto({1, 2, 3, 4, 5, 6});
-    c.tap("btn_save");
+    {
+      // Every write fails part way, as on a full disk.
+      testsupport::FileSizeLimit full(16);
+      c.tap("btn_save");
+    }
     const std::string message = c.takeAlert();
     EXPECT_EQ(message, c.ctx().text("Favourite not saved"));
     EXPECT_NE(message, c.ctx().text("My Favorite Number Saved!"));
@@ -367,9 +370,8 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     EXPECT_EQ(readText(c.h.documents() / "user_fav.json"), before);
     // Kept for the run.
     ASSERT_EQ(c.ctx().lists.favourite_draw.size(), 2u);
-    EXPECT_EQ(c.ctx().lists.favourite_draw[1]["no6"], 6);
+    EXPECT_EQ(c.ctx().lists.favourite_draw.at(2)->display("no6"), "6");
     // Once the file can be written again, the next save stores both.
-    fs::remove(c.h.documents() / ".user_fav.json.tmp");
     c.tapToto({7, 8, 9, 10, 11, 12});
     c.tap("btn_save");
     EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));

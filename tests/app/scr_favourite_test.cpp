@@ -4,6 +4,7 @@
 #include "check_rows.h"
 #include "engine/widgets/table_view.h"
 #include "favourite_records.h"
+#include "file_size_limit.h"
 
 namespace pollora::testing {
 namespace {
@@ -52,7 +53,7 @@ struct FavouritesScreen {
   }
   void tapButton(int index, const std::string& name) { h.tap(*findInside(row(index), name)); }
   json storedFile() { return json::parse(readText(h.documents() / "user_fav.json")); }
-  json& favourites() { return h.context().lists.favourite_draw; }
+  Favourites& favourites() { return h.context().lists.favourite_draw; }
 
   AppHarness h;
 };
@@ -113,7 +114,7 @@ TEST(ScrFavourite, DeletingTheOnlyFavouriteStoresAnEmptyList) {
   s.tapButton(1, "btn_delete");
   EXPECT_EQ(s.list().numRows(), 0);
   EXPECT_EQ(readText(s.h.documents() / "user_fav.json"), "[]");
-  EXPECT_EQ(s.favourites(), json::array());
+  EXPECT_TRUE(s.favourites().empty());
   EXPECT_EQ(s.h.find("alert_window"), nullptr) << "no confirmation, no message";
   EXPECT_TRUE(s.h.platform.alerts.alerts.empty());
 }
@@ -136,7 +137,7 @@ TEST(ScrFavourite, DeletingTheFirstOfThreeRenumbersTheRest) {
   expected[1]["draw_no"] = 2;
   EXPECT_EQ(s.storedFile(), expected);
   EXPECT_FALSE(s.storedFile()[1].contains("no8")) << "a field the record lacks stays absent";
-  EXPECT_EQ(s.favourites(), expected) << "the list is read back from the file";
+  EXPECT_EQ(asJson(s.favourites()), expected) << "the list holds what the file holds";
 
   // The row now at the bottom deletes what it shows, at its new position.
   s.tapButton(2, "btn_delete");
@@ -146,7 +147,7 @@ TEST(ScrFavourite, DeletingTheFirstOfThreeRenumbersTheRest) {
 
 TEST(ScrFavourite, TheListIsTheOneLoadedWhenTheScreenOpens) {
   FavouritesScreen s(withFavourites(json::array({fourDFavourite("1111")})));
-  s.favourites().push_back(fourDFavourite("2222"));
+  addFavourite(s.favourites(), FourDFavourite{"2222"});
   s.h.open("scr_home");
   s.h.open("scr_favourite");
   ASSERT_EQ(s.list().numRows(), 2);
@@ -186,15 +187,17 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
         withFavourites(json::array({fourDFavourite("1111"), fourDFavourite("2222")}), o));
     const std::string before = readText(s.h.documents() / "user_fav.json");
     // A favourite whose own save failed: the app holds it until it closes.
-    s.favourites().push_back(fourDFavourite("3333"));
-    const json held = s.favourites();
+    addFavourite(s.favourites(), FourDFavourite{"3333"});
+    const json held = asJson(s.favourites());
     s.h.open("scr_favourite");
-    // The atomic write's temporary file cannot be made: nothing can be written.
-    fs::create_directories(s.h.documents() / ".user_fav.json.tmp");
-    s.tapButton(1, "btn_delete");
+    {
+      // Every write fails part way, as on a full disk.
+      testsupport::FileSizeLimit full(16);
+      s.tapButton(1, "btn_delete");
+    }
 
     EXPECT_EQ(readText(s.h.documents() / "user_fav.json"), before) << locale;
-    EXPECT_EQ(s.favourites(), held) << locale;
+    EXPECT_EQ(asJson(s.favourites()), held) << locale;
     ASSERT_EQ(s.list().numRows(), 3) << locale;
     EXPECT_EQ(s.rowNumbers(1), std::vector<std::string>{"1111"}) << locale;
     ASSERT_NE(s.h.find("alert_window"), nullptr) << locale;
@@ -206,7 +209,6 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     // Once the fault is gone and the alert closed, the same row deletes.
     s.h.tap(*s.h.find("dialog_button"));
     EXPECT_EQ(s.h.find("alert_window"), nullptr) << locale;
-    fs::remove(s.h.documents() / ".user_fav.json.tmp");
     s.tapButton(1, "btn_delete");
     EXPECT_EQ(s.list().numRows(), 2) << locale;
     EXPECT_EQ(s.storedFile().size(), 2u) << locale;
@@ -367,7 +369,7 @@ TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
   freeSlot["used"] = false;
   AppHarness h(withFavourites(json::array({freeSlot})));
   h.startAndLoad();
-  json& favs = h.context().lists.favourite_draw;
+  Favourites& favs = h.context().lists.favourite_draw;
   addFavourite(favs, TotoFavourite{{3, 9, 14, 22, 40, 41}});  // fills the free slot
   addFavourite(favs, FourDFavourite{"0123"});
   addFavourite(favs, TotoFavourite{{1, 2, 3, 4, 5, 6}});
@@ -387,9 +389,9 @@ TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
     {"draw_no":2,"drawtype":1,"no1":1,"no2":2,"no3":3,"no4":4,"no5":5,"no6":6,
      "no7":"","no8":"","used":true}])");
   EXPECT_EQ(stored, expected) << stored.dump();
-  EXPECT_EQ(favs, expected);
+  EXPECT_EQ(asJson(favs), expected);
   // The next save goes behind the last remaining favourite.
-  EXPECT_EQ(addFavourite(favs, FourDFavourite{"9999"}), 2u);
+  EXPECT_EQ(addFavourite(favs, FourDFavourite{"9999"}), 3);
 }
 
 // The same through the checking screen's own save button.

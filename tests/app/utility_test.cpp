@@ -12,6 +12,7 @@
 
 #include "app_harness.h"
 #include "build_settings.h"
+#include "temp_folder.h"
 
 namespace pollora::testing {
 namespace {
@@ -130,47 +131,85 @@ TEST_F(Files, AnUnreadableFavouritesFileIsNeverSavedOver) {
     fs::remove_all(p);
     u.make(p);
     const std::string before = describe(p);
-    EXPECT_FALSE(savedata(nlohmann::json::parse(kFavourites), "user_fav.json", documents()))
-        << u.what;
+    EXPECT_FALSE(savedata(Favourites::parse(kFavourites), "user_fav.json", documents())) << u.what;
     EXPECT_EQ(describe(p), before) << u.what;
-    EXPECT_FALSE(fs::exists(temporaryFor(p))) << u.what;
+    EXPECT_EQ(testsupport::namesStartingWith(documents(), temporaryFor(p).filename().string()),
+              std::vector<std::string>{})
+        << u.what;
   }
 }
 
-TEST_F(Files, ATemporaryNameAlreadyTakenIsReplacedNotFollowed) {
-  const fs::path target = documents() / "user_fav.json";
+// Whatever holds a temporary name (a killed write's leftover, a folder, a FIFO, a planted link)
+// blocks no write and is never followed; the write uses a name of its own.
+TEST_F(Files, ATemporaryNameTakenByAnythingBlocksNoWrite) {
   const fs::path victim = dir.path() / "victim.txt";
   writeText(victim, "keep me");
-  fs::create_symlink(victim, temporaryFor(target));
-  EXPECT_TRUE(writeFileAtomically(target, "[1]"));
-  EXPECT_EQ(readText(target), "[1]");
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"a leftover", [](const fs::path& p) { writeText(p, "[half"); }},
+      {"a folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         writeText(p / "inside", "x");
+       }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a link to a file", [&](const fs::path& p) { fs::create_symlink(victim, p); }},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+  };
+  for (const auto& [what, make] : kinds) {
+    for (const char* name : {"user_fav.json", "draw_history_type1.json"}) {
+      const fs::path target = documents() / name;
+      const std::string stem = temporaryFor(target).string();
+      // The old fixed name, and the first names this process would pick.
+      std::vector<fs::path> taken = {stem};
+      for (int k = 0; k < 3; ++k)
+        taken.push_back(stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(k));
+      for (const fs::path& t : taken) make(t);
+      const auto before =
+          testsupport::namesStartingWith(documents(), temporaryFor(target).filename().string());
+      EXPECT_TRUE(writeFileAtomically(target, "[1]")) << what << " " << name;
+      EXPECT_EQ(readText(target), "[1]") << what << " " << name;
+      EXPECT_EQ(
+          testsupport::namesStartingWith(documents(), temporaryFor(target).filename().string()),
+          before)
+          << what << " " << name << ": what was there stays, and nothing is added";
+      for (const fs::path& t : taken) fs::remove_all(t);
+      fs::remove(target);
+    }
+  }
   EXPECT_EQ(readText(victim), "keep me");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(temporaryFor(target))));
-  // A leftover of a killed write is no obstacle either.
-  writeText(temporaryFor(target), "[half");
-  EXPECT_TRUE(writeFileAtomically(target, "[2]"));
-  EXPECT_EQ(readText(target), "[2]");
-  EXPECT_FALSE(fs::exists(temporaryFor(target)));
-  // Creating only where nothing is leaves an existing file alone.
+}
+
+TEST_F(Files, CreatingOnlyWhereNothingIs) {
+  const fs::path target = documents() / "user_fav.json";
+  writeText(target, "[2]");
   EXPECT_FALSE(writeFileAtomically(target, "[3]", WriteMode::CreateOnly));
   EXPECT_EQ(readText(target), "[2]");
-  EXPECT_FALSE(fs::exists(temporaryFor(target)));
   EXPECT_TRUE(writeFileAtomically(documents() / "new.json", "[4]", WriteMode::CreateOnly));
   EXPECT_EQ(readText(documents() / "new.json"), "[4]");
+  EXPECT_EQ(testsupport::namesStartingWith(documents(), "."), std::vector<std::string>{});
 }
 
 TEST_F(Files, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
-  for (const char* name : {"user_fav.json", "draw_history_type1.json", "hitnumbers.json"})
+  for (const char* name : {"user_fav.json", "draw_history_type1.json", "hitnumbers.json"}) {
     writeText(temporaryFor(documents() / name), "[half");
+    writeText(temporaryFor(documents() / name).string() + "-4242-7", "[half");
+  }
   fs::create_symlink("/dev/zero", temporaryFor(documents() / "d4statics.json"));
+  fs::create_symlink("/dev/zero", temporaryFor(documents() / "d4statics.json").string() + "-1-1");
+  // A folder is nothing a write of the app leaves: it stays, and blocks nothing.
+  fs::create_directory(temporaryFor(documents() / "hotnumber1.json").string() + "-1-1");
   writeText(documents() / ".notes.tmp", "mine");
+  writeText(documents() / ".notes.tmp-1-1", "mine");
   writeText(documents() / "user_fav.json", kFavourites);
+  writeText(documents() / "user_fav.json.unreadable-20261224-101010", "{");
   removeLeftovers(documents());
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(documents()))
     left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".notes.tmp", "user_fav.json"}));
+  EXPECT_EQ(left, (std::vector<std::string>{".hotnumber1.json.tmp-1-1", ".notes.tmp",
+                                            ".notes.tmp-1-1", "user_fav.json",
+                                            "user_fav.json.unreadable-20261224-101010"}));
 }
 
 // The app on start-up: what it says, what it shows and what it keeps.
@@ -201,27 +240,16 @@ TEST(Startup, AnUnreadableFileIsKeptSaidAndItsSeedUsedForTheRun) {
     }
     EXPECT_EQ(describe(fav), favBefore) << u.what;
     EXPECT_EQ(describe(toto), totoBefore) << u.what;
-    EXPECT_FALSE(fs::exists(temporaryFor(fav))) << u.what;
+    EXPECT_EQ(testsupport::namesStartingWith(h.documents(), temporaryFor(fav).filename().string()),
+              std::vector<std::string>{})
+        << u.what;
     // The run works on the seeds.
-    EXPECT_EQ(h.context().lists.favourite_draw, nlohmann::json::parse(seeds["user_fav.json"]));
+    EXPECT_EQ(nlohmann::json::parse(h.context().lists.favourite_draw.text()),
+              nlohmann::json::parse(seeds["user_fav.json"]));
     EXPECT_EQ(displayText(h.context().lists.draw_history_type2->at(0), "draw_no"), "4000");
     EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
               seeds["draw_history_type1.json"]);
   }
-}
-
-// Beyond the fuzzer's input sizes: a favourites file nested a hundred thousand levels deep was
-// read, and the next save overflowed the stack writing it back.
-TEST(Favourites, AFileNestedDeeperThanAnyTheAppWritesIsNoList) {
-  auto nested = [](size_t levels) {
-    return R"([{"drawtype":1,"used":true,"extra":)" + std::string(levels, '[') +
-           std::string(levels, ']') + "}]";
-  };
-  const auto shallow = parseFavourites(nested(8));
-  ASSERT_TRUE(shallow.has_value());
-  EXPECT_EQ(parseFavourites(favouritesText(*shallow)), shallow);
-  for (size_t levels : {100u, 100000u, 1000000u})
-    EXPECT_FALSE(parseFavourites(nested(levels)).has_value()) << levels;
 }
 
 TEST(AtomicWrite, ReplacesTheFileWhole) {
@@ -258,7 +286,7 @@ TEST(AtomicWrite, AFailedWriteLeavesTheOldFile) {
 TEST(Savedata, WritesTheFavouritesWhateverTheName) {
   TempDir d;
   const nlohmann::json favs = nlohmann::json::array({{{"drawtype", 2}, {"no1", "0007"}}});
-  EXPECT_TRUE(savedata(favs, "other.json", d.path()));
+  EXPECT_TRUE(savedata(Favourites::parse(favs.dump()), "other.json", d.path()));
   EXPECT_EQ(nlohmann::json::parse(readText(d.path() / "other.json")), favs);
 }
 

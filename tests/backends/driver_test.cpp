@@ -376,6 +376,19 @@ TEST_F(Harness, AScriptStopsAtItsFirstFailingLine) {
       << err.str();
 }
 
+TEST_F(Harness, ALineOverTheLimitIsAScriptErrorAndRunsNothing) {
+  // The longest line allowed runs; one byte more does not.
+  std::string longest = "tap name:ok #1";
+  longest += std::string(Driver::kMaxScriptLine - longest.size(), ' ');
+  std::istringstream fits(longest + "\n");
+  EXPECT_EQ(driver->runScript(fits), 0) << err.str();
+  EXPECT_EQ(okReleases, 1);
+  std::istringstream over("tap name:ok\n" + longest + " \ntap name:ok\n");
+  EXPECT_EQ(driver->runScript(over), 1);
+  EXPECT_EQ(err.str(), "script error: line 2: longer than 1048576 bytes\n");
+  EXPECT_EQ(okReleases, 2);
+}
+
 TEST_F(Harness, AGoodScriptExitsZeroAndDumpsToStandardOutput) {
   std::istringstream script("wait 100\ndump -\n");
   EXPECT_EQ(driver->runScript(script), 0);

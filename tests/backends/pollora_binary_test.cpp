@@ -161,6 +161,27 @@ TEST_F(Binary, AFailingCommandIsAScriptError) {
   EXPECT_EQ(r.output.find("time_ms"), std::string::npos);  // nothing after the failing line
 }
 
+// A write that fails is said, not passed over: a full disk is a script error, for a picture and
+// for a dump alike.
+TEST_F(Binary, AFailedWriteIsAScriptError) {
+  for (const char* line : {"screenshot /dev/full", "dump /dev/full"}) {
+    const fs::path script = writeScript(std::string("wait 10\n") + line + "\n");
+    const Outcome r = runPollora("--headless " + common() + " --script " + quoted(script.string()));
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_NE(r.output.find(std::string("script error: line 2: ") + line + ": cannot write"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+// A script with no line ends is refused at its first mebibyte, not read into memory whole.
+TEST_F(Binary, AnEndlessLineIsAScriptErrorAtOnce) {
+  const Outcome r = runPollora("--headless " + common() + " --script /dev/zero");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("script error: line 1: longer than 1048576 bytes"), std::string::npos)
+      << r.output;
+}
+
 TEST_F(Binary, SavesAScreenshotOfEveryTab) {
   const fs::path shots = dir.path() / "shots";
   const Outcome r = runPollora("--headless --device iphone-short " + common() + " --screenshots " +

@@ -309,8 +309,13 @@ TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
     if (f.member || name == "d4statics.json")
       EXPECT_NE(pollora::RecordList::parse(*text), nullptr) << name;
     else
-      EXPECT_EQ(pollora::parseFavourites(*text), app.context().lists.favourite_draw) << name;
-    EXPECT_FALSE(fs::exists(pollora::temporaryFor(docs / name))) << name;
+      EXPECT_EQ(nlohmann::json::parse(*text),
+                nlohmann::json::parse(app.context().lists.favourite_draw.text()))
+          << name;
+    EXPECT_EQ(testsupport::namesStartingWith(
+                  docs, pollora::temporaryFor(docs / name).filename().string()),
+              std::vector<std::string>{})
+        << name;
   }
 
   std::ostringstream summary;

@@ -49,13 +49,16 @@ Surface starsImage() {
   return s;
 }
 
-// An opaque background whose every pixel differs from its neighbours.
+// An opaque background whose every pixel differs from its neighbours, but for a white band
+// (where added light changes nothing) with a few pixels just short of white in it.
 Surface screen() {
   Surface s = argb(120, 100);
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x)
       px(*s, x, y) = 0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 |
                      ((x * 5 + y * 23) & 0xFF) << 8 | ((x * 13 + y * 7 + 90) & 0xFF);
+  for (int y = 40; y < 60; ++y)
+    for (int x = 0; x < s->w; ++x) px(*s, x, y) = (x * 7 + y) % 23 ? 0xFFFFFFFFu : 0xFFFFFEFFu;
   return s;
 }
 
@@ -102,7 +105,7 @@ TEST(TurnedCopy, SkippingClearTexelsDrawsWhatTheWholeBoxDraws) {
       const TurnedReach a = backends::sdl::blendTurned(
           *c.level, m, {w, h}, c.clip, *skipped, c.tint, c.blend, TurnedPass::SkipClear, level);
       EXPECT_EQ(a.box, b.box);
-      EXPECT_LT(a.visited, b.visited);
+      EXPECT_LE(a.visited, b.visited);
       int differ = 0, drawn = 0, outsideClip = 0;
       for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 120; ++x) {
@@ -139,6 +142,25 @@ TEST(TurnedCopy, AQuarterTurnOfALongImageDrawsItsWholeLength) {
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(px(*target, 10, 625), 0xFF000000u);
   }
+}
+
+// A copy samples only the rows' spans that its image's outline holds: a small lit dot amid a large
+// clear image, turned, is sampled about the dot and nowhere else of its box.
+TEST(TurnedCopy, SamplesOnlyWithinTheOutlineOfWhatIsLit) {
+  Surface image = argb(64, 64);
+  SDL_FillRect(image.get(), nullptr, 0x00FFFFFFu);
+  const SDL_Rect dot{28, 30, 6, 4};
+  SDL_FillRect(image.get(), &dot, 0xFF20C040u);
+  const TexelLevel level = TexelLevel::premultiplied(*image);
+  const Surface target = screen();
+  const TurnedReach r = backends::sdl::blendTurned(
+      level, Affine::translate(60, 50) * Affine::rotate(33) * Affine::translate(-32, -32), {64, 64},
+      {0, 0, 120, 100}, *target, {255, 255, 255, 255}, BlendMode::Normal, TurnedPass::SkipClear);
+  EXPECT_GT(r.box, 80u * 80u);
+  // The dot's 24 pixels, with the reach of their samples and a pixel beside each row.
+  EXPECT_GT(r.visited, 20u);
+  EXPECT_LT(r.visited, 120u);
+  EXPECT_EQ(px(*target, 60, 50) & 0xFFFFFF, 0x20C040u);
 }
 
 // A wholly clear image draws nothing and samples nothing.

@@ -439,6 +439,27 @@ TEST(RuntimeWorker, OnARealClockAStepNeverWaits) {
   EXPECT_EQ(wakes, 2);
 }
 
+// At the end of a run every job given is finished before the runtime goes; what they give back
+// waits for the event thread.
+TEST(RuntimeWorker, FinishingWaitsForEveryJobGiven) {
+  Runtime rt;
+  rt.setClock(Clock::Real);
+  std::atomic<int> ran = 0;
+  bool back = false;
+  for (int i = 0; i < 3; ++i)
+    rt.background([&ran]() -> std::function<void()> {
+      ++ran;
+      return nullptr;
+    });
+  rt.background([&back]() -> std::function<void()> { return [&back] { back = true; }; });
+  rt.finishBackground();
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(rt.backgroundJobs(), 0u);
+  EXPECT_FALSE(back);
+  rt.pump();
+  EXPECT_TRUE(back);
+}
+
 // A runtime that goes drops the jobs not begun, and what running ones give back never runs.
 TEST(RuntimeWorker, JobsNotBegunAreDroppedWithTheRuntime) {
   bool ran = false, back = false;

@@ -56,6 +56,11 @@ const Setting kSettings[] = {
     {"ipad", "zh-Hans-CN", "zh-Hans"},
 };
 
+// Test names and failure messages show the setting, not its bytes.
+void PrintTo(const Setting& s, std::ostream* os) {
+  *os << s.device << " " << s.lang;
+}
+
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 Surface loadArgb(const fs::path& file) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/favourite_list.h"
+
 namespace pollora::testing {
 
 // A TOTO favourite with `numbers` from no1 on.
@@ -27,6 +29,14 @@ inline nlohmann::json fourDFavourite(const std::string& number, nlohmann::json d
           {"no8", ""},
           {"used", true},
           {"draw_no", ""}};
+}
+
+// The favourites list from JSON, and back, as the file holds it.
+inline Favourites favouritesOf(const nlohmann::json& list) {
+  return Favourites::parse(list.dump());
+}
+inline nlohmann::json asJson(const Favourites& favourites) {
+  return nlohmann::json::parse(favourites.text());
 }
 
 }  // namespace pollora::testing

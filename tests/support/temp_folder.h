@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,5 +26,15 @@ class TempFolder {
  private:
   fs::path path_;
 };
+
+// The names in `dir` that begin with `stem`: the temporary files of a write left behind.
+inline std::vector<std::string> namesStartingWith(const fs::path& dir, const std::string& stem) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(stem))
+      out.push_back(it->path().filename().string());
+  return out;
+}
 
 }  // namespace testsupport
