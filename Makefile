@@ -37,9 +37,10 @@ test-fast: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer on the tests whose work crosses threads: the runtime's worker and the
-# downloads that are parsed and written on it. Only their executables are built.
-TSAN_TESTS = RuntimeWorker|Downloads|ScrHome|LoadingScene|ServiceTest
+# ThreadSanitizer on the tests whose work crosses threads: the runtime's worker, the
+# downloads parsed and written on it and the favourites written there. Only their executables
+# are built.
+TSAN_TESTS = RuntimeWorker|Downloads|ScrHome|LoadingScene|ServiceTest|ScrFavourite|FavouritesFile
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLLORA_TSAN=ON $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests app_tests app_service_tests
@@ -115,6 +116,7 @@ clean:
 
 # The browser build (emscripten): the page in build-web/ (see README). Its libraries are built
 # once from Debian's source packages into WEB_DEPS.
+WEB_BUILD  ?= build-web
 WEB_CMAKE  ?= build-web-cmake
 WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
 WEB_RESULT_BASE ?=

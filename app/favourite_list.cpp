@@ -1,5 +1,6 @@
 #include "app/favourite_list.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -231,21 +232,23 @@ bool keyIs(std::string_view keyText, std::string_view key) {
 // Walks the members of a valid object's text: `each(keyText, value)` for every one in order.
 template <class Each>
 void forEachMember(std::string_view text, Each&& each) {
+  // No text (a record that is not there) has no members.
+  if (text.empty() || text.front() != '{') return;
   Scan s(text.data(), text.data() + text.size());
-  s.blanks();
   s.skip();  // {
   s.blanks();
   if (s.peek() == '}') return;
   while (true) {
     s.blanks();
     const char* k = s.at();
-    s.string();
+    if (!s.string()) return;
     const std::string_view keyText(k, static_cast<size_t>(s.at() - k));
     s.blanks();
-    s.skip();  // :
+    if (s.peek() != ':') return;
+    s.skip();
     s.blanks();
     const char* v = s.at();
-    s.value();
+    if (!s.value()) return;
     each(keyText, std::string_view(v, static_cast<size_t>(s.at() - v)));
     s.blanks();
     if (s.peek() != ',') return;
@@ -281,6 +284,27 @@ std::string numberDisplay(std::string_view v) {
   char buf[32];
   const int n = std::snprintf(buf, sizeof buf, "%.17g", d);
   return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// Appends the members of an object's text but the `count` cut out, each followed by a comma.
+// The pieces between the cuts begin and end at members, so only the commas and blanks at
+// their ends need trimming.
+void appendWithout(std::string& out, std::string_view text, const uint32_t (*cuts)[2],
+                   uint8_t count) {
+  const size_t innerEnd = text.rfind('}');
+  size_t from = 1;
+  for (uint8_t c = 0; c <= count; ++c) {
+    const size_t to = c < count ? cuts[c][0] : innerEnd;
+    std::string_view piece = text.substr(from, to - from);
+    while (!piece.empty() && (isBlank(piece.front()) || piece.front() == ','))
+      piece.remove_prefix(1);
+    while (!piece.empty() && (isBlank(piece.back()) || piece.back() == ',')) piece.remove_suffix(1);
+    if (!piece.empty()) {
+      out += piece;
+      out += ',';
+    }
+    if (c < count) from = cuts[c][1];
+  }
 }
 
 const std::string_view kNumberKeys[6] = {"no1", "no2", "no3", "no4", "no5", "no6"};
@@ -430,6 +454,15 @@ Favourite Favourites::record(std::string_view text) {
   forEachMember(text, [&](std::string_view k, std::string_view v) {
     if (keyIs(k, "drawtype")) drawtype = v;
     if (keyIs(k, "used")) used = v;
+    if (keyIs(k, "draw_no") || keyIs(k, "used")) {
+      if (f.cutCount_ == 2) {
+        f.flags_ |= Favourite::kRepeatsPlace;
+      } else {
+        f.cuts_[f.cutCount_][0] = static_cast<uint32_t>(k.data() - text.data());
+        f.cuts_[f.cutCount_][1] = static_cast<uint32_t>(v.data() + v.size() - text.data());
+        ++f.cutCount_;
+      }
+    }
     for (int i = 0; i < 6; ++i)
       if (keyIs(k, kNumberKeys[i])) numbers[i] = v;
   });
@@ -567,16 +600,20 @@ std::string Favourites::text() const {
     }
     // Every field as it was but these two, which say the record's place and that it is in use.
     out += '{';
-    forEachMember(f.text_, [&](std::string_view k, std::string_view v) {
-      if (keyIs(k, "draw_no") || keyIs(k, "used")) return;
-      out += k;
-      out += ':';
-      out += v;
-      out += ',';
-    });
-    const int n = std::snprintf(number, sizeof number, "%zu", i + 1);
+    if (f.flags_ & Favourite::kRepeatsPlace) {
+      forEachMember(f.text_, [&](std::string_view k, std::string_view v) {
+        if (keyIs(k, "draw_no") || keyIs(k, "used")) return;
+        out += k;
+        out += ':';
+        out += v;
+        out += ',';
+      });
+    } else {
+      appendWithout(out, f.text_, f.cuts_, f.cutCount_);
+    }
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, i + 1);
     out += "\"draw_no\":";
-    out.append(number, static_cast<size_t>(n));
+    out.append(number, end);
     out += ",\"used\":true}";
   }
   out += ']';

@@ -35,9 +35,14 @@ class Favourite {
 
  private:
   friend class Favourites;
-  enum Flag : uint8_t { kToto = 1, kFree = 2, kRenumbered = 4 };
+  enum Flag : uint8_t { kToto = 1, kFree = 2, kRenumbered = 4, kRepeatsPlace = 8 };
   std::string_view text_;
   uint64_t numbers_ = 0;  // bit n: the number n is among no1 to no6
+  // Where `draw_no` and `used` stand in the text, in order, as offsets of each member's first
+  // byte and of the byte after it, so that renumbering cuts them out without reading the
+  // record again. A record that repeats one of them is read again instead.
+  uint32_t cuts_[2][2] = {};
+  uint8_t cutCount_ = 0;
   uint8_t flags_ = 0;
 };
 

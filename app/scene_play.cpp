@@ -93,8 +93,8 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
                           body = answered ? std::move(response.body) : std::string(),
                           path = ctx.documents() / download.file]() mutable {
     RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
-    // Unwritable files leave the new list in place and are not reported.
     trimListParsers();
+    // Unwritable files leave the new list in place and are not reported.
     if (list) writeFileAtomically(path, list->bytes());
     return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
       if (w.expired()) return;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/utility.h"
 #include "bench_app.h"
 
 namespace {
@@ -62,23 +63,91 @@ void BM_FavouritesToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FavouritesToFirstFrame)->Arg(30)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The whole list is written and read back at each deletion, so this grows with the list.
-void BM_DeleteAFavourite(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  LoadedApp loaded(count);
-  const nlohmann::json spare = favourites(1)[0];
-  if (!loaded.open()) state.SkipWithError("no rows");
-  for (auto _ : state) {
-    loaded.deleteTop();
-    state.PauseTiming();
-    if (loaded.list()->numRows() != count - 1) state.SkipWithError("nothing deleted");
-    auto& favs = loaded.app.context().lists.favourite_draw;
-    favs = favs.appended(spare.dump());
+// Deleting the top favourite of `count`, from the tap until the file holds the list without it:
+// the list edit on the event thread, then serialising, writing, syncing and renaming on the
+// worker, and freeing the list it replaced. The floor beside it writes the same bytes.
+struct Deletion {
+  explicit Deletion(int count) : loaded(count), count(count) {
+    if (!loaded.open()) ok = false;
+  }
+  // The tap, and what the event thread does for it.
+  void tap() {
+    if (auto* button = bench::findInside(*loaded.list()->row(1), "btn_delete")) loaded.tap(*button);
+  }
+  // Puts a favourite back at the end, so that every deletion takes one of `count`.
+  bool refill() {
+    auto& ctx = loaded.app.context();
+    if (loaded.list()->numRows() != count - 1) return false;
+    ctx.lists.favourite_draw = ctx.lists.favourite_draw.appended(spare);
     loaded.list()->insertRow({.height = 50});
+    // The rows that moved up are drawn again, as the next frame would.
+    loaded.list()->update();
     loaded.renderer.calls.clear();
+    return true;
+  }
+  std::filesystem::path file() const { return loaded.docs.path / "user_fav.json"; }
+
+  LoadedApp loaded;
+  int count;
+  bool ok = true;
+  const std::string spare = favourites(1)[0].dump();
+};
+
+// The whole deletion, the worker's part included: on the virtual clock a step waits for it.
+void BM_DeleteAFavourite(benchmark::State& state) {
+  Deletion d(static_cast<int>(state.range(0)));
+  if (!d.ok) state.SkipWithError("no rows");
+  for (auto _ : state) {
+    d.tap();
+    d.loaded.app.runtime().pump();
+    state.PauseTiming();
+    if (!d.refill()) state.SkipWithError("nothing deleted");
+    state.ResumeTiming();
+  }
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(d.file()));
+}
+BENCHMARK(BM_DeleteAFavourite)->Arg(30)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the tap costs the event thread alone: on the real clock a step never waits for the worker,
+// whose write is let finish outside the timing.
+void BM_DeleteAFavouriteOnTheEventThread(benchmark::State& state) {
+  Deletion d(static_cast<int>(state.range(0)));
+  if (!d.ok) state.SkipWithError("no rows");
+  auto& runtime = d.loaded.app.runtime();
+  runtime.setClock(engine::Clock::Real);
+  for (auto _ : state) {
+    d.tap();
+    runtime.pump();
+    state.PauseTiming();
+    runtime.finishBackground();
+    runtime.pump();
+    if (!d.refill()) state.SkipWithError("nothing deleted");
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DeleteAFavourite)->Arg(30)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteAFavouriteOnTheEventThread)
+    ->Arg(30)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: writing the bytes a deletion stores, synced and renamed over the file, as every
+// stored file is written.
+void BM_DeleteAFavouriteFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Deletion d(count);
+  if (!d.ok) state.SkipWithError("no rows");
+  d.tap();
+  d.loaded.app.runtime().pump();
+  const std::string bytes = d.loaded.app.context().lists.favourite_draw.text();
+  for (auto _ : state)
+    if (!pollora::writeFileAtomically(d.file(), bytes)) state.SkipWithError("not written");
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DeleteAFavouriteFloor)
+    ->Arg(30)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

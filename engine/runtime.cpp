@@ -149,11 +149,11 @@ bool Runtime::workerHasResults() const {
   return !worker_->results.empty();
 }
 #else
-// Without threads the worker is a queue that the event thread works through: one job a step on
+// Without threads the worker is a queue that the event thread works through: one job a frame on
 // a real clock, so a long job list is spread over frames and no frame waits for all of it.
 struct Runtime::Worker {
   std::deque<std::function<std::function<void()>()>> jobs;
-  std::optional<double> lastSlice;  // the clock's time when a job last ran without waiting
+  std::optional<uint64_t> lastSlice;  // the frame in which a job last ran without waiting
 };
 
 Runtime::Runtime() = default;
@@ -172,17 +172,23 @@ size_t Runtime::backgroundJobs() const {
   return worker_ ? worker_->jobs.size() : 0;
 }
 
+void Runtime::finishBackground() {
+  auto results = takeFromWorker(true);
+  queue_.insert(queue_.begin(), std::make_move_iterator(results.begin()),
+                std::make_move_iterator(results.end()));
+}
+
 std::deque<std::function<void()>> Runtime::takeFromWorker(bool wait) {
   std::deque<std::function<void()>> out;
   if (!worker_) return out;
-  if (!wait && worker_->lastSlice == now_) return out;
+  if (!wait && worker_->lastSlice == frameIndex_) return out;
   while (!worker_->jobs.empty()) {
     auto job = std::move(worker_->jobs.front());
     worker_->jobs.pop_front();
     std::function<void()> result = job();
     out.push_back(result ? std::move(result) : [] {});
     if (!wait) {
-      worker_->lastSlice = now_;
+      worker_->lastSlice = frameIndex_;
       break;
     }
   }

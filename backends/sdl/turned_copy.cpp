@@ -436,7 +436,6 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
   const int bottom = std::min(bounds.y + bounds.h, whole(std::ceil(y1)));
   if (left >= right || top >= bottom) return reach;
   reach.box = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
-  reach.area = {left, top, right - left, bottom - top};
   if (pass == TurnedPass::SkipClear && l.outline().empty()) return reach;
   // Screen pixel centre to level texel coordinates, the level spanning (0, 0)-(w, h).
   const int lw = l.width(), lh = l.height();

@@ -32,8 +32,8 @@ class TexelLevel {
   // The smallest box holding every texel that is not clear (zero in all four channels); empty
   // when there is none.
   SDL_Rect lit() const { return lit_; }
-  // The convex outline, corner after corner in texel coordinates (the level spanning (0, 0)-(w,
-  // h)), of every point a sample can be taken at that reaches a texel which is not clear, with some
+  // The convex outline, corner after corner in texel coordinates (the level spans 0..w by 0..h),
+  // of every point a sample can be taken at that reaches a texel which is not clear, with some
   // slack for rounding; empty when there is none.
   const std::vector<engine::Vec2>& outline() const { return outline_; }
 
@@ -49,8 +49,8 @@ class TexelLevel {
   std::vector<engine::Vec2> outline_;
 };
 
-// How a copy visits its box: passing over the runs whose samples can only be clear, or every
-// pixel by the plain path (what the first is checked against).
+// How a copy visits its box: each row only across its image's outline, passing over pixels whose
+// samples can only be clear, or every pixel by the plain path (what the first is checked against).
 enum class TurnedPass { SkipClear, WholeBox };
 
 // The pixels of each row that copies have sampled, from row `top`: [first, last), empty when
@@ -63,10 +63,9 @@ struct SampledRows {
   void mark(int row, int from, int to);
 };
 
-// What one copy reached: the pixels of its box within the clip (`area`), and those it sampled.
+// What one copy reached: the pixels of its box within the clip, and those it sampled.
 struct TurnedReach {
   uint64_t box = 0, visited = 0;
-  SDL_Rect area{0, 0, 0, 0};
 };
 
 // Blends `level`, stretched over (0, 0)-(size) and mapped by `m` into device pixels, into the

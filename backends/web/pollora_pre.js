@@ -8,6 +8,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var OPTIONS = ["device", "locale", "platform", "result-base", "seed", "share"];
   var documentsDir = "/documents";
   var storage = { idb: true, flushing: false, again: false, refused: "" };
+  // When the page's steps came, in ms after it began to load.
+  var timing = (window.polloraTiming = {});
 
   Module.polloraArguments = function () {
     var args = [];
@@ -64,7 +66,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    timing.preRunMs = performance.now();
     addOnPreMain(function () {
+      timing.mainMs = performance.now();
       storage.started = true;
       keepSeedsOnly();
     });
@@ -154,7 +158,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
   };
 
   // When the app drew its first frame, and its first frame of the latest results.
-  var timing = (window.polloraTiming = {});
   Module.polloraFrame = function (scene) {
     var now = performance.now();
     if (timing.firstFrameMs === undefined) timing.firstFrameMs = now;
@@ -225,6 +228,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (canvas) canvas.style.display = "none";
     var note = document.getElementById("closed");
     if (note) note.style.display = "block";
+    // Questions still open have nobody to answer them any more.
+    document.querySelectorAll(".pollora-dialog").forEach(function (d) { d.remove(); });
   };
 
   // Shakes: a jolt well over gravity. iOS asks the user first, and only from a tap.

@@ -183,6 +183,11 @@ void flushDriverOutput(Page& p) {
 }
 
 void finishDriver(Page& p, int status) {
+  // What the script saved is written before the page says it is done.
+  if (p.app) {
+    p.app->runtime().finishBackground();
+    p.app->runtime().pump();
+  }
   flushDriverOutput(p);
   p.finished = true;
   emscripten_cancel_main_loop();
@@ -227,7 +232,8 @@ void driverFrame(void* arg) {
     }
     if (command) error = p.driver->run(line);
     if (!error.empty()) {
-      p.err << "script error: line " << p.next + 1 << ": " << line << ": " << error << "\n";
+      p.err << "script error: line " << p.next + 1 << ": " << std::string(headless::trim(line))
+            << ": " << error << "\n";
       finishDriver(p, 1);
       return;
     }
@@ -311,6 +317,9 @@ void pageFrame(void* arg) {
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   if (p.system.exitAsked()) {
+    // A favourite saved or deleted just before the exit is still written.
+    runtime.finishBackground();
+    runtime.pump();
     emscripten_cancel_main_loop();
     return;
   }
@@ -350,15 +359,13 @@ int startPage(Page& p) {
   if (SDL_GetRendererInfo(p.sdlRenderer, &info) == 0) pollora_renderer_named(info.name);
   p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
                                                   pollora::settings::kResourceDir, p.mapping);
-  SDL_Window* window = p.window;
+  // The wheel's position comes in canvas coordinates; SDL converts the mouse itself.
   SDL_Renderer* renderer = p.sdlRenderer;
-  p.translator =
-      std::make_unique<sdl::InputTranslator>(p.mapping, [window, renderer](engine::Vec2 at) {
-        (void)window;
-        float x = at.x, y = at.y;
-        SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
-        return engine::Vec2{x, y};
-      });
+  p.translator = std::make_unique<sdl::InputTranslator>(p.mapping, [renderer](engine::Vec2 at) {
+    float x = at.x, y = at.y;
+    SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
+    return engine::Vec2{x, y};
+  });
   p.app->runtime().setClock(engine::Clock::Real);
   p.startMs = emscripten_get_now();
   p.app->start();

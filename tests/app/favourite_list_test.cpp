@@ -131,6 +131,20 @@ TEST(FavouriteList, ReadingKeepsEveryElementAsItStands) {
   EXPECT_EQ(big.text(), R"([{"no1":"1111","cdate":123456789012345678901234567890,"x":1E400}])");
   EXPECT_EQ(big.at(1)->display("cdate"), "123456789012345678901234567890");
   EXPECT_EQ(big.at(1)->display("x"), "1E400");
+  // Renumbering cuts the two fields wherever they stand, however spaced or repeated.
+  const std::pair<std::string, std::string> renumbered[] = {
+      {R"({ "used" : false , "no1" : "1" , "draw_no" : 5 })",
+       R"({"no1" : "1","draw_no":1,"used":true})"},
+      {R"({"draw_no":"","used":true})", R"({"draw_no":1,"used":true})"},
+      {R"({"used":1,"used":2,"draw_no":3,"x":{"used":4}})",
+       R"({"x":{"used":4},"draw_no":1,"used":true})"},
+      {R"({"x":[1,{"draw_no":2}],"draw_no":3})",
+       R"({"x":[1,{"draw_no":2}],"draw_no":1,"used":true})"},
+      {R"({})", R"({"draw_no":1,"used":true})"},
+  };
+  for (const auto& [record, written] : renumbered)
+    EXPECT_EQ(Favourites::parse("[{}," + record + "]").without(1)->text(), "[" + written + "]")
+        << record;
   // Deleting keeps them as written too.
   const Favourites two = Favourites::parse("[{\"no1\":\"1\"}," + deep + ",{\"n\":1E400}]");
   EXPECT_EQ(two.without(1)->text(), "[" + deep + ",{\"n\":1E400,\"draw_no\":1,\"used\":true}]");
@@ -147,6 +161,11 @@ TEST(FavouriteList, FieldsInTheirDisplayForm) {
       {"no9", "esc\xC3\xA9 "}, {"dup", "2"},    {"none", ""},
   };
   for (const auto& [key, shown] : cases) EXPECT_EQ(r.display(key), shown) << key;
+  // A record that is not there shows empty texts.
+  const Favourite none;
+  EXPECT_EQ(none.display("no1"), "");
+  EXPECT_TRUE(none.value("no1").is_null());
+  EXPECT_EQ(none.game(), FavouriteGame::FourD);
   EXPECT_EQ(r.value("no1"), "0042");
   EXPECT_EQ(r.value("no2"), 7);
   EXPECT_TRUE(r.value("no8").is_null());

@@ -55,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(after->size() + 1 == favourites.size());
     check(after->others() == favourites.others());
     readsBackAs(*after);
+    // Read back, each record says its place and that it is in use, and nothing else changed.
+    const auto back = pollora::Favourites::parse(after->text());
+    for (int i = 1; i <= static_cast<int>(back.size()); ++i) {
+      check(back.at(i)->display("draw_no") == std::to_string(i));
+      check(back.at(i)->display("used") == "true");
+      for (const char* key : {"drawtype", "no1", "no6", "cdate"})
+        check(back.at(i)->display(key) == favourites.at(i + 1)->display(key));
+    }
   }
   auto saved = favourites;
   const size_t before = saved.size();

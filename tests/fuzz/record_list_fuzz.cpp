@@ -1,5 +1,6 @@
 // A list read from any bytes, with every display and number helper run on every record and
 // key: nothing may crash, and what the helpers give must hold their promises.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -35,11 +36,36 @@ void exercise(pollora::Record record, std::string_view key) {
     check(shown.size() <= pollora::kMaxShownChars);
 }
 
+// The deepest nesting of the input, texts skipped. The parser's own depth check is in a library
+// the fuzzer does not see; comparing this with the limit here lets value profiles lead it there.
+size_t nesting(std::string_view bytes) {
+  size_t depth = 0, deepest = 0;
+  bool inText = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (inText) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto list = pollora::RecordList::parse(bytes);
+  // Past the limit, no list.
+  if (nesting(bytes) > simdjson::DEFAULT_MAX_DEPTH) check(list == nullptr);
   // The lists are read on demand; simdjson's DOM reads a document whole, and both must agree
   // on what is a list.
   check((list != nullptr) == pollora::testing::domAcceptsList(bytes));

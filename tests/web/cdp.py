@@ -68,6 +68,32 @@ class Phone:
     def __init__(self, work):
         self.chromium = web_test.Chromium(work)
         self.context = self.chromium.browser.call("Target.createBrowserContext")["browserContextId"]
+        # A blank page of the context that watches its service workers: what the phone's
+        # browser does with them while no page of the app is open.
+        target = self.chromium.browser.call(
+            "Target.createTarget", {"url": "about:blank", "browserContextId": self.context})["targetId"]
+        self.watcher = Session(f"ws://127.0.0.1:{self.chromium.port}/devtools/page/{target}")
+        self.watcher.call("ServiceWorker.enable")
+
+    def worker_versions(self, seconds=0.0):
+        """Each service worker version seen so far and its latest status ('installed',
+        'activated', 'redundant', ...)."""
+        self.watcher.pump(seconds)
+        status = {}
+        for e in self.watcher.events:
+            if e.get("method") == "ServiceWorker.workerVersionUpdated":
+                for v in e["params"]["versions"]:
+                    status[v["versionId"]] = v["status"]
+        return status
+
+    def wait_for_worker(self, condition, seconds=30, what="the service worker"):
+        deadline = time.monotonic() + seconds
+        while True:
+            versions = self.worker_versions(0.05)
+            if condition(versions):
+                return versions
+            if time.monotonic() > deadline:
+                raise ProtocolError(f"timed out waiting for {what}: {versions}")
 
     def open(self, url, prepare=None):
         target = self.chromium.browser.call(

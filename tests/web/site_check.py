@@ -160,6 +160,7 @@ def main():
                       "first start: the six lists downloaded from nginx", got)
         page.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
                       what="the worker to be active")
+        first_workers = set(browser.worker_versions())
         checks.expect(page.evaluate(f"caches.has('pollora-shell-{build1}')"),
                       "first start: the shell is kept in the worker's cache")
         errors = [text for kind, text in page.console() if kind == "error"]
@@ -215,6 +216,11 @@ def main():
         page.wait_for("navigator.serviceWorker.getRegistration().then(r => !!r && !!r.waiting && "
                       "r.waiting.state === 'installed')", what="the new worker to be installed")
         page.close()
+        # The phone's browser hands over once no page of the old build is open; the next start
+        # comes after that.
+        browser.wait_for_worker(lambda versions: any(
+            status == "activated" and version not in first_workers
+            for version, status in versions.items()), what="the new worker to take over")
         page = browser.open(app.url(url, "again"), prepare=app.prepare)
         app.wait_ready(page)
         checks.expect(page.evaluate("document.querySelector('meta[name=pollora-build]').content") == build2,

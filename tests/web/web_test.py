@@ -153,6 +153,9 @@ class Page:
                                                "files": []}
         return driver
 
+    def capture(self):
+        return base64.b64decode(self.cdp.call("Page.captureScreenshot", {"format": "png"})["data"])
+
     def file(self, name):
         data = self.evaluate(f"polloraDriver.fileBase64({json.dumps(name)})")
         return base64.b64decode(data) if data else None
@@ -286,6 +289,16 @@ def main():
         check(not page.console_errors(), f"favourites: console free of errors "
                                          f"{page.console_errors()}")
 
+        # Scripts that fail as natively; a script from another origin is never run.
+        page = chromium.new_page()
+        r = page.run_script(f"{origin}/index.html?script=/scripts/bad.txt")
+        native, _ = run_native(a.native, SCRIPTS / "bad.txt", work, "http://127.0.0.1:1")
+        check(r["status"] == 1 == native.returncode and r["err"].strip() == native.stderr.strip(),
+              f"a bad script fails as natively ({r['err'].strip()!r})")
+        r = page.run_script(f"{origin}/index.html?script=http://localhost:1/x.txt")
+        check(r["status"] == 1 and "not on this page's origin" in r["err"],
+              f"a script from another origin is refused ({r['err'].strip()!r})")
+
         # A browser that keeps no documents: the app runs on its seeds and a save fails.
         page = chromium.new_page()
         page.before_load("Object.defineProperty(window, 'indexedDB', {value: undefined});")
@@ -316,6 +329,41 @@ def main():
             check(Image.open(io.BytesIO(picture)).size == (WIDTH * 3, HEIGHT * 3),
                   "the iPhone's picture has its device pixels")
 
+        # The ordinary page worked by hand: a tap opens a tab, the browser's back button asks
+        # through the page's dialogs whether to leave, and OK closes the app's view.
+        page = chromium.new_page()
+        page.load(f"{origin}/index.html?locale=en-US")
+        check(bool(page.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", 30)),
+              "page: the latest results came")
+        before = Image.open(io.BytesIO(page.capture()))
+        x, y = WIDTH * 9 // 12, HEIGHT - 25  # the fifth of six tabs, in the tab bar
+        for kind in ("mousePressed", "mouseReleased"):
+            page.cdp.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                       "button": "left", "clickCount": 1})
+        time.sleep(0.7)
+        after = Image.open(io.BytesIO(page.capture()))
+        check(difference(before, after) > 0.05, "page: a tap on the favourites tab opened it")
+        dialogs = "document.querySelectorAll('.pollora-dialog').length"
+        page.evaluate("history.back()")
+        asked = page.wait_for(f"{dialogs} >= 1 && {dialogs}", 5)
+        labels = page.evaluate("[...document.querySelectorAll('.pollora-dialog button')]"
+                               ".map(b => b.textContent)")
+        check(bool(asked) and labels[:2] == ["OK", "Cancel"],
+              f"page: the back button asks in a dialog of the page ({labels})")
+        # Cancel on every question: the app runs on.
+        page.evaluate("document.querySelectorAll('.pollora-dialog').forEach("
+                      "d => d.querySelectorAll('button')[1].click())")
+        time.sleep(0.3)
+        check(page.evaluate(f"{dialogs} === 0 && getComputedStyle(canvas).display !== 'none'"),
+              "page: Cancel keeps the app")
+        page.evaluate("history.back()")
+        page.wait_for(f"{dialogs} >= 1", 5)
+        page.evaluate("document.querySelector('.pollora-dialog:last-of-type button').click()")
+        check(bool(page.wait_for("getComputedStyle(canvas).display === 'none' && "
+                                 "getComputedStyle(document.getElementById('closed')).display !== 'none'", 5)),
+              "page: OK closes the app's view")
+        check(not page.console_errors(), f"page: console free of errors {page.console_errors()}")
+
         # The page as a phone opens it: WebGL, the real clock; when its frames come.
         timings = []
         for i in range(a.timing_runs):
@@ -328,6 +376,9 @@ def main():
                 continue
             t["loadEventMs"] = page.evaluate(
                 "performance.getEntriesByType('navigation')[0].loadEventEnd")
+            t["downloadsEndMs"] = page.evaluate(
+                "Object.fromEntries(performance.getEntriesByType('resource')"
+                ".map(e => [e.name.split('/').pop(), Math.round(e.responseEnd)]))")
             t["renderer"] = page.evaluate("Module.polloraRenderer")
             check(t["renderer"] == "opengles2", f"page run {i + 1}: drawn with WebGL "
                                                 f"({t['renderer']})")
@@ -340,12 +391,15 @@ def main():
         if timings:
             first = statistics.median(t["firstFrameMs"] for t in timings)
             latest = statistics.median(t["latestResultsMs"] for t in timings)
+            main_ms = statistics.median(t["mainMs"] for t in timings)
             summary = {"runs": len(timings), "first_frame_ms_median": round(first),
+                       "app_start_ms_median": round(main_ms),
                        "latest_results_ms_median": round(latest),
                        "latest_results_after_loading_scene_ms": round(latest - 2500),
                        "all": timings}
             (out / "timing.json").write_text(json.dumps(summary, indent=2))
-            print(f"timing: first frame {first:.0f} ms, latest results {latest:.0f} ms "
+            print(f"timing: app start {main_ms:.0f} ms, first frame {first:.0f} ms, "
+                  f"latest results {latest:.0f} ms "
                   f"after the page began (median of {len(timings)})")
     finally:
         chromium.close()
