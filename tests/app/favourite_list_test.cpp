@@ -165,7 +165,7 @@ TEST(FavouriteList, FieldsInTheirDisplayForm) {
   const Favourite none;
   EXPECT_EQ(none.display("no1"), "");
   EXPECT_TRUE(none.value("no1").is_null());
-  EXPECT_EQ(none.game(), FavouriteGame::FourD);
+  EXPECT_EQ(none.game(), Game::FourD);
   EXPECT_EQ(r.value("no1"), "0042");
   EXPECT_EQ(r.value("no2"), 7);
   EXPECT_TRUE(r.value("no8").is_null());
