@@ -2,9 +2,9 @@
 
 #include "app/app_context.h"
 #include "app/config.h"
+#include "app/logic/translations.h"
 #include "app/main.h"
 #include "app/scene_play.h"
-#include "app/translations.h"
 #include "build_settings.h"
 
 namespace pollora {

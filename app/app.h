@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/screen_metrics.h"
+#include "app/logic/screen_metrics.h"
 #include "engine/composer.h"
 #include "engine/platform/services.h"
 #include "engine/renderer.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/list_files.h"
-#include "app/lists.h"
-#include "app/match_toto.h"
-#include "app/screen_metrics.h"
-#include "app/translations.h"
+#include "app/logic/lists.h"
+#include "app/logic/match_toto.h"
+#include "app/logic/screen_metrics.h"
+#include "app/logic/translations.h"
 #include "engine/composer.h"
 #include "engine/platform/services.h"
 #include "engine/renderer.h"

@@ -1,6 +1,6 @@
 #include "app/favourites_writer.h"
 
-#include "app/data_files.h"
+#include "app/logic/data_files.h"
 
 namespace pollora {
 

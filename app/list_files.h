@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/records.h"
+#include "app/logic/records.h"
 
 namespace pollora {
 

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
-#include "app/data_files.h"
-#include "app/screen.h"
+#include "app/logic/data_files.h"
+#include "app/logic/translations.h"
 #include "app/screen_registry.h"
-#include "app/translations.h"
+#include "app/ui/screen.h"
 #include "app/utility.h"
 #include "build_settings.h"
 #include "engine/letterbox.h"

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "app/config.h"
-#include "app/screen_metrics.h"
-#include "app/translations.h"
+#include "app/logic/screen_metrics.h"
+#include "app/logic/translations.h"
 
 namespace pollora {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "app/data_files.h"
-#include "app/screen.h"
+#include "app/logic/data_files.h"
+#include "app/ui/screen.h"
 #include "engine/platform/services.h"
 
 namespace pollora {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/data_files.h"
+#include "app/logic/data_files.h"
 #include "build_settings.h"
 
 namespace pollora {

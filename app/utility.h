@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/favourite_list.h"
-#include "app/records.h"
+#include "app/logic/favourite_list.h"
+#include "app/logic/records.h"
 #include "engine/display.h"
 #include "engine/platform/services.h"
 

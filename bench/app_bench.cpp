@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "app/records.h"
+#include "app/logic/records.h"
 #include "backends/headless/recording_services.h"
 #include "bench_app.h"
 #include "build_settings.h"

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/check_overlay.h"
+#include "app/ui/check_overlay.h"
 #include "bench_app.h"
 #include "software_canvas.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records.h"
+#include "app/logic/records.h"
 #include "app/utility.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/check_overlay.h"
+#include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "check_rows.h"
 #include "engine/widgets/table_view.h"

@@ -1,4 +1,4 @@
-#include "app/favourite_list.h"
+#include "app/logic/favourite_list.h"
 
 #include <gtest/gtest.h>
 

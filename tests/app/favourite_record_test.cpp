@@ -1,4 +1,4 @@
-#include "app/favourite_record.h"
+#include "app/logic/favourite_record.h"
 
 #include <gtest/gtest.h>
 

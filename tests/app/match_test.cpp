@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/match_4d.h"
-#include "app/match_toto.h"
-#include "app/share_text.h"
-#include "app/translations.h"
+#include "app/logic/match_4d.h"
+#include "app/logic/match_toto.h"
+#include "app/logic/share_text.h"
+#include "app/logic/translations.h"
 
 namespace pollora {
 namespace {

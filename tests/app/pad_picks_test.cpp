@@ -1,4 +1,4 @@
-#include "app/pad_picks.h"
+#include "app/logic/pad_picks.h"
 
 #include <gtest/gtest.h>
 

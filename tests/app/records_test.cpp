@@ -1,4 +1,4 @@
-#include "app/records.h"
+#include "app/logic/records.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>

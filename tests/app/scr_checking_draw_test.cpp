@@ -1,4 +1,4 @@
-#include "app/scr_checking_draw.h"
+#include "app/screens/scr_checking_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/check_overlay.h"
+#include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
 #include "file_size_limit.h"

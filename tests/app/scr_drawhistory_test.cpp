@@ -1,5 +1,5 @@
+#include "app/logic/translations.h"
 #include "app/scene_play.h"
-#include "app/translations.h"
 #include "app_harness.h"
 #include "display_tree.h"
 #include "engine/widgets/table_view.h"

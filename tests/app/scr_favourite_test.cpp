@@ -1,4 +1,4 @@
-#include "app/favourite_record.h"
+#include "app/logic/favourite_record.h"
 #include "app/utility.h"
 #include "app_harness.h"
 #include "check_rows.h"

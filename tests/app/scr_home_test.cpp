@@ -1,4 +1,4 @@
-#include "app/scr_home.h"
+#include "app/screens/scr_home.h"
 
 #include "app/scene_play.h"
 #include "app_harness.h"

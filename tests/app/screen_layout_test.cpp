@@ -1,7 +1,7 @@
 // How the screens sit on every device profile, whatever they show.
 #include <gtest/gtest.h>
 
-#include "app/check_overlay.h"
+#include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
 #include "engine/widgets/table_view.h"

@@ -1,5 +1,5 @@
 // The downloads against the reference result service on loopback, through the real HTTP client.
-#include "app/scr_home.h"
+#include "app/screens/scr_home.h"
 #include "app_harness.h"
 #include "backends/curl/curl_http.h"
 #include "loopback_port.h"

@@ -1,4 +1,4 @@
-#include "app/toto_totals.h"
+#include "app/logic/toto_totals.h"
 
 #include <gtest/gtest.h>
 

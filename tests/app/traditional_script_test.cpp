@@ -6,7 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/translations.h"
+#include "app/logic/translations.h"
 
 namespace pollora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/translations.h"
+#include "app/logic/translations.h"
 
 #include <gtest/gtest.h>
 

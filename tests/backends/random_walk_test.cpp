@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "app/app_context.h"
-#include "app/data_files.h"
+#include "app/logic/data_files.h"
 #include "app/utility.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"

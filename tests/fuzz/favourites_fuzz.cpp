@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "app/favourite_list.h"
-#include "app/favourite_record.h"
+#include "app/logic/favourite_list.h"
+#include "app/logic/favourite_record.h"
 
 namespace {
 void check(bool ok) {

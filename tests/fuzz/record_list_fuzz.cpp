@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/match_4d.h"
-#include "app/match_toto.h"
-#include "app/records.h"
-#include "app/share_text.h"
+#include "app/logic/match_4d.h"
+#include "app/logic/match_toto.h"
+#include "app/logic/records.h"
+#include "app/logic/share_text.h"
 #include "tests/support/dom_list.h"
 
 namespace {

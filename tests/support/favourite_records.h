@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/favourite_list.h"
+#include "app/logic/favourite_list.h"
 
 namespace pollora::testing {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/data_files.h"
+#include "app/logic/data_files.h"
 
 namespace pollora::tools {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data_files.h"
+#include "app/logic/data_files.h"
 
 namespace {
 

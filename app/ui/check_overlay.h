@@ -1,0 +1,63 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "app/logic/match_toto.h"
+#include "app/logic/pad_picks.h"
+#include "app/ui/screen.h"
+#include "engine/widgets/table_view.h"
+
+namespace pollora {
+
+// Hides a pad group while an overlay is open, and gives it back the visibility it had.
+class PadHidden {
+ public:
+  void hide(engine::Group* group);
+  void restore();
+
+ private:
+  engine::Group* group_ = nullptr;
+  engine::Watch watch_;
+  bool wasVisible_ = false;
+};
+
+// What a check overlay is opened with; what its game and source do not use is left as it is.
+struct CheckArgs {
+  TotoPicks picks = {};     // the pad's TOTO picks
+  std::string number = "";  // the 4D number; one that is no text of digits matches nothing
+  int favourite = 0;        // the TOTO favourite's position in the list, 0 for none
+};
+
+// Where the checked numbers come from: the checking screen's pad, or a saved favourite.
+enum class CheckSource { Pad, Favourite };
+
+// A check of numbers against every stored draw of a game: a background over the screen
+// beneath, the strip with the back button centred at the title band's height, and the draw
+// list `tb_drawlist` below it, filled once the cross-fade is over. The back button closes the
+// overlay at once. A TOTO row lights the winning numbers among the picks, the additional number
+// never; a 4D row lights the first number that equals the pick.
+class CheckOverlay : public Screen {
+ public:
+  CheckOverlay(AppContext& ctx, Game game, CheckSource source);
+  void create(const engine::SceneParams&) override;
+  void show(engine::Phase phase, const engine::SceneParams& params) override;
+  // Once closed, a pad hidden while it was open is given back.
+  void hide(engine::Phase phase) override;
+
+ private:
+  // One row per draw: for TOTO, of the TOTO file as the last download or the seed left it (a
+  // missing, unreadable or odd one lists nothing); for 4D, of the history as it is now.
+  void listDraws();
+  void drawRow(engine::TableRow& row);
+
+  Game game_;
+  CheckSource source_;
+  engine::TableView* list_ = nullptr;
+  PadHidden padHidden_;
+  TotoPicks picks_;
+  std::string pick_;   // the 4D number; one held as anything but a text matches nothing
+  int favourite_ = 0;  // the TOTO favourite's position, 0 for none
+  RecordListPtr draws_ = RecordList::empty();
+};
+
+}  // namespace pollora
