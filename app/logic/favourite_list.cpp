@@ -10,9 +10,6 @@ namespace pollora {
 
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -48,7 +45,7 @@ class Scan {
   char peek() const { return p_ < end_ ? *p_ : '\0'; }
   void skip() { ++p_; }
   void blanks() {
-    while (p_ < end_ && isBlank(*p_)) ++p_;
+    while (p_ < end_ && isJsonSpace(*p_)) ++p_;
   }
 
   // One whole value, from the first byte of it.
@@ -296,9 +293,10 @@ void appendWithout(std::string& out, std::string_view text, const uint32_t (*cut
   for (uint8_t c = 0; c <= count; ++c) {
     const size_t to = c < count ? cuts[c][0] : innerEnd;
     std::string_view piece = text.substr(from, to - from);
-    while (!piece.empty() && (isBlank(piece.front()) || piece.front() == ','))
+    while (!piece.empty() && (isJsonSpace(piece.front()) || piece.front() == ','))
       piece.remove_prefix(1);
-    while (!piece.empty() && (isBlank(piece.back()) || piece.back() == ',')) piece.remove_suffix(1);
+    while (!piece.empty() && (isJsonSpace(piece.back()) || piece.back() == ','))
+      piece.remove_suffix(1);
     if (!piece.empty()) {
       out += piece;
       out += ',';

@@ -94,12 +94,8 @@ std::optional<long long> digitsValue(std::string_view s) {
 // Reading validated JSON: the list was checked whole when it was made, so these helpers only
 // walk what is known to be well formed.
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 const char* skipSpace(const char* p) {
-  while (isSpace(*p)) ++p;
+  while (isJsonSpace(*p)) ++p;
   return p;
 }
 
@@ -318,7 +314,7 @@ bool validScalar(ondemand::value& v, ondemand::json_type type, bool escapes) {
       // Too big for 64 bits (a 30-digit whole number, 1E400): kept as the text it is written
       // as, when that is a number at all. The token runs to the next structural character.
       std::string_view token = v.raw_json_token();
-      while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+      while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
       return isJsonNumber(token);
     }
     case ondemand::json_type::boolean: {

@@ -9,6 +9,11 @@
 
 namespace pollora {
 
+// JSON's white space: space, tab, line feed and carriage return.
+inline bool isJsonSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Bytes with room after them that a JSON parser may read past the end (simdjson's padding), so
 // that a file is read straight into the buffer that the list then keeps.
 class PaddedBytes {
