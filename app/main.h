@@ -10,10 +10,6 @@ namespace pollora {
 
 struct AppContext;
 
-// The language of a locale text: simplified Chinese for its markers, traditional Chinese for
-// its own and for the bare language "zh", English for everything else.
-Language languageFor(std::string_view locale);
-
 // The screen metrics of a content area on a screen of the given pixels.
 ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight);
 

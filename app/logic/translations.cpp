@@ -82,6 +82,19 @@ const std::string& pick(const Entry& e, Language lang) {
 }
 }  // namespace
 
+Language languageFor(std::string_view locale) {
+  auto has = [&](std::string_view marker) { return locale.find(marker) != std::string_view::npos; };
+  // Simplified script written for Hong Kong or Taiwan still reads as traditional here.
+  if (has("zh-Hans-HK") || has("zh-Hans-TW")) return Language::ZhHant;
+  if (has("zh-Hans")) return Language::ZhHans;
+  for (std::string_view marker : {"zh-Hant", "zh-HK", "zh_HK", "zh_TW", "zh-TW"})
+    if (has(marker)) return Language::ZhHant;
+  // The bare language counts as the language subtag: "zh", "zh-SG", "zh_MO".
+  if (locale == "zh" || locale.starts_with("zh-") || locale.starts_with("zh_"))
+    return Language::ZhHant;
+  return Language::En;
+}
+
 const std::string& languageCode(Language lang) {
   static const std::string codes[] = {"en", "zh-Hant", "zh-Hans"};
   return codes[static_cast<size_t>(lang)];

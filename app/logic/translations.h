@@ -13,6 +13,10 @@ enum class Language { En, ZhHant, ZhHans };
 // "zh-Hans".
 const std::string& languageCode(Language lang);
 
+// The language of a locale text: simplified Chinese for its markers, traditional Chinese for
+// its own and for the bare language "zh", English for everything else.
+Language languageFor(std::string_view locale);
+
 // The string table: every text shown in the user's language, by key, and the few texts of
 // faults the table leaves unreported. A key outside both yields "".
 const std::string& translate(std::string_view key, Language lang);
