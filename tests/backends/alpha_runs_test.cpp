@@ -5,22 +5,16 @@
 #include <cmath>
 #include <memory>
 
+#include "sdl_test_support.h"
+
 namespace {
 
 using backends::sdl::AlphaRuns;
 using backends::sdl::SimdLevel;
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-Surface argb(int w, int h) {
-  return Surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-}
-uint32_t& px(SDL_Surface& s, int x, int y) {
-  return static_cast<uint32_t*>(s.pixels)[y * s.pitch / 4 + x];
-}
+using testsupport::argb;
+using testsupport::px;
+using testsupport::Surface;
 
 // As text and buttons are: long opaque stretches, soft edges, clear gaps of every length from
 // one pixel up, and clear texels that keep a colour.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "sdl_test_support.h"
+
 namespace {
 
 using backends::sdl::SimdLevel;
@@ -14,17 +16,9 @@ using backends::sdl::TurnedReach;
 using engine::Affine;
 using engine::BlendMode;
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-Surface argb(int w, int h) {
-  return Surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-}
-uint32_t& px(SDL_Surface& s, int x, int y) {
-  return static_cast<uint32_t*>(s.pixels)[y * s.pitch / 4 + x];
-}
+using testsupport::argb;
+using testsupport::px;
+using testsupport::Surface;
 
 // Mostly clear, as the burst's stars are: a soft round glow in the middle, small opaque dots
 // scattered about, and two that touch the edges (so samples there repeat the edge).

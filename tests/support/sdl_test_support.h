@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "temp_folder.h"
@@ -21,6 +22,19 @@ inline void writePng(const fs::path& file, int w, int h, uint32_t left, uint32_t
   SDL_FillRect(s, &r, 0xFF000000u | right);
   ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << SDL_GetError();
   SDL_FreeSurface(s);
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// A w x h surface of ARGB8888 pixels, and one of its pixels by position.
+inline Surface argb(int w, int h) {
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+inline uint32_t& px(SDL_Surface& s, int x, int y) {
+  return static_cast<uint32_t*>(s.pixels)[y * s.pitch / 4 + x];
 }
 
 inline int red(uint32_t argb) {
