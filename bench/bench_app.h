@@ -1,11 +1,14 @@
 #pragma once
 // The app as the benchmarks drive it: past its loading scene over the built seed files and the
 // files a benchmark plants, on recording services that answer no request.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/app_context.h"
@@ -19,6 +22,21 @@
 namespace bench {
 
 namespace fs = std::filesystem;
+
+// The wall time of one call of `work`, in milliseconds, for benchmarks that take two kinds of
+// work in turn and compare them.
+template <class Work>
+double msOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 // A TOTO history of `draws` draws, every number a JSON number from 1 to 45.
 inline std::string totoHistory(int draws) {

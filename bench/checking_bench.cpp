@@ -19,18 +19,8 @@
 
 namespace {
 
-template <class Work>
-double msOf(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+using bench::msOf;
 
 // The app past its loading scene on a device's own pixels, drawing into a software screen.
 struct CheckingApp {

@@ -17,18 +17,8 @@ namespace {
 
 using bench::deviceNamed;
 
-template <class Work>
-double msOf(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
+using bench::msOf;
 
 void BM_FullScreenFill(benchmark::State& state, const std::string& deviceName) {
   const auto d = deviceNamed(deviceName);
