@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/list_files.h"
+#include "app/logic/list_files.h"
 #include "app/logic/lists.h"
 #include "app/logic/match_toto.h"
 #include "app/logic/screen_metrics.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/app_context.h"
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 
 namespace pollora {
 

@@ -7,10 +7,10 @@
 
 #include "app/app_context.h"
 #include "app/logic/data_files.h"
+#include "app/logic/stored_files.h"
 #include "app/logic/translations.h"
 #include "app/screen_registry.h"
 #include "app/ui/screen.h"
-#include "app/utility.h"
 #include "build_settings.h"
 #include "engine/letterbox.h"
 
@@ -127,10 +127,12 @@ void startup(AppContext& ctx) {
     if (!w.expired()) onAdEvent(ctx, e);
   });
 
-  removeLeftovers(ctx.documents());
+  const std::filesystem::path documents = svc.storage.documentsDir();
+  const std::filesystem::path resources = svc.storage.resourceDir();
+  removeLeftovers(documents);
   for (const DataFile& f : dataFiles()) {
     const std::string file(f.file);
-    const SeedResult seed = setup_FILE(svc.storage, file);
+    const SeedResult seed = setup_FILE(documents, resources, file);
     // Never replaced, and read from its seed for this run instead.
     if (seed.before == FileState::Unreadable)
       svc.console.print(file + " cannot be read (" + seed.reason +
@@ -138,7 +140,8 @@ void startup(AppContext& ctx) {
   }
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::StartAndLoading) continue;
-    if (auto list = readStoredList(svc.storage, std::string(f.file))) ctx.lists.*f.member = list;
+    if (auto list = readStoredList(documents, resources, std::string(f.file)))
+      ctx.lists.*f.member = list;
   }
 
   // Added before the loading scene builds the tab bar, so the pads stay below it.

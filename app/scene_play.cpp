@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
-#include "app/utility.h"
 #include "engine/widgets/activity_indicator.h"
 #include "engine/widgets/tab_bar.h"
 
@@ -61,7 +61,8 @@ void fireDownloads(AppContext& ctx) {
 void readStoredFiles(AppContext& ctx) {
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::Never && !f.member) {
-      LoadedFavourites loaded = readStoredFavourites(ctx.services.storage, std::string(f.file));
+      LoadedFavourites loaded = readStoredFavourites(
+          ctx.documents(), ctx.services.storage.resourceDir(), std::string(f.file));
       ctx.lists.favourite_draw = std::move(loaded.favourites);
       ctx.lists.favourites_file =
           loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 #include "bench_app.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/logic/records.h"
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 
 namespace {
 

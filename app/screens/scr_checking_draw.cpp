@@ -5,9 +5,9 @@
 #include "app/favourites_writer.h"
 #include "app/logic/data_files.h"
 #include "app/logic/favourite_record.h"
+#include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
 #include "app/ui/check_overlay.h"
-#include "app/utility.h"
 
 namespace pollora {
 

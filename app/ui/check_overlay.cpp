@@ -5,9 +5,9 @@
 #include "app/logic/data_files.h"
 #include "app/logic/favourite_list.h"
 #include "app/logic/match_4d.h"
+#include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
 #include "app/ui/draw_rows.h"
-#include "app/utility.h"
 
 namespace pollora {
 

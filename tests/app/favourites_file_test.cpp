@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 #include "app_harness.h"
 #include "display_tree.h"
 #include "engine/widgets/table_view.h"

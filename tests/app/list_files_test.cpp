@@ -1,5 +1,5 @@
 // A list file that a screen reads itself is read again only when the file changed.
-#include "app/list_files.h"
+#include "app/logic/list_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 #include "app_harness.h"
 
 namespace pollora::testing {

@@ -1,5 +1,5 @@
 #include "app/logic/favourite_record.h"
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 #include "app_harness.h"
 #include "check_rows.h"
 #include "engine/widgets/table_view.h"

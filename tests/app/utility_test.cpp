@@ -1,6 +1,4 @@
 // The file operations of the module utility against odd and hostile files.
-#include "app/utility.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include <csignal>
 #include <functional>
 
+#include "app/logic/stored_files.h"
 #include "app_harness.h"
 #include "build_settings.h"
 #include "temp_folder.h"
@@ -65,15 +64,14 @@ class Files : public ::testing::Test {
   fs::path documents() const { return dir.path() / "documents"; }
   fs::path resources() const { return dir.path() / "resources"; }
   TempDir dir;
-  backends::desktop::FolderStorage storage{dir.path() / "documents", dir.path() / "resources"};
 };
 
 TEST_F(Files, ASeedIsCopiedOnlyWhereNothingIsThere) {
   // Missing: seeded. Readable: kept, even when it differs from the seed.
-  EXPECT_TRUE(setup_FILE(storage, "user_fav.json").seeded);
+  EXPECT_TRUE(setup_FILE(documents(), resources(), "user_fav.json").seeded);
   EXPECT_EQ(readText(documents() / "user_fav.json"), "[]");
   writeText(documents() / "user_fav.json", kFavourites);
-  const SeedResult kept = setup_FILE(storage, "user_fav.json");
+  const SeedResult kept = setup_FILE(documents(), resources(), "user_fav.json");
   EXPECT_FALSE(kept.seeded);
   EXPECT_EQ(kept.before, FileState::Readable);
   EXPECT_EQ(readText(documents() / "user_fav.json"), kFavourites);
@@ -83,7 +81,7 @@ TEST_F(Files, ASeedIsCopiedOnlyWhereNothingIsThere) {
     fs::remove_all(p);
     u.make(p);
     const std::string before = describe(p);
-    const SeedResult r = setup_FILE(storage, "draw_history_type1.json");
+    const SeedResult r = setup_FILE(documents(), resources(), "draw_history_type1.json");
     EXPECT_FALSE(r.seeded) << u.what;
     EXPECT_EQ(r.before, FileState::Unreadable) << u.what;
     EXPECT_NE(r.reason, "") << u.what;
@@ -100,7 +98,7 @@ TEST_F(Files, NoFreeFileDescriptorIsNoMissingFile) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
   std::vector<int> taken;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
-  const SeedResult r = setup_FILE(storage, "user_fav.json");
+  const SeedResult r = setup_FILE(documents(), resources(), "user_fav.json");
   for (int fd : taken) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(r.before, FileState::Unreadable);
@@ -290,17 +288,11 @@ TEST(Savedata, WritesTheFavouritesWhateverTheName) {
   EXPECT_EQ(nlohmann::json::parse(readText(d.path() / "other.json")), favs);
 }
 
-TEST(Utility, JsonFileAndCleanGroup) {
+TEST(Utility, JsonFile) {
   TempDir d;
   EXPECT_FALSE(jsonFile("absent.json", d.path()).has_value());
   writeText(d.path() / "a.json", "[]");
   EXPECT_EQ(jsonFile("a.json", d.path()), "[]");
-
-  engine::Group g;
-  for (int i = 0; i < 3; ++i) g.add<engine::Group>();
-  CleanGroup(&g);
-  EXPECT_EQ(g.numChildren(), 0u);
-  CleanGroup(nullptr);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "app/app.h"
 #include "app/app_context.h"
 #include "app/logic/data_files.h"
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "backends/sdl/screen_mapping.h"

@@ -1,6 +1,6 @@
-#include "app/list_files.h"
+#include "app/logic/list_files.h"
 
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 
 namespace pollora {
 

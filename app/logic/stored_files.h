@@ -8,8 +8,6 @@
 
 #include "app/logic/favourite_list.h"
 #include "app/logic/records.h"
-#include "engine/display.h"
-#include "engine/platform/services.h"
 
 namespace pollora {
 
@@ -48,10 +46,11 @@ struct SeedResult {
   std::string reason;  // why an existing copy is unreadable
 };
 
-// Copies the seed file `name` from the resources into the documents folder, byte for byte, when
-// the documents folder has no file of that name. A file that is there is never replaced, also
-// when it cannot be read: that file may hold what the user saved.
-SeedResult setup_FILE(const engine::platform::Storage& storage, const std::string& name);
+// Copies the seed file `name` from `resources` into `documents`, byte for byte, when `documents`
+// has no file of that name. A file that is there is never replaced, also when it cannot be read:
+// that file may hold what the user saved.
+SeedResult setup_FILE(const std::filesystem::path& documents,
+                      const std::filesystem::path& resources, const std::string& name);
 
 // Removes what a write killed part way left in `dir`: the temporary files of the stored files.
 void removeLeftovers(const std::filesystem::path& dir);
@@ -87,9 +86,6 @@ std::filesystem::path keptName(const std::filesystem::path& path, std::time_t wh
 bool savedata(const Favourites& favourite_draw, const std::string& name,
               const std::filesystem::path& dir);
 
-// Removes every child of the group, last child first; nothing when there is no group.
-void CleanGroup(engine::Group* group);
-
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash or a
 // full disk never leaves half a file: on failure the old file stays as it was. The temporary
 // file has a name of its own, created afresh (never opened through a link someone planted), and
@@ -104,10 +100,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 // Reads a list file; nullptr when it is missing, unreadable or not a JSON array of objects.
 RecordListPtr readRecordList(const std::string& name, const std::filesystem::path& dir);
-// The list of a stored file: the documents copy, or the seed's when that copy exists but cannot be
-// read (the copy itself stays untouched); nullptr when neither gives a list.
-RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name);
-// As readStoredList, from these folders: for a thread that may not touch the services.
+// The list of a stored file: the documents copy, or the seed's in `resources` when that copy
+// exists but cannot be read (the copy itself stays untouched); nullptr when neither gives a list.
 RecordListPtr readStoredList(const std::filesystem::path& documents,
                              const std::filesystem::path& resources, const std::string& name);
 // The favourites as readStoredList finds them: the documents copy, or the seed's when that copy
@@ -117,7 +111,8 @@ struct LoadedFavourites {
   FileState file = FileState::Missing;
   FavouritesRead read = FavouritesRead::List;
 };
-LoadedFavourites readStoredFavourites(const engine::platform::Storage& storage,
+LoadedFavourites readStoredFavourites(const std::filesystem::path& documents,
+                                      const std::filesystem::path& resources,
                                       const std::string& name);
 
 }  // namespace pollora

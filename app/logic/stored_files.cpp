@@ -1,4 +1,4 @@
-#include "app/utility.h"
+#include "app/logic/stored_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -182,17 +182,18 @@ std::optional<std::string> jsonFile(const std::string& name, const fs::path& dir
   return std::move(f.bytes);
 }
 
-SeedResult setup_FILE(const engine::platform::Storage& storage, const std::string& name) {
-  const fs::path target = storage.documentsDir() / name;
+SeedResult setup_FILE(const fs::path& documents, const fs::path& resources,
+                      const std::string& name) {
+  const fs::path target = documents / name;
   SeedResult r;
   const StoredFile found = probeStoredFile(target);
   r.before = found.state;
   r.reason = found.reason;
   if (found.state != FileState::Missing) return r;
-  const auto seed = jsonFile(name, storage.resourceDir());
+  const auto seed = jsonFile(name, resources);
   if (!seed) return r;
   std::error_code ec;
-  fs::create_directories(storage.documentsDir(), ec);
+  fs::create_directories(documents, ec);
   r.seeded = writeFileAtomically(target, *seed, WriteMode::CreateOnly);
   return r;
 }
@@ -303,19 +304,10 @@ bool savedata(const Favourites& favourite_draw, const std::string& name, const f
   return r == FavouritesStore::Stored || r == FavouritesStore::StoredAndKeptOld;
 }
 
-void CleanGroup(engine::Group* group) {
-  if (!group) return;
-  while (group->numChildren() > 0) group->remove(group->childAt(group->numChildren() - 1));
-}
-
 RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
   StoredList f = readStoredBytes(dir / name);
   if (f.state != FileState::Readable) return nullptr;
   return RecordList::parse(std::move(f.bytes));
-}
-
-RecordListPtr readStoredList(const engine::platform::Storage& storage, const std::string& name) {
-  return readStoredList(storage.documentsDir(), storage.resourceDir(), name);
 }
 
 RecordListPtr readStoredList(const fs::path& documents, const fs::path& resources,
@@ -327,12 +319,12 @@ RecordListPtr readStoredList(const fs::path& documents, const fs::path& resource
   return RecordList::parse(std::move(f.bytes));
 }
 
-LoadedFavourites readStoredFavourites(const engine::platform::Storage& storage,
+LoadedFavourites readStoredFavourites(const fs::path& documents, const fs::path& resources,
                                       const std::string& name) {
   LoadedFavourites out;
-  StoredFile f = readStoredFile(storage.documentsDir() / name);
+  StoredFile f = readStoredFile(documents / name);
   out.file = f.state;
-  if (f.state == FileState::Unreadable) f = readStoredFile(storage.resourceDir() / name);
+  if (f.state == FileState::Unreadable) f = readStoredFile(resources / name);
   if (f.state != FileState::Readable) return out;
   FavouritesRead how = FavouritesRead::List;
   out.favourites = Favourites::parse(std::move(f.bytes), &how);
