@@ -1,10 +1,10 @@
 #include "app/app.h"
 
-#include "app/app_context.h"
 #include "app/config.h"
 #include "app/logic/translations.h"
 #include "app/main.h"
 #include "app/scene_play.h"
+#include "app/ui/app_context.h"
 #include "build_settings.h"
 
 namespace pollora {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
 #include "app/logic/data_files.h"
 #include "app/logic/stored_files.h"
 #include "app/logic/translations.h"
 #include "app/screen_registry.h"
+#include "app/ui/app_context.h"
 #include "app/ui/screen.h"
 #include "build_settings.h"
 #include "engine/letterbox.h"

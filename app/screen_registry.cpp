@@ -1,6 +1,6 @@
 #include "app/screen_registry.h"
 
-#include "app/app_context.h"
+#include "app/ui/app_context.h"
 
 namespace pollora {
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "app/ui/scene_makers.h"
 #include "engine/composer.h"
 
 namespace pollora {
@@ -9,18 +10,8 @@ struct AppContext;
 
 using SceneMaker = std::unique_ptr<engine::Scene> (*)(AppContext&);
 
-// Each scene's own file defines its maker; the registry names it in one line.
+// The loading scene's maker; the screens' and overlays' are in ui/scene_makers.h.
 std::unique_ptr<engine::Scene> makeScenePlay(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrHome(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrDrawhistory(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrCheckingDraw(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeCheck4dDraw(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeCheckTotoDraw(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrAnalyst1(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrFavourite(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeCheckFav4d(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeCheckFavToto(AppContext& ctx);
-std::unique_ptr<engine::Scene> makeScrFreqNumbers(AppContext& ctx);
 
 // Registers every scene and overlay of the app with the composer.
 void registerScenes(AppContext& ctx);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/app_context.h"
+#include "app/ui/app_context.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "build_settings.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/app_context.h"
+#include "app/ui/app_context.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "build_settings.h"

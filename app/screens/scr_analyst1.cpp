@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/logic/toto_totals.h"
-#include "app/screen_registry.h"
 #include "app/ui/draw_rows.h"
+#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 #include "engine/widgets/table_view.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/favourites_writer.h"
 #include "app/logic/data_files.h"
 #include "app/logic/favourite_record.h"
 #include "app/logic/stored_files.h"
-#include "app/screen_registry.h"
 #include "app/ui/check_overlay.h"
+#include "app/ui/favourites_writer.h"
+#include "app/ui/scene_makers.h"
 
 namespace pollora {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/logic/game.h"
-#include "app/screen_registry.h"
 #include "app/ui/draw_rows.h"
+#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 #include "engine/widgets/table_view.h"
 

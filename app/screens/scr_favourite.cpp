@@ -1,10 +1,10 @@
-#include "app/favourites_writer.h"
 #include "app/logic/data_files.h"
 #include "app/logic/favourite_list.h"
 #include "app/logic/stored_files.h"
-#include "app/screen_registry.h"
 #include "app/ui/check_overlay.h"
 #include "app/ui/draw_rows.h"
+#include "app/ui/favourites_writer.h"
+#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 #include "engine/widgets/table_view.h"
 

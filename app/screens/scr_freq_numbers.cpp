@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "app/screen_registry.h"
+#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 
 namespace pollora {

@@ -6,8 +6,8 @@
 #include "app/logic/favourite_list.h"
 #include "app/logic/match_4d.h"
 #include "app/logic/stored_files.h"
-#include "app/screen_registry.h"
 #include "app/ui/draw_rows.h"
+#include "app/ui/scene_makers.h"
 
 namespace pollora {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_context.h"
+#include "app/ui/app_context.h"
 #include "engine/composer.h"
 #include "engine/display.h"
 

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "app/app_context.h"
 #include "app/logic/data_files.h"
 #include "app/logic/stored_files.h"
+#include "app/ui/app_context.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "backends/sdl/screen_mapping.h"

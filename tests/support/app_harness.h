@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/app_context.h"
+#include "app/ui/app_context.h"
 #include "backends/headless/recording_services.h"
 #include "engine/display.h"
 #include "engine/recording_renderer.h"

@@ -1,4 +1,4 @@
-#include "app/favourites_writer.h"
+#include "app/ui/favourites_writer.h"
 
 #include "app/logic/data_files.h"
 

@@ -2,8 +2,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/app_context.h"
 #include "app/logic/stored_files.h"
+#include "app/ui/app_context.h"
 
 namespace pollora {
 

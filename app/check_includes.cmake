@@ -1,0 +1,32 @@
+# Fails the build when a file of a layer folder includes what its layer may not: logic/ nothing
+# of the engine, a backend, a platform library or a layer above it (what is not drawing stays
+# testable with no engine at all); ui/ nothing of the screens or of start-up; screens/ nothing of
+# start-up, nor another screen. Run with -DDIR=<folder> -DLAYER=logic|ui|screens.
+set(start "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+set(platform "backends/|SDL|curl|app/[a-z_0-9]+\\.h")
+if(LAYER STREQUAL "logic")
+  set(may_not "${start}((engine|app/ui|app/screens)/|${platform})")
+elseif(LAYER STREQUAL "ui")
+  set(may_not "${start}(app/screens/|${platform})")
+elseif(LAYER STREQUAL "screens")
+  set(may_not "${start}(${platform})")
+else()
+  message(FATAL_ERROR "no such layer: ${LAYER}")
+endif()
+file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" found REGEX "${may_not}")
+  if(LAYER STREQUAL "screens")
+    # A screen includes only its own header of this folder.
+    get_filename_component(own "${f}" NAME_WE)
+    file(STRINGS "${f}" screens REGEX "${start}app/screens/")
+    foreach(line IN LISTS screens)
+      if(NOT line MATCHES "app/screens/${own}\\.h")
+        list(APPEND found "${line}")
+      endif()
+    endforeach()
+  endif()
+  if(found)
+    message(FATAL_ERROR "${f} includes what ${LAYER}/ may not: ${found}")
+  endif()
+endforeach()
