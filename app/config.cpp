@@ -1,15 +1,18 @@
 #include "app/config.h"
 
+#include "engine/letterbox.h"
+
 namespace pollora {
 
 ContentArea contentAreaFor(const engine::platform::DeviceInfo& device) {
-  const std::string& model = device.model;
-  if (model.starts_with("iPad")) return {360, 480};
-  if (model.starts_with("iP"))
-    return device.pixelHeight > 960 ? ContentArea{320, 568} : ContentArea{320, 480};
-  if (device.pixelWidth > 0 && static_cast<double>(device.pixelHeight) / device.pixelWidth > 1.72)
-    return {320, 570};
-  return {320, 512};
+  return contentAreaFor(device.model, device.pixelWidth, device.pixelHeight);
+}
+
+ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight) {
+  const auto box = engine::Letterbox::fit(area.width, area.height, static_cast<float>(pixelWidth),
+                                          static_cast<float>(pixelHeight));
+  return screenMetrics(area,
+                       ScreenFit{box.scale, box.ox, box.oy, box.visibleWidth, box.visibleHeight});
 }
 
 }  // namespace pollora

@@ -1,7 +1,6 @@
 #include "app/main.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -12,31 +11,12 @@
 #include "app/ui/app_context.h"
 #include "app/ui/screen.h"
 #include "build_settings.h"
-#include "engine/letterbox.h"
 
 namespace pollora {
 
 using engine::platform::AdEvent;
 using engine::platform::AdKind;
 using engine::platform::AdPhase;
-
-ScreenMetrics screenMetrics(ContentArea area, int pixelWidth, int pixelHeight) {
-  ScreenMetrics m;
-  m.W = area.width;
-  m.H = area.height;
-  const auto box = engine::Letterbox::fit(area.width, area.height, static_cast<float>(pixelWidth),
-                                          static_cast<float>(pixelHeight));
-  m.ox = box.ox;
-  m.oy = box.oy;
-  m.visibleWidth = box.visibleWidth;
-  m.visibleHeight = box.visibleHeight;
-  const long pxW = std::lround(box.visibleWidth * box.scale);
-  const long pxH = std::lround(box.visibleHeight * box.scale);
-  m.isTablet = pxW >= 1024 || pxH >= 1024;
-  m.GUIScale = m.isTablet ? 0.7f : 1.0f;
-  m.diffHeight = box.visibleHeight > 580 ? 80 : 60;
-  return m;
-}
 
 namespace {
 // The alert window's look comes from the theme folder; missing entries keep the defaults.

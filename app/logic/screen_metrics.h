@@ -1,6 +1,22 @@
 #pragma once
+#include <string_view>
 
 namespace pollora {
+
+struct ContentArea {
+  float width, height;  // points
+  bool operator==(const ContentArea&) const = default;
+};
+
+// The content area for a device, from its model name and screen; the first matching row wins.
+ContentArea contentAreaFor(std::string_view model, int pixelWidth, int pixelHeight);
+
+// The content area fitted to the screen, as the renderer fits it: scaled uniformly and centred.
+struct ScreenFit {
+  float scale = 1;                            // pixels per point
+  float ox = 0, oy = 0;                       // the bands left of and above the content, points
+  float visibleWidth = 0, visibleHeight = 0;  // the whole screen, points
+};
 
 // The screen metrics shared by every screen, set once at start-up.
 struct ScreenMetrics {
@@ -11,5 +27,8 @@ struct ScreenMetrics {
   float GUIScale = 1;
   float diffHeight = 60;
 };
+
+// The screen metrics of a content area fitted to a screen.
+ScreenMetrics screenMetrics(ContentArea area, const ScreenFit& fit);
 
 }  // namespace pollora

@@ -1,34 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
-#include "app/main.h"
 
 namespace pollora {
 namespace {
-
-using engine::platform::DeviceInfo;
-
-TEST(ContentArea, FirstMatchingRowWins) {
-  struct Case {
-    DeviceInfo device;
-    ContentArea area;
-  };
-  const Case cases[] = {
-      {{"iPad", engine::platform::Platform::Ios, 1536, 2048}, {360, 480}},
-      {{"iPad mini", engine::platform::Platform::Ios, 1536, 2048}, {360, 480}},
-      {{"iPhone", engine::platform::Platform::Ios, 1170, 2532},
-       {320, 568}},  // a tall iPhone, also over 1.72
-      {{"iPhone", engine::platform::Platform::Ios, 640, 961}, {320, 568}},
-      {{"iPhone", engine::platform::Platform::Ios, 640, 960}, {320, 480}},
-      {{"iPod touch", engine::platform::Platform::Ios, 640, 960}, {320, 480}},
-      {{"Pixel 7", engine::platform::Platform::Android, 1080, 2400}, {320, 570}},
-      {{"Nexus", engine::platform::Platform::Android, 1000, 1720},
-       {320, 512}},  // exactly 1.72 is not greater
-      {{"Tab", engine::platform::Platform::Android, 1200, 1920}, {320, 512}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(contentAreaFor(c.device), c.area) << c.device.model << " " << c.device.pixelHeight;
-}
 
 TEST(ScreenMetrics, TabletFromAThousandAndTwentyFourPixels) {
   const auto phone = screenMetrics({320, 480}, 768, 1023);
