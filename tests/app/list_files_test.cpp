@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/logic/stored_files.h"
-#include "app_harness.h"
+#include "sample_files.h"
 
 namespace pollora::testing {
 namespace {

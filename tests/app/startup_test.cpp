@@ -1,7 +1,9 @@
+#include "app/logic/stored_files.h"
 #include "app/main.h"
 #include "app/scene_play.h"
 #include "app_harness.h"
 #include "engine/widgets/tab_bar.h"
+#include "unreadable_files.h"
 
 namespace pollora::testing {
 namespace {
@@ -159,6 +161,46 @@ TEST(Startup, EveryTabOpensItsOwnScreen) {
     h.tap(bar->tab(i));
     h.wait(300);
     EXPECT_EQ(h.app->composer().currentName(), screens[i]) << "tab " << i + 1;
+  }
+}
+
+// The app on start-up: what it says, what it shows and what it keeps.
+TEST(Startup, AnUnreadableFileIsKeptSaidAndItsSeedUsedForTheRun) {
+  for (const Unreadable& u : unreadableFiles()) {
+    auto seeds = defaultSeeds();
+    seeds["user_fav.json"] = R"([{"used":false}])";
+    AppHarness h({.seeds = seeds});
+    const fs::path fav = h.documents() / "user_fav.json";
+    const fs::path toto = h.documents() / "draw_history_type2.json";
+    u.make(fav);
+    u.make(toto);
+    writeText(temporaryFor(fav), "[half");
+    const std::string favBefore = describe(fav), totoBefore = describe(toto);
+    h.startAndLoad();
+    const auto& lines = h.platform.console.lines;
+    for (const char* name : {"user_fav.json", "draw_history_type2.json"}) {
+      const std::string start = std::string(name) + " cannot be read (";
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                              [&](const std::string& l) {
+                                return l.starts_with(start) &&
+                                       l.ends_with(
+                                           "): it is left as it is, and this run uses "
+                                           "its seed");
+                              }),
+                1)
+          << u.what << " " << name;
+    }
+    EXPECT_EQ(describe(fav), favBefore) << u.what;
+    EXPECT_EQ(describe(toto), totoBefore) << u.what;
+    EXPECT_EQ(testsupport::namesStartingWith(h.documents(), temporaryFor(fav).filename().string()),
+              std::vector<std::string>{})
+        << u.what;
+    // The run works on the seeds.
+    EXPECT_EQ(nlohmann::json::parse(h.context().lists.favourite_draw.text()),
+              nlohmann::json::parse(seeds["user_fav.json"]));
+    EXPECT_EQ(displayText(h.context().lists.draw_history_type2->at(0), "draw_no"), "4000");
+    EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
+              seeds["draw_history_type1.json"]);
   }
 }
 

@@ -1,4 +1,6 @@
 // The file operations of the module utility against odd and hostile files.
+#include "app/logic/stored_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,52 +10,12 @@
 #include <csignal>
 #include <functional>
 
-#include "app/logic/stored_files.h"
-#include "app_harness.h"
-#include "build_settings.h"
+#include "sample_files.h"
 #include "temp_folder.h"
+#include "unreadable_files.h"
 
 namespace pollora::testing {
 namespace {
-
-const std::string kFavourites = R"([{"drawtype":1,"no1":3,"no2":9,"used":true}])";
-
-// Ways a file can be there and still not be readable. Permissions do not stop root, so the
-// case that needs them runs only for other users.
-struct Unreadable {
-  const char* what;
-  std::function<void(const fs::path&)> make;
-};
-std::vector<Unreadable> unreadableFiles() {
-  std::vector<Unreadable> out = {
-      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-      {"a link to an endless device",
-       [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
-      {"a file over the cap",
-       [](const fs::path& p) {
-         writeText(p, kFavourites);
-         fs::resize_file(p, static_cast<uintmax_t>(settings::kMaxListBytes) + 1);
-       }},
-  };
-  if (::geteuid() != 0)
-    out.push_back({"a file without read permission", [](const fs::path& p) {
-                     writeText(p, kFavourites);
-                     fs::permissions(p, fs::perms::none);
-                   }});
-  return out;
-}
-
-// What is at `p`, whatever it is: its type, and a regular file's first bytes.
-std::string describe(const fs::path& p) {
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) return "nothing";
-  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(p).string();
-  if (S_ISFIFO(st.st_mode)) return "fifo";
-  if (S_ISDIR(st.st_mode)) return "folder";
-  return "file of " + std::to_string(st.st_size) + " bytes";
-}
 
 class Files : public ::testing::Test {
  protected:
@@ -208,46 +170,6 @@ TEST_F(Files, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
   EXPECT_EQ(left, (std::vector<std::string>{".hotnumber1.json.tmp-1-1", ".notes.tmp",
                                             ".notes.tmp-1-1", "user_fav.json",
                                             "user_fav.json.unreadable-20261224-101010"}));
-}
-
-// The app on start-up: what it says, what it shows and what it keeps.
-TEST(Startup, AnUnreadableFileIsKeptSaidAndItsSeedUsedForTheRun) {
-  for (const Unreadable& u : unreadableFiles()) {
-    auto seeds = defaultSeeds();
-    seeds["user_fav.json"] = R"([{"used":false}])";
-    AppHarness h({.seeds = seeds});
-    const fs::path fav = h.documents() / "user_fav.json";
-    const fs::path toto = h.documents() / "draw_history_type2.json";
-    u.make(fav);
-    u.make(toto);
-    writeText(temporaryFor(fav), "[half");
-    const std::string favBefore = describe(fav), totoBefore = describe(toto);
-    h.startAndLoad();
-    const auto& lines = h.platform.console.lines;
-    for (const char* name : {"user_fav.json", "draw_history_type2.json"}) {
-      const std::string start = std::string(name) + " cannot be read (";
-      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                              [&](const std::string& l) {
-                                return l.starts_with(start) &&
-                                       l.ends_with(
-                                           "): it is left as it is, and this run uses "
-                                           "its seed");
-                              }),
-                1)
-          << u.what << " " << name;
-    }
-    EXPECT_EQ(describe(fav), favBefore) << u.what;
-    EXPECT_EQ(describe(toto), totoBefore) << u.what;
-    EXPECT_EQ(testsupport::namesStartingWith(h.documents(), temporaryFor(fav).filename().string()),
-              std::vector<std::string>{})
-        << u.what;
-    // The run works on the seeds.
-    EXPECT_EQ(nlohmann::json::parse(h.context().lists.favourite_draw.text()),
-              nlohmann::json::parse(seeds["user_fav.json"]));
-    EXPECT_EQ(displayText(h.context().lists.draw_history_type2->at(0), "draw_no"), "4000");
-    EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
-              seeds["draw_history_type1.json"]);
-  }
 }
 
 TEST(AtomicWrite, ReplacesTheFileWhole) {
