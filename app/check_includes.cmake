@@ -2,6 +2,7 @@
 # of the engine, a backend, a platform library or a layer above it (what is not drawing stays
 # testable with no engine at all); ui/ nothing of the screens or of start-up; screens/ nothing of
 # start-up, nor another screen. Run with -DDIR=<folder> -DLAYER=logic|ui|screens.
+cmake_minimum_required(VERSION 3.25)
 set(start "^[ \t]*#[ \t]*include[ \t]*[<\"]")
 set(platform "backends/|SDL|curl|app/[a-z_0-9]+\\.h")
 if(LAYER STREQUAL "logic")
@@ -19,8 +20,8 @@ foreach(f IN LISTS files)
   if(LAYER STREQUAL "screens")
     # A screen includes only its own header of this folder.
     get_filename_component(own "${f}" NAME_WE)
-    file(STRINGS "${f}" screens REGEX "${start}app/screens/")
-    foreach(line IN LISTS screens)
+    file(STRINGS "${f}" of_screens REGEX "${start}app/screens/")
+    foreach(line IN LISTS of_screens)
       if(NOT line MATCHES "app/screens/${own}\\.h")
         list(APPEND found "${line}")
       endif()
