@@ -290,6 +290,20 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
 }
 
+// One row's stretch of pixels whose centres all lie within the level: `n` pixels from `d`, the
+// first sampled at (u16, v16).
+struct RowRun {
+  uint32_t* d;
+  int n;
+  int64_t u16, v16;
+};
+
+void runRows(const TexelLevel& l, const RowRun* rows, size_t count, int64_t du16, int64_t dv16,
+             const Mods& k) {
+  for (size_t r = 0; r < count; ++r)
+    runInside(l, rows[r].d, rows[r].n, rows[r].u16, rows[r].v16, du16, dv16, k);
+}
+
 #if defined(POLLORA_AVX2_PATH)
 #define POLLORA_AVX2 __attribute__((target("avx2")))
 
@@ -313,71 +327,98 @@ POLLORA_AVX2 inline __m256i acrossTwo(__m256i quads, uint32_t wx0, uint32_t wx1)
       8);
 }
 
-// As runInside, four pixels at once by blendTwo's sums: pixels 0 and 2 in the low half, 1 and 3
-// in the high half.
+// Four pixels sampled at s0 .. s3 blended onto `under` by blendTwo's sums: pixels 0 and 2 in the
+// low half, 1 and 3 in the high half. Null when all four samples are clear.
 template <bool kAdditive, bool kPlain>
-POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16,
-                                int64_t du16, int64_t dv16, const Mods& given) {
-  Mods k = given;  // a copy, which the stores to `d` cannot change
-  k.additive = kAdditive, k.plain = kPlain;
+POLLORA_AVX2 __attribute__((always_inline)) inline bool blendFour(const TexelLevel& l, Sample s0,
+                                                                  Sample s1, Sample s2, Sample s3,
+                                                                  __m128i under, __m256i mods,
+                                                                  __m128i& out) {
   const int stride = l.stride();
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i a = pair(quadAt(l.at(s0.x, s0.y), stride), quadAt(l.at(s1.x, s1.y), stride));
+  const __m256i b = pair(quadAt(l.at(s2.x, s2.y), stride), quadAt(l.at(s3.x, s3.y), stride));
+  const __m256i both = _mm256_or_si256(a, b);
+  if (_mm256_testz_si256(both, both)) return false;
+  const __m256i ha = acrossTwo(a, s0.wx, s1.wx), hb = acrossTwo(b, s2.wx, s3.wx);
+  const __m256i top = _mm256_unpacklo_epi64(ha, hb), bottom = _mm256_unpackhi_epi64(ha, hb);
+  const __m256i wy = pair(_mm_unpacklo_epi64(weight(s0.wy), weight(s2.wy)),
+                          _mm_unpacklo_epi64(weight(s1.wy), weight(s3.wy)));
+  const __m256i wyTop = pair(_mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s2.wy)),
+                             _mm_unpacklo_epi64(weight(256 - s1.wy), weight(256 - s3.wy)));
+  __m256i sum = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
+  if (!kPlain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
+  // The four pixels beneath as 0, 2 | 1, 3.
+  __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
+  if (!kAdditive) {
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+    q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+  }
+  const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
+  out = _mm_or_si128(
+      _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)),
+      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return true;
+}
+
+// As runRows, four pixels at once; a row's last one to three pixels are a group of their own, its
+// missing pixels sampled where the last one is and neither read nor written.
+template <bool kAdditive, bool kPlain>
+POLLORA_AVX2 void runRowsAvx2(const TexelLevel& l, const RowRun* rows, size_t count, int64_t du16,
+                              int64_t dv16, const Mods& k) {
   const __m128i mods128 = modsOf(k);
   const __m256i mods = pair(mods128, mods128);
-  const __m256i zero = _mm256_setzero_si256();
-  int i = 0;
   const __m128i white = _mm_set1_epi32(0x00FFFFFF);
-  for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
-    // Light added to white leaves it white.
-    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    if (k.additive &&
-        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
-      continue;
-    const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
-    const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
-    const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
-    const __m256i a = pair(quadAt(l.at(s0.x, s0.y), stride), quadAt(l.at(s1.x, s1.y), stride));
-    const __m256i b = pair(quadAt(l.at(s2.x, s2.y), stride), quadAt(l.at(s3.x, s3.y), stride));
-    const __m256i both = _mm256_or_si256(a, b);
-    if (_mm256_testz_si256(both, both)) continue;
-    const __m256i ha = acrossTwo(a, s0.wx, s1.wx), hb = acrossTwo(b, s2.wx, s3.wx);
-    const __m256i top = _mm256_unpacklo_epi64(ha, hb), bottom = _mm256_unpackhi_epi64(ha, hb);
-    const __m256i wy = pair(_mm_unpacklo_epi64(weight(s0.wy), weight(s2.wy)),
-                            _mm_unpacklo_epi64(weight(s1.wy), weight(s3.wy)));
-    const __m256i wyTop = pair(_mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s2.wy)),
-                               _mm_unpacklo_epi64(weight(256 - s1.wy), weight(256 - s3.wy)));
-    __m256i sum = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
-    if (!kPlain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
-    // The four pixels beneath as 0, 2 | 1, 3.
-    __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
-    if (!kAdditive) {
-      const __m256i sa = _mm256_shufflehi_epi16(
-          _mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-      q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+  for (size_t r = 0; r < count; ++r) {
+    uint32_t* d = rows[r].d;
+    const int n = rows[r].n;
+    int64_t u16 = rows[r].u16, v16 = rows[r].v16;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
+      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      // Light added to white leaves it white.
+      if (kAdditive &&
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
+        continue;
+      const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
+      const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
+      const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
+      __m128i out;
+      if (blendFour<kAdditive, kPlain>(l, s0, s1, s2, s3, under, mods, out))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
     }
-    const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
-    const __m128i out =
-        _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    if (const int left = n - i; left > 0) {
+      const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+      const __m128i mask = _mm_cmplt_epi32(lane, _mm_set1_epi32(left));
+      auto* at = reinterpret_cast<int*>(d + i);
+      const __m128i under = _mm_maskload_epi32(at, mask);
+      const Sample s0 = sampleAt(u16, v16);
+      const int s1i = std::min(1, left - 1), s2i = std::min(2, left - 1);
+      const Sample s1 = sampleAt(u16 + s1i * du16, v16 + s1i * dv16);
+      const Sample s2 = sampleAt(u16 + s2i * du16, v16 + s2i * dv16);
+      __m128i out;
+      if (blendFour<kAdditive, kPlain>(l, s0, s1, s2, s2, under, mods, out))
+        _mm_maskstore_epi32(at, mask, out);
+    }
   }
-  for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
+  _mm256_zeroupper();
 }
 #endif
 
-using RunInside = void (*)(const TexelLevel&, uint32_t*, int, int64_t, int64_t, int64_t, int64_t,
-                           const Mods&);
+using RunRows = void (*)(const TexelLevel&, const RowRun*, size_t, int64_t, int64_t, const Mods&);
 
-RunInside runInsideFor(SimdLevel simd, const Mods& k) {
+RunRows runRowsFor(SimdLevel simd, const Mods& k) {
 #if defined(POLLORA_AVX2_PATH)
   if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) {
-    if (k.additive) return k.plain ? runInsideAvx2<true, true> : runInsideAvx2<true, false>;
-    return k.plain ? runInsideAvx2<false, true> : runInsideAvx2<false, false>;
+    if (k.additive) return k.plain ? runRowsAvx2<true, true> : runRowsAvx2<true, false>;
+    return k.plain ? runRowsAvx2<false, true> : runRowsAvx2<false, false>;
   }
 #endif
   (void)k;
   (void)simd;
-  return runInside;
+  return runRows;
 }
 
 // llround(v * 65536), without the call.
@@ -452,7 +493,9 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
                div255(uint32_t{tint.a} * tint.r),
                div255(uint32_t{tint.a} * tint.g),
                div255(uint32_t{tint.a} * tint.b)};
-  const RunInside sampleRun = runInsideFor(simd, k);
+  const RunRows sampleRows = runRowsFor(simd, k);
+  thread_local std::vector<RowRun> runs;
+  runs.clear();
   // The outline on screen, as the span of each row whose pixel centres it holds.
   thread_local std::vector<float> rowFrom, rowTo;
   if (pass == TurnedPass::SkipClear) {
@@ -519,9 +562,10 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     if (first >= last) continue;
     reach.visited += static_cast<uint64_t>(last - first);
     if (sampled) sampled->mark(row, first, last);
-    sampleRun(l, d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from),
-              du16, dv16, k);
+    runs.push_back(
+        {d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from)});
   }
+  if (!runs.empty()) sampleRows(l, runs.data(), runs.size(), du16, dv16, k);
   return reach;
 }
 
