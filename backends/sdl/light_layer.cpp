@@ -32,27 +32,26 @@ const uint32_t* layerRow(const SDL_Surface& s, int y) {
   return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
 }
 
-// out[i] = wa * a[i] + wb * b[i * bStep] in 16-bit channels (blue, green, red; the fourth is 0).
-void mixRows(const uint32_t* a, const uint32_t* b, int bStep, uint16_t wa, uint16_t wb, int n,
-             uint16_t* out) {
+// out[i] = wa * a[i] + wb * b[i] in 16-bit channels (blue, green, red; the fourth is 0).
+void mixRows(const uint32_t* a, const uint32_t* b, uint16_t wa, uint16_t wb, int n, uint16_t* out) {
   int i = 0;
 #if defined(__SSE2__)
-  if (bStep == 1) {
-    const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i ka = _mm_set1_epi16(static_cast<int16_t>(wa));
-    const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wb));
-    for (; i + 2 <= n; i += 2) {
-      const __m128i p = _mm_unpacklo_epi8(
-          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), rgb), zero);
-      const __m128i q = _mm_unpacklo_epi8(
-          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), rgb), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
-                       _mm_add_epi16(_mm_mullo_epi16(p, ka), _mm_mullo_epi16(q, kb)));
-    }
+  const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i ka = _mm_set1_epi16(static_cast<int16_t>(wa));
+  const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wb));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), rgb);
+    const __m128i q = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), rgb);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                     _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), ka),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), kb)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8),
+                     _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), ka),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), kb)));
   }
 #endif
   for (; i < n; ++i) {
-    const uint32_t p = a[i], q = b[i * bStep];
+    const uint32_t p = a[i], q = b[i];
     for (int c = 0; c < 3; ++c)
       out[4 * i + c] =
           static_cast<uint16_t>(wa * ((p >> (8 * c)) & 0xFF) + wb * ((q >> (8 * c)) & 0xFF));
@@ -159,7 +158,6 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
     const int f = factor_;
     const int y0 = std::max(bounds.y, f * drawn_.lowest - 1);
     const int y1 = std::min(bounds.y + bounds.h, f * drawn_.highest + f + 1);
-    static const uint32_t kDark[1] = {0};
     mixed_.resize(static_cast<size_t>(lw + 2) * 4);
     for (int y = y0; y < y1; ++y) {
       const int nearRow = y / f, phase = y % f;
@@ -168,6 +166,7 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       if (f == 2) farRow = phase ? nearRow + 1 : nearRow - 1, wFar = 1;
       if (f == 3 && phase != 1) farRow = phase ? nearRow + 1 : nearRow - 1, wNear = 2, wFar = 1;
       const bool farIn = farRow != nearRow && farRow >= 0 && farRow < lh;
+      if (!farIn) wFar = 0;  // beyond the layer, or the near row alone: no light
       int from = drawn_.first[static_cast<size_t>(nearRow)];
       int to = drawn_.last[static_cast<size_t>(nearRow)];
       if (farIn) {
@@ -176,8 +175,7 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       }
       if (from >= to) continue;
       const uint32_t* a = layerRow(*layer_, nearRow);
-      const uint32_t* b = farIn ? layerRow(*layer_, farRow) : kDark;
-      const int bStep = farIn ? 1 : 0;
+      const uint32_t* b = farIn ? layerRow(*layer_, farRow) : a;
       // The rows mixed for layer columns from - 1 .. to (dark beyond the layer).
       uint16_t* m = mixed_.data();
       const int m0 = from - 1;
@@ -185,8 +183,7 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       auto dark = [&](int x) { std::fill_n(m + static_cast<size_t>(x - m0) * 4, 4, uint16_t{0}); };
       for (int x = m0; x < in0; ++x) dark(x);
       for (int x = in1; x <= to; ++x) dark(x);
-      mixRows(a + in0, b + in0 * bStep, bStep, wNear, wFar, in1 - in0,
-              m + static_cast<size_t>(in0 - m0) * 4);
+      mixRows(a + in0, b + in0, wNear, wFar, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4);
       auto* d =
           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
       // The screen columns these layer columns reach, within the clip.

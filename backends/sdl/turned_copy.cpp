@@ -524,34 +524,37 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     }
   }
   for (int row = top; row < bottom; ++row) {
-    const float cy = static_cast<float>(row) + 0.5f;
-    // Where along the row the centre maps inside the image: u and v are linear in x.
-    const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
-    const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
     int from = left, to = right;
     if (pass == TurnedPass::SkipClear) {
-      // Only the pixels the outline holds, and one beside them either way.
+      // Only the pixels the outline holds, and one beside them either way. The outline reaches
+      // at most a little beyond the level, so the ends are found pixel by pixel below.
       const float a = rowFrom[static_cast<size_t>(row - top)];
       const float b = rowTo[static_cast<size_t>(row - top)];
       if (a > b) continue;
       from = std::max(from, ceilInt(std::clamp(a, -1e8f, 1e8f) - 0.5f) - 1);
       to = std::min(to, floorInt(std::clamp(b, -1e8f, 1e8f) - 0.5f) + 2);
     }
-    narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
-    narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
-    if (from >= to) continue;
+    const float cy = static_cast<float>(row) + 0.5f;
+    // Where along the row the centre maps inside the image: u and v are linear in x.
+    const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
+    const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
     auto* d =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + row * target.pitch);
     if (pass == TurnedPass::WholeBox) {
+      narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
+      narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
+      if (from >= to) continue;
       reach.visited += static_cast<uint64_t>(to - from);
       runPlain(l, d + from, to - from, toFixed(u0) + du16 * (from - left),
                toFixed(v0) + dv16 * (from - left), du16, dv16, k);
       continue;
     }
-    int64_t u16 = toFixed(u0) + du16 * (from - left);
-    int64_t v16 = toFixed(v0) + dv16 * (from - left);
+    if (from >= to) continue;
+    const int64_t u16 = toFixed(u0) + du16 * (from - left);
+    const int64_t v16 = toFixed(v0) + dv16 * (from - left);
     // Of that the pixels whose centres lie within the level as they are sampled, in fixed point:
-    // one stretch, at most a pixel or two in from the ends.
+    // one stretch (the level is a box and u, v are linear along the row), a few pixels in from
+    // the ends at most.
     const auto inside = [&](int x) {
       const int64_t u = u16 + du16 * (x - from), v = v16 + dv16 * (x - from);
       return u >= 0 && v >= 0 && u < lw16 && v < lh16;
