@@ -455,9 +455,9 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
       doc.get_array().get(array))
     return false;
   for (auto e : array) {
-    ondemand::value element;
+    if (e.error()) return false;
     ondemand::object record;
-    if (std::move(e).get(element) || element.get_object().get(record)) return false;
+    if (std::move(e).value_unsafe().get_object().get(record)) return false;
     firstField.push_back(static_cast<uint32_t>(fields.size()));
     for (auto f : record) {
       // The field where it is: a copy stalls each field on the store of the one before.
@@ -466,16 +466,14 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
       // The key's opening quote.
       fields.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
       if (escapes && !validKey(field, escapes)) return false;
-      ondemand::json_type type;
-      if (field.value().type().get(type)) return false;
-      // Texts without escapes, most values, are passed here at once.
-      if (type == ondemand::json_type::string && !escapes) {
-        ondemand::raw_json_string raw;
-        if (field.value().get_raw_json_string().get(raw)) return false;
-        continue;
-      }
-      // The list is 1 deep and a record 2: a value that is an array or an object is 3.
       ondemand::value& value = field.value();
+      // Texts without escapes, most values, are passed at once: the raw text is all there is
+      // to check once stage 1 has found its quotes and checked its bytes.
+      ondemand::raw_json_string raw;
+      if (!escapes && !value.get_raw_json_string().get(raw)) continue;
+      ondemand::json_type type;
+      if (value.type().get(type)) return false;
+      // The list is 1 deep and a record 2: a value that is an array or an object is 3.
       if (isContainer(type) ? !validNested(value, type, 3, maxDepth, escapes)
                             : !validScalar(value, type, escapes))
         return false;
