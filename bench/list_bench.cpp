@@ -91,6 +91,11 @@ double jsonBytes(const fs::path& dir, const std::vector<std::string>& files) {
 void report(benchmark::State& state, const fs::path& dir, const std::vector<std::string>& files,
             const std::function<void()>& load) {
   const double json = jsonBytes(dir, files);
+  // Once here first, so that every child starts with the code already paged in, whichever
+  // benchmark ran before: what a first load adds is then the memory of what it reads and makes,
+  // not a few hundred kB of code touched for the first time. The parsers' memory goes again.
+  load();
+  pollora::trimListParsers();
   // The median of a few first loads, each in a child of its own.
   std::vector<ColdRun> runs;
   for (int i = 0; i < 7; ++i) runs.push_back(coldRun(load));
@@ -136,7 +141,6 @@ void bareParse(simdjson::dom::parser& parser, const fs::path& dir,
 void BM_LoadStoredLists(benchmark::State& state, std::vector<std::string> files) {
   const fs::path dir = sampleFolder(static_cast<int>(state.range(0)));
   // The first loads start, as at start-up, with no parser memory left from earlier runs.
-  pollora::trimListParsers();
   report(state, dir, files, [&] { loadLists(dir, files); });
   // What the lists keep beyond their bytes, a share of the JSON.
   state.counters["index_per_json"] =

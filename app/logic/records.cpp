@@ -426,57 +426,18 @@ std::shared_ptr<const RecordList> RecordList::parse(std::string_view bytes) {
 
 namespace {
 
-// The index of a list that simdjson's DOM has read whole, from the positions of the structural
-// characters that the parser gathered on its way (brackets, braces, colons, commas, and where
-// each value begins): each record's keys' opening quotes. False when the document is no array
-// of objects. The parser has checked the document, so its structure is known to be sound.
-bool indexFromStructurals(const char* base, const uint32_t* at, size_t count,
-                          std::vector<uint32_t>& fields, std::vector<uint32_t>& firstField) {
-  auto c = [&](size_t i) { return i < count ? base[at[i]] : '\0'; };
-  if (c(0) != '[') return false;
-  size_t i = 1;
-  if (c(i) == ']') return true;
-  while (true) {
-    if (c(i) != '{') return false;  // an element that is no record
-    firstField.push_back(static_cast<uint32_t>(fields.size()));
-    if (c(++i) != '}') {
-      while (true) {
-        fields.push_back(at[i]);  // the key; its colon follows, then its value
-        i += 2;
-        if (c(i) == '[' || c(i) == '{') {
-          // Past the array or object, whatever it holds.
-          for (int depth = 0; i < count;) {
-            const char x = c(i++);
-            depth += (x == '[' || x == '{') - (x == ']' || x == '}');
-            if (depth == 0) break;
-          }
-        } else {
-          ++i;
-        }
-        if (c(i++) != ',') break;  // the record's closing brace
-      }
-    } else {
-      ++i;
-    }
-    if (c(i++) != ',') return true;  // the list's closing bracket
-  }
-}
-
-// One parser a thread for the lists read there, with simdjson's depth limit (1,024 levels): it
-// checks each whole document and gives the index its structure. Its working memory, about three
-// times the longest list, stays for the next list until trimListParsers() gives it back.
-simdjson::dom::parser& domParser() {
-  thread_local simdjson::dom::parser parser;
-  return parser;
-}
-
-ondemand::parser& onDemandParser() {
+// One On-Demand parser a thread for the lists read there, reused from list to list. Its working
+// memory is the positions of the structural characters (4 bytes each, about 0.9 bytes a byte of
+// a draw list) and stays for the next list until trimListParsers() gives it back.
+ondemand::parser& listParser() {
   thread_local ondemand::parser parser;
   return parser;
 }
 
-// The same index by simdjson On-Demand, for the lists that the DOM will not read for a number too
-// big for it. Every value is checked as it is passed.
+// The index by simdjson On-Demand in one pass: each record's keys' opening quotes. Every value
+// is checked as it is passed, so the lists are the documents that simdjson's DOM takes (with its
+// depth limit), except that a number too big for 64 bits is kept as the text it is written as.
+// False when the bytes are no array of objects.
 bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
                      std::vector<uint32_t>& firstField) {
   // Most lists hold no escape at all: then no text needs reading.
@@ -485,8 +446,8 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
   // array as a level too and checks (in debug builds) that it has room for them, so it is given
   // two levels more than the lists are allowed.
   constexpr size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
-  ondemand::parser& parser = onDemandParser();
-  if (parser.max_depth() != maxDepth + 2 && parser.allocate(4096, maxDepth + 2)) return false;
+  ondemand::parser& parser = listParser();
+  if (parser.max_depth() != maxDepth + 2 && parser.allocate(size, maxDepth + 2)) return false;
   ondemand::document doc;
   ondemand::array array;
   if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
@@ -494,17 +455,22 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
       doc.get_array().get(array))
     return false;
   for (auto e : array) {
-    ondemand::value element;
+    if (e.error()) return false;
     ondemand::object record;
-    if (std::move(e).get(element) || element.get_object().get(record)) return false;
+    if (std::move(e).value_unsafe().get_object().get(record)) return false;
     firstField.push_back(static_cast<uint32_t>(fields.size()));
     for (auto f : record) {
-      ondemand::field field;
-      if (std::move(f).get(field)) return false;
+      // The field where it is: a copy stalls each field on the store of the one before.
+      if (f.error()) return false;
+      ondemand::field&& field = std::move(f).value_unsafe();
       // The key's opening quote.
       fields.push_back(static_cast<uint32_t>(field.key().raw() - 1 - base));
-      if (!validKey(field, escapes)) return false;
+      if (escapes && !validKey(field, escapes)) return false;
       ondemand::value& value = field.value();
+      // Texts without escapes, most values, are passed at once: the raw text is all there is
+      // to check once stage 1 has found its quotes and checked its bytes.
+      ondemand::raw_json_string raw;
+      if (!escapes && !value.get_raw_json_string().get(raw)) continue;
       ondemand::json_type type;
       if (value.type().get(type)) return false;
       // The list is 1 deep and a record 2: a value that is an array or an object is 3.
@@ -532,23 +498,7 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   // and the heap hands freed memory back, so each list would fault in its pages anew.
   list->fields_.reserve(size / 12 + 1);
   list->firstField_.reserve(size / 36 + 2);
-
-  simdjson::dom::parser& parser = domParser();
-  simdjson::dom::element root;
-  const simdjson::error_code error =
-      parser.parse(reinterpret_cast<const uint8_t*>(base), size, false).get(root);
-  if (error == simdjson::NUMBER_ERROR) {
-    // A number too big for the DOM, or no number at all: On-Demand tells which.
-    list->fields_.clear();
-    list->firstField_.clear();
-    if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
-  } else {
-    const auto& found = *parser.implementation;
-    if (error ||
-        !indexFromStructurals(base, found.structural_indexes.get(), found.n_structural_indexes,
-                              list->fields_, list->firstField_))
-      return nullptr;
-  }
+  if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;
 }
@@ -556,8 +506,7 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
 void trimListParsers() {
   // What a short list needs is kept: the lists of statistics and outlets, most downloads.
   constexpr size_t kKept = 1 << 20;
-  if (domParser().capacity() > kKept) domParser() = simdjson::dom::parser();
-  if (onDemandParser().capacity() > kKept) onDemandParser() = ondemand::parser();
+  if (listParser().capacity() > kKept) listParser() = ondemand::parser();
 }
 
 std::shared_ptr<const RecordList> RecordList::empty() {

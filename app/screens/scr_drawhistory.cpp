@@ -97,8 +97,7 @@ class ScrDrawhistory : public Screen {
       auto& table = view().add<TableView>(ctx.runtime, width(), height);
       table.name = g.table;
       table.setPosition(0, top);
-      const size_t count = (ctx.lists.*g.records)->size();
-      for (size_t i = 0; i < count; ++i) table.insertRow({.height = g.rowHeight});
+      table.insertRows((ctx.lists.*g.records)->size(), {.height = g.rowHeight});
       table.onRowRender = [this, &g](TableRow& row) { renderRow(g, row); };
       views_[slot(g.game)].table = &table;
     }

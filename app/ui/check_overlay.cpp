@@ -84,7 +84,8 @@ void CheckOverlay::listDraws() {
     count = ctx.lists.draw_history_type1->size();
   }
   const float height = game_ == Game::Toto ? kTotoRowHeight : k4dRowHeight;
-  for (size_t i = 0; i < count; ++i) list_->insertRow({.height = height});
+  // One run of rows alike: nothing is made per draw until its row comes into view.
+  list_->insertRows(count, {.height = height});
 }
 
 void CheckOverlay::drawRow(engine::TableRow& row) {

@@ -13,9 +13,11 @@ LightLayer::~LightLayer() {
   if (layer_) SDL_FreeSurface(layer_);
 }
 
-SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight) {
-  const int w = (screenWidth + 1) / 2, h = (screenHeight + 1) / 2;
-  if (layer_ && layer_->w == w && layer_->h == h) return layer_;
+SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight, int factor) {
+  factor = factor >= 3 ? 3 : 2;
+  const int w = (screenWidth + factor - 1) / factor, h = (screenHeight + factor - 1) / factor;
+  if (layer_ && layer_->w == w && layer_->h == h && factor_ == factor) return layer_;
+  factor_ = factor;
   if (layer_) SDL_FreeSurface(layer_);
   layer_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!layer_) return nullptr;
@@ -30,26 +32,29 @@ const uint32_t* layerRow(const SDL_Surface& s, int y) {
   return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
 }
 
-// out[i] = 3 * a[i] + b[i * bStep] in 16-bit channels (blue, green, red; the fourth is 0).
-void mixRows(const uint32_t* a, const uint32_t* b, int bStep, int n, uint16_t* out) {
+// out[i] = wa * a[i] + wb * b[i] in 16-bit channels (blue, green, red; the fourth is 0).
+void mixRows(const uint32_t* a, const uint32_t* b, uint16_t wa, uint16_t wb, int n, uint16_t* out) {
   int i = 0;
 #if defined(__SSE2__)
-  if (bStep == 1) {
-    const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 2 <= n; i += 2) {
-      const __m128i p = _mm_unpacklo_epi8(
-          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), rgb), zero);
-      const __m128i q = _mm_unpacklo_epi8(
-          _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), rgb), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
-                       _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(p, 1), p), q));
-    }
+  const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i ka = _mm_set1_epi16(static_cast<int16_t>(wa));
+  const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wb));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), rgb);
+    const __m128i q = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), rgb);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                     _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), ka),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), kb)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8),
+                     _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), ka),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), kb)));
   }
 #endif
   for (; i < n; ++i) {
-    const uint32_t p = a[i], q = b[i * bStep];
+    const uint32_t p = a[i], q = b[i];
     for (int c = 0; c < 3; ++c)
-      out[4 * i + c] = static_cast<uint16_t>(3 * ((p >> (8 * c)) & 0xFF) + ((q >> (8 * c)) & 0xFF));
+      out[4 * i + c] =
+          static_cast<uint16_t>(wa * ((p >> (8 * c)) & 0xFF) + wb * ((q >> (8 * c)) & 0xFF));
     out[4 * i + 3] = 0;
   }
 }
@@ -92,6 +97,53 @@ void addMixed(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
   for (; x < x1; ++x) d[x] = addOne(m, m0, x, d[x]);
 }
 
+// As addOne on a layer of a third of the screen's resolution, whose rows were mixed in thirds:
+// screen column 3k + 1 lies on layer column k, 3k and 3k + 2 a third of the way to its neighbours.
+inline uint32_t addOneThirds(const uint16_t* m, int m0, int x, uint32_t q) {
+  const int col = x / 3, phase = x % 3;
+  const uint16_t* n = m + static_cast<size_t>(col - m0) * 4;
+  const uint16_t* f = phase == 0 ? n - 4 : n + 4;
+  uint32_t out = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t sum = phase == 1 ? 3u * n[c] : 2u * n[c] + f[c];
+    out |= std::min(255u, ((q >> (8 * c)) & 0xFF) + (sum + 4) / 9) << (8 * c);
+  }
+  return out;
+}
+
+void addMixedThirds(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
+  int x = x0;
+  for (; x < x1 && x % 3; ++x) d[x] = addOneThirds(m, m0, x, d[x]);
+#if defined(__SSE2__)
+  // Six screen pixels from two layer columns k and k + 1, by addOneThirds' sums; (s + 4) / 9 as
+  // (s + 4) * 7282 >> 16, the same for every sum up to 9 * 255.
+  const __m128i four = _mm_set1_epi16(4), ninth = _mm_set1_epi16(7282);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto ninths = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, four), ninth); };
+  for (; x + 6 <= x1; x += 6) {
+    const uint16_t* at = m + static_cast<size_t>(x / 3 - m0) * 4;
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4));
+    const __m128i two = _mm_add_epi16(here, here);
+    // Pixels as (phase, column): A = (0, k) (0, k + 1) (1, k) (1, k + 1), B = (2, k) (2, k + 1).
+    const __m128i a =
+        _mm_packus_epi16(ninths(_mm_add_epi16(two, before)), ninths(_mm_add_epi16(two, here)));
+    const __m128i b = _mm_packus_epi16(ninths(_mm_add_epi16(two, after)), zero);
+    const __m128i c = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 1, 2, 0));  // (0,k) (1,k) (0,k+1) (1,k+1)
+    const __m128i e = _mm_unpacklo_epi32(b, _mm_srli_si128(c, 8));  // (2,k) (0,k+1) (2,k+1) (1,k+1)
+    const __m128i first = _mm_unpacklo_epi64(c, e);                 // (0,k) (1,k) (2,k) (0,k+1)
+    const __m128i rest = _mm_shuffle_epi32(e, _MM_SHUFFLE(1, 0, 2, 3));  // (1,k+1) (2,k+1)
+    auto* p = reinterpret_cast<__m128i*>(d + x);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), first), opaque));
+    auto* r = reinterpret_cast<__m128i*>(d + x + 4);
+    _mm_storel_epi64(r, _mm_or_si128(_mm_adds_epu8(_mm_loadl_epi64(r), rest), opaque));
+  }
+#endif
+  for (; x < x1; ++x) d[x] = addOneThirds(m, m0, x, d[x]);
+}
+
 }  // namespace
 
 void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
@@ -100,15 +152,21 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
   const SDL_Rect screen{0, 0, target.w, target.h};
   SDL_Rect bounds;
   if (SDL_IntersectRect(&clip, &screen, &bounds)) {
-    // Screen pixel x's centre lies at layer x / 2 - 0.25: between layer pixels (x - 1) / 2 and
-    // (x + 1) / 2, three quarters from the nearer. Rows alike; beyond the layer is dark.
-    const int y0 = std::max(bounds.y, 2 * drawn_.lowest - 1);
-    const int y1 = std::min(bounds.y + bounds.h, 2 * drawn_.highest + 3);
-    static const uint32_t kDark[1] = {0};
+    // Halves: screen pixel x's centre lies at layer x / 2 - 0.25, between layer pixels (x - 1) / 2
+    // and (x + 1) / 2, three quarters from the nearer. Thirds: at (x - 1) / 3, on layer pixel
+    // x / 3 or a third of the way to a neighbour. Rows alike; beyond the layer is dark.
+    const int f = factor_;
+    const int y0 = std::max(bounds.y, f * drawn_.lowest - 1);
+    const int y1 = std::min(bounds.y + bounds.h, f * drawn_.highest + f + 1);
     mixed_.resize(static_cast<size_t>(lw + 2) * 4);
     for (int y = y0; y < y1; ++y) {
-      const int nearRow = y / 2, farRow = y % 2 ? nearRow + 1 : nearRow - 1;
-      const bool farIn = farRow >= 0 && farRow < lh;
+      const int nearRow = y / f, phase = y % f;
+      int farRow = nearRow;  // thirds, phase 1: the near row alone
+      uint16_t wNear = 3, wFar = 0;
+      if (f == 2) farRow = phase ? nearRow + 1 : nearRow - 1, wFar = 1;
+      if (f == 3 && phase != 1) farRow = phase ? nearRow + 1 : nearRow - 1, wNear = 2, wFar = 1;
+      const bool farIn = farRow != nearRow && farRow >= 0 && farRow < lh;
+      if (!farIn) wFar = 0;  // beyond the layer, or the near row alone: no light
       int from = drawn_.first[static_cast<size_t>(nearRow)];
       int to = drawn_.last[static_cast<size_t>(nearRow)];
       if (farIn) {
@@ -117,22 +175,24 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       }
       if (from >= to) continue;
       const uint32_t* a = layerRow(*layer_, nearRow);
-      const uint32_t* b = farIn ? layerRow(*layer_, farRow) : kDark;
-      const int bStep = farIn ? 1 : 0;
-      // The two rows mixed, 3 : 1, for layer columns from - 1 .. to (dark beyond the layer).
+      const uint32_t* b = farIn ? layerRow(*layer_, farRow) : a;
+      // The rows mixed for layer columns from - 1 .. to (dark beyond the layer).
       uint16_t* m = mixed_.data();
       const int m0 = from - 1;
       const int in0 = std::max(m0, 0), in1 = std::min(to + 1, lw);
       auto dark = [&](int x) { std::fill_n(m + static_cast<size_t>(x - m0) * 4, 4, uint16_t{0}); };
       for (int x = m0; x < in0; ++x) dark(x);
       for (int x = in1; x <= to; ++x) dark(x);
-      mixRows(a + in0, b + in0 * bStep, bStep, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4);
+      mixRows(a + in0, b + in0, wNear, wFar, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4);
       auto* d =
           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
       // The screen columns these layer columns reach, within the clip.
-      const int x0 = std::max(bounds.x, 2 * from - 1);
-      const int x1 = std::min(bounds.x + bounds.w, 2 * to + 1);
-      addMixed(m, m0, d, x0, x1);
+      const int x0 = std::max(bounds.x, f * from - 1);
+      const int x1 = std::min(bounds.x + bounds.w, f * to + 1);
+      if (f == 2)
+        addMixed(m, m0, d, x0, x1);
+      else
+        addMixedThirds(m, m0, d, x0, x1);
     }
   }
   for (int y = drawn_.lowest; y <= drawn_.highest; ++y) {

@@ -20,8 +20,10 @@ namespace {
 constexpr size_t kTextCacheSoftLimit = 256;
 constexpr size_t kScaledCacheSoftLimit = 256;
 constexpr uint64_t kTextIdleFrames = 60;
-// Pixels a point from which added light is gathered at half resolution.
+// Pixels a point from which added light is gathered at half resolution, and at a third: the layer
+// keeps a pixel a point or more, as fine as a 1x screen draws the light itself.
 constexpr float kLightLayerScale = 2;
+constexpr float kLightThirdsScale = 3;
 
 uint8_t scaled(uint8_t a, float alpha) {
   return static_cast<uint8_t>(std::clamp(std::lround(a * alpha), 0L, 255L));
@@ -445,21 +447,24 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
   const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
-  // Added light on a screen of two pixels a point or more goes into the half-size layer.
+  // Added light on a screen of two pixels a point or more goes into the smaller layer.
+  const int factor = mapping_.scale() >= kLightThirdsScale ? 3 : 2;
   SDL_Surface* layer = blend == engine::BlendMode::Additive && mapping_.scale() >= kLightLayerScale
-                           ? light_.surfaceFor(target_->w, target_->h)
+                           ? light_.surfaceFor(target_->w, target_->h, factor)
                            : nullptr;
   if (layer) {
     const SDL_Rect c = clip;
     if (!light_.empty() && !SDL_RectEquals(&c, &lightClip_)) flushLight();
     lightClip_ = c;
-    const Affine half = Affine::scale(0.5f, 0.5f) * m;
-    const TexelLevel* l = levelFor(t, w * half.scaleX(), h * half.scaleY());
+    const float k = 1.0f / static_cast<float>(factor);
+    const Affine small = Affine::scale(k, k) * m;
+    const TexelLevel* l = levelFor(t, w * small.scaleX(), h * small.scaleY());
     if (!l) return;
-    const SDL_Rect layerClip{c.x / 2, c.y / 2, (c.x + c.w + 1) / 2 - c.x / 2,
-                             (c.y + c.h + 1) / 2 - c.y / 2};
+    const SDL_Rect layerClip{c.x / factor, c.y / factor,
+                             (c.x + c.w + factor - 1) / factor - c.x / factor,
+                             (c.y + c.h + factor - 1) / factor - c.y / factor};
     const TurnedReach reach =
-        backends::sdl::blendTurned(*l, half, {w, h}, layerClip, *layer, tint, blend,
+        backends::sdl::blendTurned(*l, small, {w, h}, layerClip, *layer, tint, blend,
                                    TurnedPass::SkipClear, bestSimd(), &light_.drawn());
     ++turned_.copies;
     turned_.boxPixels += reach.box;

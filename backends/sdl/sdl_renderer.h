@@ -121,7 +121,7 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   uint64_t frame_ = 0;
   TurnedCopies turned_;
-  // Dense screens: added turned copies (the stars of a burst) gathered at half resolution.
+  // Dense screens: added turned copies (the stars of a burst) gathered at lower resolution.
   LightLayer light_;
   SDL_Rect lightClip_{0, 0, 0, 0};
 };

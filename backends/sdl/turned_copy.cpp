@@ -290,6 +290,20 @@ void runInside(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16
   for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
 }
 
+// One row's stretch of pixels whose centres all lie within the level: `n` pixels from `d`, the
+// first sampled at (u16, v16).
+struct RowRun {
+  uint32_t* d;
+  int n;
+  int64_t u16, v16;
+};
+
+void runRows(const TexelLevel& l, const RowRun* rows, size_t count, int64_t du16, int64_t dv16,
+             const Mods& k) {
+  for (size_t r = 0; r < count; ++r)
+    runInside(l, rows[r].d, rows[r].n, rows[r].u16, rows[r].v16, du16, dv16, k);
+}
+
 #if defined(POLLORA_AVX2_PATH)
 #define POLLORA_AVX2 __attribute__((target("avx2")))
 
@@ -302,82 +316,150 @@ POLLORA_AVX2 inline __m256i div255Epi16x16(__m256i x) {
   return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// Two quads (one a half) mixed across by their own weights, as across() mixes one.
-POLLORA_AVX2 inline __m256i acrossTwo(__m256i quads, uint32_t wx0, uint32_t wx1) {
+// Two quads (one a half) mixed across by their own weights (`left`, `right`: each half one
+// pixel's weight in all eight lanes), as across() mixes one.
+POLLORA_AVX2 inline __m256i acrossTwo(__m256i quads, __m256i left, __m256i right) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i left = pair(weight(256 - wx0), weight(256 - wx1));
-  const __m256i right = pair(weight(wx0), weight(wx1));
   return _mm256_srli_epi16(
       _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(quads, zero), left),
                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(quads, zero), right)),
       8);
 }
 
-// As runInside, four pixels at once by blendTwo's sums: pixels 0 and 2 in the low half, 1 and 3
-// in the high half.
+// The byte pairs of 16-bit lanes, for _mm256_shuffle_epi8 to spread one lane over a half.
+constexpr char lane16(int i, int byte) {
+  return static_cast<char>(2 * i + byte);
+}
+#define POLLORA_SPREAD8(i)                                                                \
+  lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1),     \
+      lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1), \
+      lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1)
+#define POLLORA_SPREAD4(i, j)                                                             \
+  lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1), lane16(i, 0), lane16(i, 1),     \
+      lane16(i, 0), lane16(i, 1), lane16(j, 0), lane16(j, 1), lane16(j, 0), lane16(j, 1), \
+      lane16(j, 0), lane16(j, 1), lane16(j, 0), lane16(j, 1)
+
+// Four pixels at 16.16 texel coordinates (u, v) less half a texel, a lane each, blended onto
+// `under` by blendTwo's sums into `out`; false when all four samples are clear. The sums are laid
+// out as pixels 0 and 2 in the low half, 1 and 3 in the high half.
 template <bool kAdditive, bool kPlain>
-POLLORA_AVX2 void runInsideAvx2(const TexelLevel& l, uint32_t* d, int n, int64_t u16, int64_t v16,
-                                int64_t du16, int64_t dv16, const Mods& given) {
-  Mods k = given;  // a copy, which the stores to `d` cannot change
-  k.additive = kAdditive, k.plain = kPlain;
-  const int stride = l.stride();
+POLLORA_AVX2 __attribute__((always_inline)) inline bool blendFour(const uint32_t* origin,
+                                                                  int stride, __m128i u, __m128i v,
+                                                                  __m128i under, __m256i mods,
+                                                                  __m128i& out) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Where each 2 x 2 starts, from texel (0, 0).
+  alignas(16) int at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                  _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v, 16), _mm_set1_epi32(stride)),
+                                _mm_srai_epi32(u, 16)));
+  const __m256i a = pair(quadAt(origin + at[0], stride), quadAt(origin + at[1], stride));
+  const __m256i b = pair(quadAt(origin + at[2], stride), quadAt(origin + at[3], stride));
+  const __m256i both = _mm256_or_si256(a, b);
+  if (_mm256_testz_si256(both, both)) return false;
+  // The weights: wx of the four pixels, then wy, in 16-bit lanes, spread over the lanes that take
+  // them.
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m256i w = _mm256_broadcastsi128_si256(_mm_packs_epi32(
+      _mm_and_si128(_mm_srli_epi32(u, 8), byte), _mm_and_si128(_mm_srli_epi32(v, 8), byte)));
+  const __m256i all = _mm256_set1_epi16(256);
+  const __m256i right01 =
+      _mm256_shuffle_epi8(w, _mm256_setr_epi8(POLLORA_SPREAD8(0), POLLORA_SPREAD8(1)));
+  const __m256i right23 =
+      _mm256_shuffle_epi8(w, _mm256_setr_epi8(POLLORA_SPREAD8(2), POLLORA_SPREAD8(3)));
+  const __m256i wy =
+      _mm256_shuffle_epi8(w, _mm256_setr_epi8(POLLORA_SPREAD4(4, 6), POLLORA_SPREAD4(5, 7)));
+  const __m256i ha = acrossTwo(a, _mm256_sub_epi16(all, right01), right01);
+  const __m256i hb = acrossTwo(b, _mm256_sub_epi16(all, right23), right23);
+  const __m256i top = _mm256_unpacklo_epi64(ha, hb), bottom = _mm256_unpackhi_epi64(ha, hb);
+  __m256i sum =
+      _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_sub_epi16(all, wy)),
+                                         _mm256_mullo_epi16(bottom, wy)),
+                        8);
+  if (!kPlain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
+  // The four pixels beneath as 0, 2 | 1, 3.
+  __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
+  if (!kAdditive) {
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+    q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+  }
+  const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
+  out = _mm_or_si128(
+      _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)),
+      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return true;
+}
+#undef POLLORA_SPREAD8
+#undef POLLORA_SPREAD4
+
+// As runRows, four pixels at once, their places in 32-bit lanes (levels narrower than 32768
+// texels); a row's last one to three pixels are a group of their own, its missing pixels sampled
+// where the last one is and neither read nor written.
+template <bool kAdditive, bool kPlain>
+POLLORA_AVX2 void runRowsAvx2(const TexelLevel& l, const RowRun* rows, size_t count, int64_t du16,
+                              int64_t dv16, const Mods& k) {
   const __m128i mods128 = modsOf(k);
   const __m256i mods = pair(mods128, mods128);
-  const __m256i zero = _mm256_setzero_si256();
-  int i = 0;
   const __m128i white = _mm_set1_epi32(0x00FFFFFF);
-  for (; i + 4 <= n; i += 4, u16 += 4 * du16, v16 += 4 * dv16) {
-    // Light added to white leaves it white.
-    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    if (k.additive &&
-        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
-      continue;
-    const Sample s0 = sampleAt(u16, v16), s1 = sampleAt(u16 + du16, v16 + dv16);
-    const Sample s2 = sampleAt(u16 + 2 * du16, v16 + 2 * dv16);
-    const Sample s3 = sampleAt(u16 + 3 * du16, v16 + 3 * dv16);
-    const __m256i a = pair(quadAt(l.at(s0.x, s0.y), stride), quadAt(l.at(s1.x, s1.y), stride));
-    const __m256i b = pair(quadAt(l.at(s2.x, s2.y), stride), quadAt(l.at(s3.x, s3.y), stride));
-    const __m256i both = _mm256_or_si256(a, b);
-    if (_mm256_testz_si256(both, both)) continue;
-    const __m256i ha = acrossTwo(a, s0.wx, s1.wx), hb = acrossTwo(b, s2.wx, s3.wx);
-    const __m256i top = _mm256_unpacklo_epi64(ha, hb), bottom = _mm256_unpackhi_epi64(ha, hb);
-    const __m256i wy = pair(_mm_unpacklo_epi64(weight(s0.wy), weight(s2.wy)),
-                            _mm_unpacklo_epi64(weight(s1.wy), weight(s3.wy)));
-    const __m256i wyTop = pair(_mm_unpacklo_epi64(weight(256 - s0.wy), weight(256 - s2.wy)),
-                               _mm_unpacklo_epi64(weight(256 - s1.wy), weight(256 - s3.wy)));
-    __m256i sum = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(top, wyTop), _mm256_mullo_epi16(bottom, wy)), 8);
-    if (!kPlain) sum = div255Epi16x16(_mm256_mullo_epi16(sum, mods));
-    // The four pixels beneath as 0, 2 | 1, 3.
-    __m256i q = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(under, _MM_SHUFFLE(3, 1, 2, 0)));
-    if (!kAdditive) {
-      const __m256i sa = _mm256_shufflehi_epi16(
-          _mm256_shufflelo_epi16(sum, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-      q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+  const int stride = l.stride();
+  const uint32_t* origin = l.at(0, 0);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i du = _mm_set1_epi32(static_cast<int>(du16));
+  const __m128i dv = _mm_set1_epi32(static_cast<int>(dv16));
+  const __m128i du4 = _mm_slli_epi32(du, 2), dv4 = _mm_slli_epi32(dv, 2);
+  for (size_t r = 0; r < count; ++r) {
+    uint32_t* d = rows[r].d;
+    const int n = rows[r].n;
+    // Texel centres lie half a texel in.
+    const int u0 = static_cast<int>(rows[r].u16 - 32768),
+              v0 = static_cast<int>(rows[r].v16 - 32768);
+    __m128i u = _mm_add_epi32(_mm_set1_epi32(u0), _mm_mullo_epi32(lanes, du));
+    __m128i v = _mm_add_epi32(_mm_set1_epi32(v0), _mm_mullo_epi32(lanes, dv));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u = _mm_add_epi32(u, du4), v = _mm_add_epi32(v, dv4)) {
+      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      // Light added to white leaves it white.
+      if (kAdditive &&
+          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, white), white)) == 0xFFFF)
+        continue;
+      __m128i out;
+      if (blendFour<kAdditive, kPlain>(origin, stride, u, v, under, mods, out))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
     }
-    const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
-    const __m128i out =
-        _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    if (const int left = n - i; left > 0) {
+      const __m128i mask = _mm_cmplt_epi32(lanes, _mm_set1_epi32(left));
+      const __m128i steps = _mm_min_epi32(lanes, _mm_set1_epi32(left - 1));
+      u = _mm_add_epi32(_mm_set1_epi32(u0 + i * static_cast<int>(du16)),
+                        _mm_mullo_epi32(steps, du));
+      v = _mm_add_epi32(_mm_set1_epi32(v0 + i * static_cast<int>(dv16)),
+                        _mm_mullo_epi32(steps, dv));
+      auto* at = reinterpret_cast<int*>(d + i);
+      const __m128i under = _mm_maskload_epi32(at, mask);
+      __m128i out;
+      if (blendFour<kAdditive, kPlain>(origin, stride, u, v, under, mods, out))
+        _mm_maskstore_epi32(at, mask, out);
+    }
   }
-  for (; i < n; ++i, u16 += du16, v16 += dv16) blendOne(l, d[i], sampleAt(u16, v16), k);
+  _mm256_zeroupper();
 }
 #endif
 
-using RunInside = void (*)(const TexelLevel&, uint32_t*, int, int64_t, int64_t, int64_t, int64_t,
-                           const Mods&);
+using RunRows = void (*)(const TexelLevel&, const RowRun*, size_t, int64_t, int64_t, const Mods&);
 
-RunInside runInsideFor(SimdLevel simd, const Mods& k) {
+RunRows runRowsFor(SimdLevel simd, const TexelLevel& l, const Mods& k) {
 #if defined(POLLORA_AVX2_PATH)
-  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) {
-    if (k.additive) return k.plain ? runInsideAvx2<true, true> : runInsideAvx2<true, false>;
-    return k.plain ? runInsideAvx2<false, true> : runInsideAvx2<false, false>;
+  // Places in 16.16 fixed point fit 32-bit lanes below 32768 texels.
+  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2) && l.width() < 32768 &&
+      l.height() < 32768) {
+    if (k.additive) return k.plain ? runRowsAvx2<true, true> : runRowsAvx2<true, false>;
+    return k.plain ? runRowsAvx2<false, true> : runRowsAvx2<false, false>;
   }
 #endif
   (void)k;
+  (void)l;
   (void)simd;
-  return runInside;
+  return runRows;
 }
 
 // llround(v * 65536), without the call.
@@ -452,7 +534,9 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
                div255(uint32_t{tint.a} * tint.r),
                div255(uint32_t{tint.a} * tint.g),
                div255(uint32_t{tint.a} * tint.b)};
-  const RunInside sampleRun = runInsideFor(simd, k);
+  const RunRows sampleRows = runRowsFor(simd, l, k);
+  thread_local std::vector<RowRun> runs;
+  runs.clear();
   // The outline on screen, as the span of each row whose pixel centres it holds.
   thread_local std::vector<float> rowFrom, rowTo;
   if (pass == TurnedPass::SkipClear) {
@@ -481,34 +565,37 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     }
   }
   for (int row = top; row < bottom; ++row) {
-    const float cy = static_cast<float>(row) + 0.5f;
-    // Where along the row the centre maps inside the image: u and v are linear in x.
-    const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
-    const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
     int from = left, to = right;
     if (pass == TurnedPass::SkipClear) {
-      // Only the pixels the outline holds, and one beside them either way.
+      // Only the pixels the outline holds, and one beside them either way. The outline reaches
+      // at most a little beyond the level, so the ends are found pixel by pixel below.
       const float a = rowFrom[static_cast<size_t>(row - top)];
       const float b = rowTo[static_cast<size_t>(row - top)];
       if (a > b) continue;
       from = std::max(from, ceilInt(std::clamp(a, -1e8f, 1e8f) - 0.5f) - 1);
       to = std::min(to, floorInt(std::clamp(b, -1e8f, 1e8f) - 0.5f) + 2);
     }
-    narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
-    narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
-    if (from >= to) continue;
+    const float cy = static_cast<float>(row) + 0.5f;
+    // Where along the row the centre maps inside the image: u and v are linear in x.
+    const float u0 = inv.a * (static_cast<float>(left) + 0.5f) + inv.c * cy + inv.tx;
+    const float v0 = inv.b * (static_cast<float>(left) + 0.5f) + inv.d * cy + inv.ty;
     auto* d =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + row * target.pitch);
     if (pass == TurnedPass::WholeBox) {
+      narrow(u0, du, perDu, 0, static_cast<float>(lw), left, from, to);
+      narrow(v0, dv, perDv, 0, static_cast<float>(lh), left, from, to);
+      if (from >= to) continue;
       reach.visited += static_cast<uint64_t>(to - from);
       runPlain(l, d + from, to - from, toFixed(u0) + du16 * (from - left),
                toFixed(v0) + dv16 * (from - left), du16, dv16, k);
       continue;
     }
-    int64_t u16 = toFixed(u0) + du16 * (from - left);
-    int64_t v16 = toFixed(v0) + dv16 * (from - left);
+    if (from >= to) continue;
+    const int64_t u16 = toFixed(u0) + du16 * (from - left);
+    const int64_t v16 = toFixed(v0) + dv16 * (from - left);
     // Of that the pixels whose centres lie within the level as they are sampled, in fixed point:
-    // one stretch, at most a pixel or two in from the ends.
+    // one stretch (the level is a box and u, v are linear along the row), a few pixels in from
+    // the ends at most.
     const auto inside = [&](int x) {
       const int64_t u = u16 + du16 * (x - from), v = v16 + dv16 * (x - from);
       return u >= 0 && v >= 0 && u < lw16 && v < lh16;
@@ -519,9 +606,10 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
     if (first >= last) continue;
     reach.visited += static_cast<uint64_t>(last - first);
     if (sampled) sampled->mark(row, first, last);
-    sampleRun(l, d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from),
-              du16, dv16, k);
+    runs.push_back(
+        {d + first, last - first, u16 + du16 * (first - from), v16 + dv16 * (first - from)});
   }
+  if (!runs.empty()) sampleRows(l, runs.data(), runs.size(), du16, dv16, k);
   return reach;
 }
 

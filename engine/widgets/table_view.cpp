@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -67,22 +68,52 @@ bool TableView::frame(double dtMs) {
 }
 
 int TableView::insertRow(RowOptions options) {
+  return insertRows(1, options);
+}
+
+int TableView::insertRows(size_t n, RowOptions options) {
+  const int count = static_cast<int>(
+      std::min<size_t>(n, static_cast<size_t>(std::numeric_limits<int>::max() - numRows_)));
+  if (count <= 0) return numRows_;
   options.height = std::max(0.0f, options.height);
-  tops_.push_back(contentHeight_);
-  contentHeight_ += options.height;
-  rows_.push_back(options);
+  if (!runs_.empty() && runs_.back().options == options)
+    runs_.back().count += count;
+  else
+    runs_.push_back({numRows_ + 1, count, contentHeight_, options});
+  numRows_ += count;
+  contentHeight_ += static_cast<double>(options.height) * count;
   dirty_ = true;
-  return numRows();
+  return numRows_;
+}
+
+std::vector<TableView::Run>::const_iterator TableView::runOf(int index) const {
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
+                             [](int i, const Run& r) { return i < r.first; });
+  return it - 1;
 }
 
 float TableView::rowHeight(int index) const {
-  return index >= 1 && index <= numRows() ? rows_[static_cast<size_t>(index - 1)].height : 0;
+  return index >= 1 && index <= numRows_ ? runOf(index)->options.height : 0;
 }
 
 double TableView::rowTop(int index) const {
   if (index < 1) return 0;
-  if (index > numRows()) return contentHeight_;
-  return tops_[static_cast<size_t>(index - 1)];
+  if (index > numRows_) return contentHeight_;
+  const Run& r = *runOf(index);
+  return r.top + static_cast<double>(r.options.height) * (index - r.first);
+}
+
+int TableView::lastRowStartingBy(double y) const {
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), y,
+                             [](double v, const Run& r) { return v < r.top; });
+  if (it == runs_.begin()) return 1;
+  const Run& r = *(it - 1);
+  const double h = r.options.height;
+  if (h <= 0) return r.first + r.count - 1;
+  int k = static_cast<int>(std::min<double>(r.count - 1, std::floor((y - r.top) / h)));
+  // rowTop() works the top out the same way: never start on a row below `y`.
+  if (k > 0 && r.top + h * k > y) --k;
+  return r.first + k;
 }
 
 TableRow* TableView::row(int index) const {
@@ -110,7 +141,7 @@ void TableView::renderContents(TableRow& row) {
 }
 
 void TableView::renderRow(int index) {
-  const RowOptions& o = rows_[static_cast<size_t>(index - 1)];
+  const RowOptions& o = runOf(index)->options;
   auto& row = add<TableRow>(index, width, o.height, o.rowColor);
   row.table_ = this;
   rendered_[index] = &row;
@@ -120,12 +151,23 @@ void TableView::renderRow(int index) {
 }
 
 void TableView::deleteRow(int index) {
-  if (index < 1 || index > numRows()) return;
-  const auto at = static_cast<size_t>(index - 1);
-  const float gone = rows_[at].height;
-  rows_.erase(rows_.begin() + static_cast<long>(at));
-  tops_.erase(tops_.begin() + static_cast<long>(at));
-  for (size_t i = at; i < tops_.size(); ++i) tops_[i] -= gone;
+  if (index < 1 || index > numRows_) return;
+  const auto at = runs_.begin() + (runOf(index) - runs_.cbegin());
+  const float gone = at->options.height;
+  --at->count;
+  for (auto r = at + 1; r != runs_.end(); ++r) {
+    --r->first;
+    r->top -= gone;
+  }
+  // An emptied run goes, and the runs it kept apart become one if they are alike.
+  if (at->count == 0) {
+    const auto next = runs_.erase(at);
+    if (next != runs_.begin() && next != runs_.end() && (next - 1)->options == next->options) {
+      (next - 1)->count += next->count;
+      runs_.erase(next);
+    }
+  }
+  --numRows_;
   contentHeight_ -= gone;
 
   if (auto it = rendered_.find(index); it != rendered_.end()) {
@@ -159,8 +201,8 @@ void TableView::deleteRow(int index) {
 void TableView::deleteAllRows() {
   for (const auto& [i, r] : rendered_) dropRow(r);
   rendered_.clear();
-  rows_.clear();
-  tops_.clear();
+  runs_.clear();
+  numRows_ = 0;
   contentHeight_ = 0;
   contentPos_ = 0;
   velocity_ = 0;
@@ -221,9 +263,7 @@ void TableView::update() {
   }
   layoutRows();
   // The first row whose bottom lies below the top edge, and the rows on to the bottom edge.
-  const auto first = std::upper_bound(tops_.begin(), tops_.end(), top);
-  int i = static_cast<int>(std::max<long>(1, first - tops_.begin()));
-  for (; i <= numRows() && rowTop(i) < bottom; ++i) {
+  for (int i = lastRowStartingBy(top); i <= numRows_ && rowTop(i) < bottom; ++i) {
     if (rowTop(i) + rowHeight(i) <= top) continue;
     if (!rendered_.count(i)) renderRow(i);
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@ namespace engine {
 struct RowOptions {
   float height = 40;
   Color rowColor = Color::rgb(255, 255, 255, 0);  // transparent: the screen shows through
+  bool operator==(const RowOptions&) const = default;
 };
 
 // A row of a table view while it is rendered. The app adds its contents with coordinates
@@ -42,8 +44,9 @@ class TableRow : public Group {
 
 // A vertically scrolling list of rows of given heights whose contents are made on demand:
 // onRowRender runs when a row comes into view, and a row that scrolls further than keepMargin
-// out of view loses its contents. Finding the visible rows is a binary search over the rows'
-// offsets, so a table of 100,000 rows costs what its visible rows cost. The table's children
+// out of view loses its contents. Rows are held as runs of neighbours with the same options, so
+// a list of 100,000 rows of one height is one run: inserting them, finding the visible ones and
+// deleting one cost what the visible rows cost, not what the list holds. The table's children
 // are its rendered rows. Rows are laid out and rendered on the next frame after a change (or
 // at once by update()); a hidden table renders nothing and keeps its rows and scroll position.
 class TableView : public Group, public Scrollable {
@@ -58,11 +61,13 @@ class TableView : public Group, public Scrollable {
 
   // Appends a row and returns its index (from 1).
   int insertRow(RowOptions options = {});
+  // Appends `count` rows alike (as many as an int counts) and returns the row count.
+  int insertRows(size_t count, RowOptions options = {});
   // Removes the row at `index`; the rows below move up and take the indices above them, and
   // the rendered ones among them are rendered again for their new index.
   void deleteRow(int index);
   void deleteAllRows();
-  int numRows() const { return static_cast<int>(rows_.size()); }
+  int numRows() const { return numRows_; }
   float rowHeight(int index) const;
   // The top of the row in the content, from the content's top.
   double rowTop(int index) const;
@@ -106,6 +111,13 @@ class TableView : public Group, public Scrollable {
   struct Sample {
     double t, pos;
   };
+  // Rows first .. first + count - 1, all made with `options`, the first of them at `top`.
+  struct Run {
+    int first;
+    int count;
+    double top;  // doubles: 100,000 tall rows overrun a float's whole points
+    RowOptions options;
+  };
   friend class TableRow;
   bool frame(double dtMs);
   void forget(TableRow* row);
@@ -117,10 +129,14 @@ class TableView : public Group, public Scrollable {
   void renderContents(TableRow& row);
   void pushSample();
   double releaseVelocity() const;
+  // The run that holds row `index`, 1 to numRows().
+  std::vector<Run>::const_iterator runOf(int index) const;
+  // The last row whose top is at or above `y` in the content (1 when none is).
+  int lastRowStartingBy(double y) const;
 
   Runtime& runtime_;
-  std::vector<RowOptions> rows_;
-  std::vector<double> tops_;  // doubles: 100,000 tall rows overrun a float's whole points
+  std::vector<Run> runs_;
+  int numRows_ = 0;
   double contentHeight_ = 0;
   double contentPos_ = 0;
   double velocity_ = 0;

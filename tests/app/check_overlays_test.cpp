@@ -233,6 +233,59 @@ TEST_F(CheckOverlays, FourDOpenedTwiceLightsEachItsOwnPick) {
   EXPECT_EQ(litOf(row(2), k4dNames()), std::vector<std::string>{});
 }
 
+// A long history: wherever the list is taken, by a jump or by a finger, the rows in view show
+// their own draws lit by the picks, and only about a screen of rows is made.
+TEST_F(CheckOverlays, ALongTotoListShowsEachRowsOwnDrawWhereverItIsScrolled) {
+  constexpr int kDraws = 20000;
+  json many = json::array();
+  for (int i = 0; i < kDraws; ++i)
+    many.push_back(totoDraw(900000 - i, {i % 45 + 1, 40, 41, 42, 43, 44, 1}));
+  writeTotoFile(many);
+  pick({1, 2, 3, 4, 5, 6});
+  openToto();
+  h.wait(300);
+  ASSERT_EQ(list().numRows(), kDraws);
+
+  const float listTop = list().worldBounds().y;
+  // The row standing at the list's top, after checking every row that is made.
+  auto topRow = [&] {
+    int top = 0;
+    for (TableRow* r : list().renderedRows()) {
+      const int i = r->index() - 1;
+      EXPECT_EQ(textOf(*r, "draw_no"), std::to_string(900000 - i)) << r->index();
+      EXPECT_EQ(litOf(*r, kTotoNames),
+                i % 45 < 6 ? std::vector<std::string>{"no1"} : std::vector<std::string>{})
+          << r->index();
+      if (r->worldBounds().y == listTop) top = r->index();
+    }
+    EXPECT_LE(list().renderedRows().size(), 3 * list().height / 50 + 2);
+    return top;
+  };
+  for (int index : {1, 4, 12345, kDraws / 2}) {
+    list().scrollToIndex(index);
+    h.wait(50);
+    EXPECT_EQ(topRow(), index);
+  }
+  // A slow drag up by five rows, the finger resting before it lifts: nothing thrown.
+  auto& stage = h.context().stage;
+  const engine::Vec2 from{160, listTop + list().height - 10};
+  stage->touch(engine::TouchPhase::Began, from);
+  for (int step = 1; step <= 5; ++step) {
+    h.wait(16);
+    stage->touch(engine::TouchPhase::Moved, {from.x, from.y - 50.0f * static_cast<float>(step)});
+  }
+  h.wait(150);
+  stage->touch(engine::TouchPhase::Ended, {from.x, from.y - 250});
+  h.wait(50);
+  EXPECT_EQ(topRow(), kDraws / 2 + 5);
+  // To the end: the last draw in the last row.
+  list().scrollToIndex(kDraws);
+  h.wait(50);
+  topRow();
+  ASSERT_NE(list().row(kDraws), nullptr);
+  EXPECT_FLOAT_EQ(list().row(kDraws)->worldBounds().y + 50, listTop + list().height);
+}
+
 TEST_F(CheckOverlays, FourDRowsReadTheHistoryAsItIsWhenDrawn) {
   json many = json::array();
   for (int i = 0; i < 40; ++i) many.push_back(fourDDraw(std::to_string(6000 - i), "1234", "", ""));

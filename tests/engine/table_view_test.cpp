@@ -119,6 +119,81 @@ TEST_F(TableTest, HundredThousandRowsRenderOnlyWhatComesIntoView) {
   EXPECT_EQ(textOf(100000), "row 100000");
 }
 
+// Rows of several heights, given as runs (count, height), inserted a run at a time or a row at a
+// time: wherever the list is scrolled, the rows in view are the right ones, in their places, and
+// a tap lands on the row under the finger.
+TEST_F(TableTest, RowsOfMixedHeightsAreFoundWhereverTheListStands) {
+  using Runs = std::vector<std::pair<int, float>>;
+  const Runs mixed = {{3, 20}, {2, 100}, {1000, 30}, {10, 60}};  // 30,860 points
+  const Runs withEmpty = {{10, 50}, {3, 0}, {10, 50}};           // rows 11 to 13 are 0 high
+  const struct {
+    const char* what;
+    Runs runs;
+    float scroll;
+    int first, last;  // the rows in view
+    float tapY;       // from the table's top
+    int tapped;
+  } cases[] = {
+      {"one height, middle", {{100000, 50}}, -(50.0f * 50000 + 25), 50001, 50009, 30, 50002},
+      {"one height, end", {{100000, 50}}, -(50.0f * 100000 - kTableH), 99993, 100000, 399, 100000},
+      {"mixed, top", mixed, 0, 1, 10, 59, 3},
+      {"mixed, second run", mixed, -150, 4, 15, 5, 4},
+      {"mixed, last rows of a run", mixed, -30255, 1005, 1012, 4, 1005},
+      {"mixed, first of the next run", mixed, -30255, 1005, 1012, 6, 1006},
+      {"mixed, end", mixed, -30460, 1009, 1015, 399, 1015},
+      {"empty rows skipped", withEmpty, -500, 14, 21, 10, 14},
+  };
+  for (const bool byRow : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (byRow ? ", a row at a time" : ", by runs"));
+      table.deleteAllRows();
+      int tapped = 0;
+      table.onRowRender = [&tapped](TableRow& row) {
+        row.onTouch = [&tapped, &row](const TouchEvent& e) {
+          if (e.phase == TouchPhase::Ended) tapped = row.index();
+          return true;
+        };
+      };
+      for (const auto& [count, height] : c.runs) {
+        if (byRow)
+          for (int i = 0; i < count; ++i) table.insertRow({height});
+        else
+          table.insertRows(static_cast<size_t>(count), {height});
+      }
+      frame();
+      table.scrollToY(c.scroll);
+      std::vector<int> inView;
+      for (TableRow* r : table.renderedRows()) {
+        const Box b = r->worldBounds();
+        EXPECT_FLOAT_EQ(b.y, kTop + c.scroll + static_cast<float>(table.rowTop(r->index())));
+        if (b.y + b.h > kTop && b.y < kTop + kTableH) inView.push_back(r->index());
+      }
+      EXPECT_EQ(inView, range(c.first, c.last));
+      tap({50, kTop + c.tapY});
+      EXPECT_EQ(tapped, c.tapped);
+    }
+  }
+}
+
+// Deleting the one row that parted two runs of one height makes them one list of that height.
+TEST_F(TableTest, DeletingTheRowBetweenTwoRunsLeavesOneEvenList) {
+  table.insertRows(50, {kRowH});
+  table.insertRow({80});
+  table.insertRows(50, {kRowH});
+  frame();
+  table.deleteRow(51);
+  ASSERT_EQ(table.numRows(), 100);
+  for (int i = 1; i <= 100; ++i) {
+    EXPECT_FLOAT_EQ(table.rowHeight(i), kRowH) << i;
+    EXPECT_DOUBLE_EQ(table.rowTop(i), kRowH * (i - 1)) << i;
+  }
+  EXPECT_DOUBLE_EQ(table.contentHeight(), 100 * kRowH);
+  table.insertRow({kRowH});
+  table.scrollToIndex(101);  // as far as the end allows
+  EXPECT_FLOAT_EQ(table.row(94)->worldBounds().y, kTop);
+  EXPECT_FLOAT_EQ(table.row(101)->worldBounds().y, kTop + kTableH - kRowH);
+}
+
 TEST_F(TableTest, RowsFarOutOfViewLoseTheirContents) {
   fill(100);
   frame();

@@ -67,10 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Past the limit, no list.
   if (nesting(bytes) > simdjson::DEFAULT_MAX_DEPTH) check(list == nullptr);
   // The lists are read on demand; simdjson's DOM reads a document whole, and both must agree
-  // on what is a list.
-  check((list != nullptr) == pollora::testing::domAcceptsList(bytes));
+  // on what is a list and on where each record's keys are.
+  const auto domKeys = pollora::testing::domListKeys(bytes);
+  check((list != nullptr) == domKeys.has_value());
   if (!list) return 0;
   check(list->bytes() == bytes);
+  check(list->size() == domKeys->size());
+  for (size_t i = 0; i < list->size(); ++i) check(list->at(i).keys() == (*domKeys)[i]);
   for (size_t i = 0; i <= list->size(); ++i) {  // one past the end: the empty record
     const auto record = list->at(i);
     for (const char* key : kKeys) exercise(record, key);

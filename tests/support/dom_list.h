@@ -7,9 +7,11 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pollora::testing {
 
@@ -45,14 +47,24 @@ inline std::string withBigNumbersAsZero(std::string_view bytes) {
   return out;
 }
 
-inline bool domAcceptsList(std::string_view bytes) {
+// The keys of each record as the DOM reads them, in order; nothing when the DOM takes no list.
+inline std::optional<std::vector<std::vector<std::string>>> domListKeys(std::string_view bytes) {
   simdjson::dom::parser parser;
   simdjson::dom::array array;
   if (parser.parse(simdjson::padded_string(withBigNumbersAsZero(bytes))).get_array().get(array))
-    return false;
-  for (auto e : array)
-    if (!e.is_object()) return false;
-  return true;
+    return std::nullopt;
+  std::vector<std::vector<std::string>> keys;
+  for (auto e : array) {
+    simdjson::dom::object record;
+    if (e.get_object().get(record)) return std::nullopt;
+    keys.emplace_back();
+    for (auto field : record) keys.back().emplace_back(field.key);
+  }
+  return keys;
+}
+
+inline bool domAcceptsList(std::string_view bytes) {
+  return domListKeys(bytes).has_value();
 }
 
 }  // namespace pollora::testing
