@@ -101,9 +101,16 @@ void report(benchmark::State& state, const fs::path& dir, const std::vector<std:
   for (int i = 0; i < 7; ++i) runs.push_back(coldRun(load));
   std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
   const ColdRun& median = runs[runs.size() / 2];
+  // A child that does nothing adds about 260 kB itself (its stack, the measuring, the pages it
+  // writes first): not what the load made, and a third of the JSON at 1,000 draws.
+  std::vector<double> idle;
+  for (int i = 0; i < 7; ++i) idle.push_back(coldRun([] {}).addedBytes);
+  std::sort(idle.begin(), idle.end());
+  const double peak = std::max(0.0, median.addedBytes - idle[idle.size() / 2]);
+  state.counters["idle_child_bytes"] = idle[idle.size() / 2];
   state.counters["json_bytes"] = json;
-  state.counters["peak_bytes"] = median.addedBytes;
-  state.counters["peak_per_json"] = median.addedBytes / json;
+  state.counters["peak_bytes"] = peak;
+  state.counters["peak_per_json"] = peak / json;
   state.counters["first_load_ms"] = median.ms;
 }
 
