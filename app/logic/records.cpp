@@ -471,6 +471,9 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
       // to check once stage 1 has found its quotes and checked its bytes.
       ondemand::raw_json_string raw;
       if (!escapes && !value.get_raw_json_string().get(raw)) continue;
+      // So are whole numbers of 64 bits (TOTO numbers, totals); anything else is read below.
+      int64_t whole;
+      if (!value.get_int64().get(whole)) continue;
       ondemand::json_type type;
       if (value.type().get(type)) return false;
       // The list is 1 deep and a record 2: a value that is an array or an object is 3.
