@@ -55,10 +55,8 @@ void fireDownloads(AppContext& ctx) {
   }
 }
 
-// The favourites are read here; the lists on the worker, so that the loading scene draws at once
-// however long they are. Its jobs run in the order given, so every download answer is applied
-// after the stored lists.
-void readStoredFiles(AppContext& ctx) {
+// The favourites are read at once; the lists on the worker.
+void readFavourites(AppContext& ctx) {
   for (const DataFile& f : dataFiles()) {
     if (f.read != ReadAt::Never && !f.member) {
       LoadedFavourites loaded = readStoredFavourites(
@@ -68,6 +66,12 @@ void readStoredFiles(AppContext& ctx) {
           loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
     }
   }
+}
+}  // namespace
+
+void queueStoredListsRead(AppContext& ctx) {
+  if (ctx.storedListsRead == AppContext::StoredListsRead::Queued) return;
+  ctx.storedListsRead = AppContext::StoredListsRead::Queued;
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
                           resources = ctx.services.storage.resourceDir()]() mutable {
     std::vector<std::pair<RecordListPtr Lists::*, RecordListPtr>> read;
@@ -85,11 +89,13 @@ void readStoredFiles(AppContext& ctx) {
     });
   });
 }
-}  // namespace
 
 void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
   const bool answered = !response.isError && response.status >= 200 && response.status <= 299;
   // The job holds only its own bytes and path; the context is touched back on the event thread.
+  // Jobs run in the order given: an answer that comes before the stored lists were read is
+  // applied after them all the same.
+  queueStoredListsRead(ctx);
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
                           body = answered ? std::move(response.body) : std::string(),
                           path = ctx.documents() / download.file]() mutable {
@@ -125,7 +131,18 @@ void pressTab(AppContext& ctx, int index) {
 void ScenePlay::create(const engine::SceneParams&) {
   buildTabBar(ctx);
   fireDownloads(ctx);
-  readStoredFiles(ctx);
+  readFavourites(ctx);
+  // The stored lists are read once the first frame is on screen, so that a long history never
+  // shares the machine with it: the first update runs before that frame, the second after.
+  listReadAt_ = ctx.runtime.onUpdate(
+      [this](double, double) {
+        if (++updates_ == 2) {
+          queueStoredListsRead(ctx);
+          ctx.runtime.removeListener(listReadAt_);
+        }
+        return false;
+      },
+      watch());
 
   addText(view(), {.name = "loading_text",
                    .size = 22,

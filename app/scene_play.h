@@ -27,6 +27,9 @@ inline constexpr double kLoadingMs = 2500;
 void applyDownload(AppContext& ctx, const DataFile& download,
                    engine::platform::HttpResponse response);
 
+// Gives the stored lists' read to the worker, once: the lists then replace the seeds.
+void queueStoredListsRead(AppContext& ctx);
+
 // A press on tab `index` (0 = leftmost): the advertisement chance, then the tab's screen.
 void pressTab(AppContext& ctx, int index);
 
@@ -36,6 +39,10 @@ class ScenePlay : public Screen {
  public:
   using Screen::Screen;
   void create(const engine::SceneParams&) override;
+
+ private:
+  int updates_ = 0;
+  engine::TaskId listReadAt_{};
 };
 
 }  // namespace pollora

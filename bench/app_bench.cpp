@@ -54,8 +54,8 @@ namespace {
 // Start-up to the loading scene's first frame, as the process does it: fonts opened, the app
 // started over its documents folder, a software screen of the device's pixels and its first
 // frame rasterised. With the seeds stored (0, the floor), and with the sample data's `draws`
-// draws of each game stored. The clock runs as in a window: nothing waits for the
-// worker that reads the lists.
+// draws of each game stored. The clock runs as in a window: the lists are read on the worker
+// once the first frame is on screen, so with either the frame is drawn over the seeds alone.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   namespace fs = std::filesystem;
   const int draws = static_cast<int>(state.range(0));
@@ -100,7 +100,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
       state.SkipWithError("no loading scene");
       break;
     }
-    // The worker may still be reading: it is waited for here, outside the timing.
+    // Anything the worker was given is waited for here, outside the timing.
     app.reset();
     platform.reset();
     runtime.reset();

@@ -33,6 +33,8 @@ struct AppContext {
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Composer> composer;
   Lists lists;
+  // Whether the stored lists' read has been given to the worker (once, at start-up).
+  enum class StoredListsRead { NotYet, Queued } storedListsRead = StoredListsRead::NotYet;
   // The list files that the TOTO check overlays read themselves.
   ListFiles listFiles;
 

@@ -28,9 +28,10 @@ TEST(Downloads, FiresTheSixRequestsInOrder) {
 TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
   AppHarness h;
   h.start();
-  // The lists are read on the worker and arrive at the next step.
-  EXPECT_EQ(h.context().lists.draw_history_type1->size(), 0u);
+  // The lists are read on the worker once the first frame is on screen: not before it.
   h.wait(0);
+  EXPECT_EQ(h.context().lists.draw_history_type1->size(), 0u);
+  h.wait(2 * engine::Runtime::kFrameMs);
   auto& t = h.context().lists;
   EXPECT_EQ(t.draw_history_type1->size(), 1u);
   EXPECT_EQ(t.draw_history_type2->size(), 1u);
@@ -51,7 +52,8 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
                                 .dump();
   const std::string sweep = nlohmann::json::array({sweepDraw("3102"), sweepDraw("3101")}).dump();
   const std::string hits = stats(20).dump(), hot = stats(2).dump(), cold = stats(40).dump();
-  // Answers may come in any order.
+  // Answers may come in any order, and before the stored lists were read: they are applied
+  // after them all the same.
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/coldnumber.php?", ok(cold)));
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
   ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(fourD)));
@@ -136,7 +138,7 @@ TEST(Downloads, FailuresKeepTheStoredData) {
   for (const Case& c : cases) {
     AppHarness h;
     h.start();
-    h.wait(0);
+    h.wait(2 * engine::Runtime::kFrameMs);
     const std::string before = readText(h.documents() / "draw_history_type2.json");
     const auto table = h.context().lists.draw_history_type2;
     while (h.platform.http.respond("", c.response)) {
