@@ -121,7 +121,8 @@ CheckingApp& ready(std::unique_ptr<CheckingApp>& app, int draws, Kind kind) {
 }
 
 // The check alone: the event thread's work from the tap to the list's rows, the overlay closed
-// again outside the timing; beside it, one stat of the history file between checks.
+// again outside the timing. Beside a TOTO check, its floor: one stat of the history file between
+// checks. A 4D check reads the history in memory and has none.
 void checkAlone(benchmark::State& state, Kind kind) {
   std::unique_ptr<CheckingApp> owner;
   CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), kind);
@@ -134,11 +135,13 @@ void checkAlone(benchmark::State& state, Kind kind) {
     state.SetIterationTime(ms / 1000);
     checks.push_back(ms);
     c.close();
+    if (kind != Kind::Toto) continue;
     struct stat st {};
     stats.push_back(msOf([&] { benchmark::DoNotOptimize(::stat(path.c_str(), &st)); }));
   }
   if (checks.empty()) return;
   state.counters["check_ms"] = median(checks);
+  if (stats.empty()) return;
   state.counters["stat_us"] = median(stats) * 1000;
   state.counters["beyond_floor_ms"] = median(checks) - median(stats);
 }

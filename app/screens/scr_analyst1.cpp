@@ -60,12 +60,10 @@ class ScrAnalyst1 : public Screen {
     const float height = std::max(0.0f, content().bottom - top);
     figures_ = &addList("tb_figures", top, height);
     figures_->onRowRender = [this](TableRow& row) { renderFigures(row); };
-    for (size_t i = 0; i < ctx.lists.draw_history_type2->size(); ++i)
-      figures_->insertRow({.height = kFigureRowHeight});
+    figures_->insertRows(ctx.lists.draw_history_type2->size(), {.height = kFigureRowHeight});
     outlets_ = &addList("tb_outlets", top, height);
     outlets_->onRowRender = [this](TableRow& row) { renderOutlet(row); };
-    for (size_t i = 0; i < ctx.lists.toto_hit_retailer->size(); ++i)
-      outlets_->insertRow({.height = kOutletRowHeight});
+    outlets_->insertRows(ctx.lists.toto_hit_retailer->size(), {.height = kOutletRowHeight});
     outlets_->isVisible = false;
   }
 

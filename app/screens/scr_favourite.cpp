@@ -59,8 +59,7 @@ class ScrFavourite : public Screen {
 
   void insertRows() {
     list_->deleteAllRows();
-    for (size_t i = 0; i < ctx.lists.favourite_draw.size(); ++i)
-      list_->insertRow({.height = kRowHeight});
+    list_->insertRows(ctx.lists.favourite_draw.size(), {.height = kRowHeight});
   }
 
   // Drawn from the record at the row's position when the row comes into view; a record that
