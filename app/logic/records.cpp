@@ -427,8 +427,8 @@ std::shared_ptr<const RecordList> RecordList::parse(std::string_view bytes) {
 namespace {
 
 // One On-Demand parser a thread for the lists read there, reused from list to list. Its working
-// memory is the positions of the structural characters (4 bytes each, about 0.9 bytes a byte of
-// a draw list) and stays for the next list until trimListParsers() gives it back.
+// memory is the positions of the structural characters (4 bytes each: 0.8 to 1.2 bytes a byte
+// of the draw lists) and stays for the next list until trimListParsers() gives it back.
 ondemand::parser& listParser() {
   thread_local ondemand::parser parser;
   return parser;
