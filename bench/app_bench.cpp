@@ -59,7 +59,7 @@ namespace {
 void BM_StartupToFirstFrame(benchmark::State& state) {
   namespace fs = std::filesystem;
   const int draws = static_cast<int>(state.range(0));
-  const fs::path docs = fs::temp_directory_path() / "pollora-bench-startup-documents";
+  const fs::path docs = bench::scratchFolder("startup-documents");
   const fs::path sample =
       fs::temp_directory_path() / ("pollora-bench-startup-" + std::to_string(draws));
   if (draws > 0 && !fs::exists(sample / "coldnumber1.json")) {

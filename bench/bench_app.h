@@ -1,6 +1,8 @@
 #pragma once
 // The app as the benchmarks drive it: past its loading scene over the built seed files and the
 // files a benchmark plants, on recording services that answer no request.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -22,6 +24,12 @@
 namespace bench {
 
 namespace fs = std::filesystem;
+
+// A documents folder of this process's own, so that benchmarks run at the same time elsewhere
+// never empty each other's.
+inline fs::path scratchFolder(const std::string& name) {
+  return fs::temp_directory_path() / ("pollora-bench-" + name + "-" + std::to_string(::getpid()));
+}
 
 // The wall time of one call of `work`, in milliseconds, for benchmarks that take two kinds of
 // work in turn and compare them.
@@ -86,7 +94,7 @@ struct LoadedApp {
   explicit LoadedApp(const std::string& name, const std::map<std::string, std::string>& files = {},
                      engine::platform::DeviceInfo device = phone(),
                      engine::FontService* fonts = nullptr)
-      : docs(fs::temp_directory_path() / ("pollora-bench-" + name), files),
+      : docs(scratchFolder(name), files),
         platform(runtime, device, "en-US", docs.path, pollora::settings::kResourceDir),
         app(runtime, platform.services(), fonts ? *fonts : monospace, 1, "http://127.0.0.1:1") {
     app.start();

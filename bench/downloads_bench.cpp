@@ -15,6 +15,7 @@
 #include "app/ui/app_context.h"
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
+#include "bench_app.h"
 #include "build_settings.h"
 #include "engine/recording_renderer.h"
 
@@ -60,7 +61,7 @@ void BM_DownloadsLanding(benchmark::State& state) {
   if (answers.empty() || (stored > 0 && storedData.empty())) state.SkipWithError("no sample data");
   std::vector<std::string> bodies;
   for (const auto& a : kAnswers) bodies.push_back(fileText(answers / a[1]));
-  const fs::path docs = fs::temp_directory_path() / "pollora-bench-landing";
+  const fs::path docs = bench::scratchFolder("landing");
   std::string error;
   const auto device = *backends::desktop::deviceFor("iphone-classic", error);
   engine::MonospaceFonts fonts;
@@ -75,8 +76,8 @@ void BM_DownloadsLanding(benchmark::State& state) {
                                                    pollora::settings::kResourceDir);
     pollora::App app(runtime, platform.services(), fonts, 1, "http://results.test");
     app.start();
-    // The stored lists read in, as before any answer can land.
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    // The stored lists read in (once the first frame is on screen), as before any answer lands.
+    app.runtime().advance(3 * engine::Runtime::kFrameMs);
     if (stored > 0 &&
         app.context().lists.draw_history_type1->size() != static_cast<size_t>(stored)) {
       state.SkipWithError(("the stored 4D list was not read: " +
