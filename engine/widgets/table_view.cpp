@@ -72,18 +72,17 @@ int TableView::insertRow(RowOptions options) {
 }
 
 int TableView::insertRows(size_t n, RowOptions options) {
+  const int rows = numRows();
   const int count = static_cast<int>(
-      std::min<size_t>(n, static_cast<size_t>(std::numeric_limits<int>::max() - numRows_)));
-  if (count <= 0) return numRows_;
+      std::min<size_t>(n, static_cast<size_t>(std::numeric_limits<int>::max() - rows)));
+  if (count <= 0) return rows;
   options.height = std::max(0.0f, options.height);
   if (!runs_.empty() && runs_.back().options == options)
     runs_.back().count += count;
   else
-    runs_.push_back({numRows_ + 1, count, contentHeight_, options});
-  numRows_ += count;
-  contentHeight_ += static_cast<double>(options.height) * count;
+    runs_.push_back({rows + 1, count, contentHeight(), options});
   dirty_ = true;
-  return numRows_;
+  return rows + count;
 }
 
 std::vector<TableView::Run>::const_iterator TableView::runOf(int index) const {
@@ -93,12 +92,12 @@ std::vector<TableView::Run>::const_iterator TableView::runOf(int index) const {
 }
 
 float TableView::rowHeight(int index) const {
-  return index >= 1 && index <= numRows_ ? runOf(index)->options.height : 0;
+  return index >= 1 && index <= numRows() ? runOf(index)->options.height : 0;
 }
 
 double TableView::rowTop(int index) const {
   if (index < 1) return 0;
-  if (index > numRows_) return contentHeight_;
+  if (index > numRows()) return contentHeight();
   const Run& r = *runOf(index);
   return r.top + static_cast<double>(r.options.height) * (index - r.first);
 }
@@ -151,7 +150,7 @@ void TableView::renderRow(int index) {
 }
 
 void TableView::deleteRow(int index) {
-  if (index < 1 || index > numRows_) return;
+  if (index < 1 || index > numRows()) return;
   const auto at = runs_.begin() + (runOf(index) - runs_.cbegin());
   const float gone = at->options.height;
   --at->count;
@@ -167,8 +166,6 @@ void TableView::deleteRow(int index) {
       runs_.erase(next);
     }
   }
-  --numRows_;
-  contentHeight_ -= gone;
 
   if (auto it = rendered_.find(index); it != rendered_.end()) {
     dropRow(it->second);
@@ -202,15 +199,13 @@ void TableView::deleteAllRows() {
   for (const auto& [i, r] : rendered_) dropRow(r);
   rendered_.clear();
   runs_.clear();
-  numRows_ = 0;
-  contentHeight_ = 0;
   contentPos_ = 0;
   velocity_ = 0;
   runtime_.markActivity();
 }
 
 double TableView::minContentPos() const {
-  return std::min(0.0, static_cast<double>(height) - contentHeight_);
+  return std::min(0.0, static_cast<double>(height) - contentHeight());
 }
 
 void TableView::setContentPos(double pos) {
@@ -263,7 +258,7 @@ void TableView::update() {
   }
   layoutRows();
   // The first row whose bottom lies below the top edge, and the rows on to the bottom edge.
-  for (int i = lastRowStartingBy(top); i <= numRows_ && rowTop(i) < bottom; ++i) {
+  for (int i = lastRowStartingBy(top); i <= numRows() && rowTop(i) < bottom; ++i) {
     if (rowTop(i) + rowHeight(i) <= top) continue;
     if (!rendered_.count(i)) renderRow(i);
   }

@@ -67,11 +67,15 @@ class TableView : public Group, public Scrollable {
   // the rendered ones among them are rendered again for their new index.
   void deleteRow(int index);
   void deleteAllRows();
-  int numRows() const { return numRows_; }
+  int numRows() const { return runs_.empty() ? 0 : runs_.back().first + runs_.back().count - 1; }
   float rowHeight(int index) const;
   // The top of the row in the content, from the content's top.
   double rowTop(int index) const;
-  double contentHeight() const { return contentHeight_; }
+  double contentHeight() const {
+    return runs_.empty() ? 0
+                         : runs_.back().top + static_cast<double>(runs_.back().options.height) *
+                                                  runs_.back().count;
+  }
 
   // The row at `index` while it is rendered, else null.
   TableRow* row(int index) const;
@@ -136,8 +140,6 @@ class TableView : public Group, public Scrollable {
 
   Runtime& runtime_;
   std::vector<Run> runs_;
-  int numRows_ = 0;
-  double contentHeight_ = 0;
   double contentPos_ = 0;
   double velocity_ = 0;
   bool dragging_ = false;
