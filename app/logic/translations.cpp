@@ -115,4 +115,10 @@ std::vector<std::string_view> translationKeys() {
   return keys;
 }
 
+std::vector<std::string_view> faultTextKeys() {
+  std::vector<std::string_view> keys;
+  for (const Entry& e : faultTexts()) keys.push_back(e.key);
+  return keys;
+}
+
 }  // namespace pollora

@@ -167,6 +167,59 @@ var Module = typeof Module !== "undefined" ? Module : {};
     }
   };
 
+  // Text the app's fonts lack (they are cut down to its own texts), drawn with the browser's
+  // fonts on a canvas of its own: the width in whole pixels, and the coverage as an alpha byte
+  // a pixel in a buffer the caller frees. What that costs is kept in polloraFallbackText.
+  var fallbackText = (window.polloraFallbackText = {
+    measures: 0, measureMs: 0, firstMeasureMs: null, runs: 0, drawMs: 0, firstDrawMs: null });
+  var textCanvas = null, textContext = null;
+  var FAMILIES = [
+    '"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "PingFang SC", ' +
+      '"Hiragino Sans GB", "Microsoft YaHei", sans-serif',
+    '"Noto Sans CJK TC", "Noto Sans TC", "Source Han Sans TC", "PingFang TC", ' +
+      '"Microsoft JhengHei", sans-serif'];
+  function textContextFor(bold, px, traditional, width, height) {
+    if (!textCanvas) {
+      textCanvas = document.createElement("canvas");
+      textContext = textCanvas.getContext("2d", { willReadFrequently: true });
+    }
+    // A canvas loses its settings when it is resized, so it only grows, before they are set.
+    if (width > textCanvas.width || height > textCanvas.height) {
+      textCanvas.width = Math.max(textCanvas.width, width);
+      textCanvas.height = Math.max(textCanvas.height, height);
+    }
+    textCanvas.lang = traditional ? "zh-Hant" : "zh-Hans";
+    if ("lang" in textContext) textContext.lang = textCanvas.lang;
+    textContext.font = (bold ? "bold " : "") + px + "px " + FAMILIES[traditional ? 1 : 0];
+    return textContext;
+  }
+  Module.polloraTextWidth = function (text, bold, px, traditional) {
+    var began = performance.now();
+    var width = Math.ceil(textContextFor(bold, px, traditional, 0, 0).measureText(text).width);
+    var ms = performance.now() - began;
+    if (fallbackText.firstMeasureMs === null) fallbackText.firstMeasureMs = ms;
+    fallbackText.measures++;
+    fallbackText.measureMs += ms;
+    return width;
+  };
+  Module.polloraDrawText = function (text, bold, px, traditional, width, height, ascent) {
+    var began = performance.now();
+    var context = textContextFor(bold, px, traditional, width, height);
+    context.clearRect(0, 0, width, height);
+    context.fillStyle = "#fff";
+    context.textBaseline = "alphabetic";
+    context.fillText(text, 0, ascent);
+    var rgba = context.getImageData(0, 0, width, height).data;
+    var out = _malloc(width * height);
+    if (!out) return 0;
+    for (var i = 0, n = width * height; i < n; i++) HEAPU8[out + i] = rgba[4 * i + 3];
+    var ms = performance.now() - began;
+    if (fallbackText.firstDrawMs === null) fallbackText.firstDrawMs = ms;
+    fallbackText.runs++;
+    fallbackText.drawMs += ms;
+    return out;
+  };
+
   function call(name, args) {
     if (Module.polloraInput) Module["_" + name].apply(null, [Module.polloraInput].concat(args));
   }

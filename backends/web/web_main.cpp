@@ -27,6 +27,7 @@
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
+#include "backends/web/web_fonts.h"
 #include "backends/web/web_http.h"
 #include "backends/web/web_services.h"
 #include "build_settings.h"
@@ -129,6 +130,7 @@ struct Page {
 
   Options options;
   engine::platform::DeviceInfo device;
+  web::BrowserFonts browserFonts;
   sdl::SdlFonts fonts;
   pollora::ContentArea area;
   sdl::ScreenMapping mapping;
@@ -393,6 +395,7 @@ int main() {
   IMG_Init(IMG_INIT_PNG);
   // Kept for the life of the page.
   auto* page = new Page(parsed.options, deviceGiven);
+  page->fonts.setFallback(&page->browserFonts);
   if (!page->fonts.loaded()) std::fprintf(stderr, "pollora: no font found; texts stay blank\n");
   const uint32_t seed =
       page->options.seed ? *page->options.seed : static_cast<uint32_t>(std::time(nullptr));
