@@ -37,7 +37,7 @@ class ScrAnalyst1 : public Screen {
   void create(const engine::SceneParams&) override {
     ctx.stage->background = colors::kCream;
     const float w = width();
-    const float headerY = ctx.metrics.diffHeight;
+    const float headerY = ctx.metrics.titleY;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
     // The buttons' images carry words, one image for each language.
     addModeButton("btn_statics", "button/btn_toto_statics_", kMargin, AnalysisMode::DrawFigures);
@@ -74,7 +74,7 @@ class ScrAnalyst1 : public Screen {
         view().add<engine::ImageButton>(ctx.fonts, stem + languageCode(ctx.lang) + ".png",
                                         stem + "ovr_" + languageCode(ctx.lang) + ".png", 80, 33);
     b.name = name;
-    b.setPosition(left + 40, ctx.metrics.diffHeight);
+    b.setPosition(left + 40, ctx.metrics.titleY);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };
   }
 

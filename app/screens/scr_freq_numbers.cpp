@@ -29,7 +29,7 @@ class ScrFreqNumbers : public Screen {
 
   void create(const engine::SceneParams&) override {
     const float centreX = width() / 2;
-    float y = ctx.metrics.diffHeight;
+    float y = ctx.metrics.titleY;
     auto& logo = view().add<engine::Image>("logo/toto_logo_white.png", 65, 45);
     logo.name = "toto_logo";
     logo.setPosition(centreX, y + 45 / 2.0f);
