@@ -21,7 +21,7 @@ constexpr float kFigureRowHeight = 70;
 constexpr float kOutletRowHeight = 40;
 constexpr float kMargin = 4;
 // The total and parity columns at the right of a figures row, after the balls.
-constexpr float kTotalColumn = 34;
+constexpr float kTotalColumn = 32;
 constexpr float kParityColumn = 50;
 constexpr float kColumns = kTotalColumn + kParityColumn;
 // An outlet's name is shown in 12 points, and never below this.
@@ -103,18 +103,21 @@ class ScrAnalyst1 : public Screen {
   void renderFigures(TableRow& row) {
     const auto draw = ctx.lists.draw_history_type2->at(static_cast<size_t>(row.index() - 1));
     const float w = width();
-    addTotoRow(ctx, row, draw,
-               {.width = w,
-                .height = kFigureRowHeight,
-                .labelSize = 12,
-                .drawNoSize = 14,
-                .ballSize = 25,
-                .spacing = 26,
-                .numberSize = 12,
-                .numbers = Numbers::Shown,
-                .additional = AdditionalBall::BelowSixth,
-                .additionalNumberSize = 14,
-                .rightInset = kColumns});
+    addTotoRow(
+        ctx, row, draw,
+        {.width = w,
+         .height = kFigureRowHeight,
+         .labelSize = 12,
+         .drawNoSize = 14,
+         .ballSize = 25,
+         .spacing = 25.5f,
+         .numberSize = 12,
+         .numbers = Numbers::Shown,
+         .additional = AdditionalBall::BelowSixth,
+         .additionalNumberSize = 14,
+         .rightInset = kColumns,
+         // Room for "Draw Number:" beside the balls: as near them as the balls to each other.
+         .columnGap = 1.5f});
 
     const float upper = kFigureRowHeight / 4, lower = kFigureRowHeight * 3 / 4;
     const float totalX = w - kColumns + kTotalColumn / 2;
