@@ -4,6 +4,7 @@
 
 #include "app/ui/check_overlay.h"
 #include "app_harness.h"
+#include "favourite_records.h"
 
 namespace pollora::testing {
 namespace {
@@ -32,6 +33,8 @@ std::map<std::string, json> cleanLists() {
 // The same records with `odd` elements put in at `places` (counted in the new array).
 std::map<std::string, std::string> seedsWith(const std::vector<std::pair<size_t, json>>& odd) {
   auto seeds = defaultSeeds();
+  seeds["user_fav.json"] =
+      json::array({totoFavourite({1, 3, 9, 14, 22, 40}), fourDFavourite("0123")}).dump();
   for (auto [name, list] : cleanLists()) {
     for (const auto& [at, element] : odd)
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), element);
@@ -58,13 +61,24 @@ std::vector<std::string> visible(AppHarness& h) {
 std::map<std::string, std::vector<std::string>> shown(
     const std::map<std::string, std::string>& seeds) {
   std::map<std::string, std::vector<std::string>> out;
-  for (const char* screen :
-       {"scr_home", "scr_drawhistory", "scr_analyst1", "scr_freq_numbers", "scr_checking_draw"}) {
+  for (const char* screen : {"scr_home", "scr_drawhistory", "scr_analyst1", "scr_freq_numbers",
+                             "scr_checking_draw", "scr_favourite"}) {
     AppHarness h({.seeds = seeds});
     h.startAndLoad();
     h.open(screen);
     h.wait(20);
     out[screen] = visible(h);
+    if (std::string(screen) == "scr_favourite") {
+      h.openOverlay("check_fav_toto", CheckArgs{.favourite = 1});
+      h.wait(20);
+      out["check_fav_toto"] = visible(h);
+      h.app->composer().hideOverlay();
+      h.runtime().pump();
+      h.openOverlay("check_fav_4d", CheckArgs{.number = "0123"});
+      h.wait(20);
+      out["check_fav_4d"] = visible(h);
+      continue;
+    }
     if (std::string(screen) != "scr_checking_draw") continue;
     TotoPicks picks;
     for (int n : {1, 3, 9, 14}) picks.set(static_cast<size_t>(n));
@@ -95,6 +109,8 @@ TEST(OddElements, EveryScreenShowsTheRecordsAlone) {
   EXPECT_FALSE(holds(clean.at("scr_freq_numbers"), "11"));
   EXPECT_TRUE(holds(clean.at("check_toto_draw"), "4100"));
   EXPECT_TRUE(holds(clean.at("check_4d_draw"), "5100"));
+  EXPECT_TRUE(holds(clean.at("check_fav_toto"), "4100"));
+  EXPECT_TRUE(holds(clean.at("check_fav_4d"), "5100"));
   struct Case {
     const char* what;
     std::vector<std::pair<size_t, json>> odd;
