@@ -91,7 +91,8 @@ void queueStoredListsRead(AppContext& ctx) {
 }
 
 void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
-  const bool answered = !response.isError && response.status >= 200 && response.status <= 299;
+  // The status code is not looked at: an answer of any status is judged by its body alone.
+  const bool answered = !response.isError;
   // The job holds only its own bytes and path; the context is touched back on the event thread.
   // Jobs run in the order given: an answer that comes before the stored lists were read is
   // applied after them all the same.

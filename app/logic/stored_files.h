@@ -98,7 +98,7 @@ enum class WriteMode {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          WriteMode mode = WriteMode::Replace);
 
-// Reads a list file; nullptr when it is missing, unreadable or not a JSON array of objects.
+// Reads a list file; nullptr when it is missing, unreadable or not a JSON array.
 RecordListPtr readRecordList(const std::string& name, const std::filesystem::path& dir);
 // The list of a stored file: the documents copy, or the seed's in `resources` when that copy
 // exists but cannot be read (the copy itself stays untouched); nullptr when neither gives a list.

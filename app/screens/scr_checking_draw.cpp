@@ -56,7 +56,7 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
   const ScreenMetrics& m = ctx.metrics;
   // The lucky button stands where other screens have their title band, the game buttons on
   // the strip below it, and the pads fill the rest down to the tab bar.
-  const float luckyY = m.diffHeight;
+  const float luckyY = m.titleY;
   const float stripY = luckyY + kBandHeight;
   const float padTop = stripY + kBandHeight / 2 + 4;
   const float padBottom = contentArea().bottom - 4;

@@ -131,9 +131,9 @@ TEST(Downloads, FailuresKeepTheStoredData) {
       {"transport error", {"", true, 0, ""}},
       {"not an array", {"", false, 200, R"({"error":"busy"})"}},
       {"not JSON", {"", false, 200, "<html>busy</html>"}},
-      {"array of non-objects", {"", false, 200, "[1,2,3]"}},
-      {"server error with an array", {"", false, 500, anArray}},
-      {"not found with an array", {"", false, 404, anArray}},
+      {"not found without a body", {"", false, 404, ""}},
+      {"server error with a page", {"", false, 500, "<html>error</html>"}},
+      {"truncated array", {"", false, 200, anArray.substr(0, anArray.size() - 1)}},
   };
   for (const Case& c : cases) {
     AppHarness h;
@@ -154,6 +154,45 @@ TEST(Downloads, FailuresKeepTheStoredData) {
     EXPECT_FALSE(fs::exists(h.documents() / "hitnumbers.json") &&
                  readText(h.documents() / "hitnumbers.json") != defaultSeeds()["hitnumbers.json"])
         << c.what;
+  }
+}
+
+// Any answer whose body is a JSON array replaces the table and its file, whatever its status
+// and whatever its elements: the records are its objects.
+TEST(Downloads, EveryArrayReplacesTheTable) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    std::vector<std::string> drawNumbers;  // the records' draw numbers, in order
+  };
+  const std::string good = totoDraw(4100, {1, 2, 3, 4, 5, 6, 7}).dump();
+  const std::string older = totoDraw(4099, {8, 9, 10, 11, 12, 13, 14}).dump();
+  const Case cases[] = {
+      {"ok", 200, "[" + good + "," + older + "]", {"4100", "4099"}},
+      {"server error", 500, "[" + good + "]", {"4100"}},
+      {"not found", 404, "[" + good + "]", {"4100"}},
+      {"a null after a draw", 200, "[" + good + ",null]", {"4100"}},
+      {"odd elements between draws",
+       200,
+       "[null," + good + R"(,7,"x",[],)" + older + "]",
+       {"4100", "4099"}},
+      {"no objects at all", 200, "[1,2,3]", {}},
+      {"empty", 503, "[]", {}},
+  };
+  for (const Case& c : cases) {
+    AppHarness h;
+    h.start();
+    h.wait(2 * engine::Runtime::kFrameMs);
+    ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?",
+                                        {"", false, c.status, c.body}));
+    h.wait(100);
+    const auto& list = *h.context().lists.draw_history_type2;
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < list.size(); ++i) shown.push_back(displayText(list.at(i), "draw_no"));
+    EXPECT_EQ(shown, c.drawNumbers) << c.what;
+    EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), c.body) << c.what;
+    for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!") << c.what;
   }
 }
 
