@@ -223,6 +223,15 @@ def check_policy_holds(checks, browser, app, url):
     checks.expect(not breaches, "under the content policy: nothing refused", breaches)
     errors = [text for kind, text in page.console() if kind == "error"]
     checks.expect(not errors, "under the content policy: no console errors", errors)
+    # As a phone opens it: the real clock, the browser's renderer, shakes and the back button.
+    lines = app.open_as_a_phone(page, url)
+    if lines is not None:
+        breaches = policy_breaches(page)
+        checks.expect(not breaches, "under the content policy, opened as a phone opens it: "
+                      "nothing refused", breaches)
+        errors = [text for kind, text in page.console() if kind == "error"]
+        checks.expect(not errors, "under the content policy, opened as a phone opens it: no "
+                      "console errors", errors)
     page.close()
 
 
