@@ -281,8 +281,12 @@ def check_no_foreign_results(checks, browser, app, url):
                       "?result-base= to another host: the six lists from the site", got)
         checks.expect(stranger.requests == [], "?result-base= to another host: no request to it",
                       stranger.requests)
+        # What the start stored is what the next one shows first.
+        page.navigate(app.url(url, "again"))
+        app.wait_ready(page)
         checks.expect(app.shown(page) == app.expected_shown(),
-                      "?result-base= to another host: the site's lists shown", app.shown(page))
+                      "?result-base= to another host: the next start shows the site's lists",
+                      app.shown(page))
         page.close()
     finally:
         stranger.close()
