@@ -277,8 +277,11 @@ def check_no_foreign_results(checks, browser, app, url):
         app.wait_ready(page)
         app.wait_downloads(page)
         got = list_requests(page)
-        checks.expect(got == sorted((n, 200, False) for n in LISTS),
-                      "?result-base= to another host: the six lists from the site", got)
+        asked = [e["request"]["url"] for e in page.events("Network.requestWillBeSent")
+                 if "/drawvane/" in e["request"]["url"]]
+        checks.expect(got == sorted((n, 200, False) for n in LISTS) and len(asked) == 6
+                      and all(a.startswith(url) for a in asked),
+                      "?result-base= to another host: the six lists from the site", asked)
         checks.expect(stranger.requests == [], "?result-base= to another host: no request to it",
                       stranger.requests)
         # What the start stored is what the next one shows first.
