@@ -62,8 +62,14 @@ void readFavourites(AppContext& ctx) {
       LoadedFavourites loaded = readStoredFavourites(
           ctx.documents(), ctx.services.storage.resourceDir(), std::string(f.file));
       ctx.lists.favourite_draw = std::move(loaded.favourites);
-      ctx.lists.favourites_file =
-          loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
+      // A file this run could not read may hold favourites it never saw: if it can be read
+      // by the first write, its bytes are kept beside it whole.
+      if (loaded.file == FileState::Unreadable)
+        ctx.lists.favourites_file = PriorFile::Unread;
+      else if (loaded.read == FavouritesRead::NotUnderstood)
+        ctx.lists.favourites_file = PriorFile::Unknown;
+      else
+        ctx.lists.favourites_file = PriorFile::Ours;
     }
   }
 }

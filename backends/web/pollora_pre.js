@@ -4,8 +4,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
 (function () {
   var params = new URLSearchParams(location.search);
-  // Options the address may give, as the native binary takes them on its command line.
-  var OPTIONS = ["device", "locale", "platform", "result-base", "seed", "share"];
+  // Options the address may give, as the native binary takes them on its command line. None
+  // of them says where the lists come from: a link never points the downloads elsewhere.
+  var OPTIONS = ["device", "locale", "platform", "seed", "share"];
   var documentsDir = "/documents";
   var storage = { idb: true, flushing: false, again: false, refused: "" };
   // When the page's steps came, in ms after it began to load.

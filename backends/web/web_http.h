@@ -14,10 +14,14 @@ namespace backends::web {
 struct FetchLimits {
   unsigned long timeoutMs = 120000;
   size_t maxBodyBytes = 64u << 20;
+  // The one origin besides the page's own that may be asked (the result service's base fixed at
+  // build time); empty: the page's origin alone.
+  std::string allowedBase;
 };
 
-// GET through emscripten_fetch: a relative address goes to the page's own origin. The answer
-// comes back as an event on the runtime, never inside get().
+// GET through emscripten_fetch: a relative address goes to the page's own origin; an address on
+// any origin but the page's and the allowed base's fails without a request. The answer comes back
+// as an event on the runtime, never inside get().
 class WebHttp : public engine::platform::Http {
  public:
   WebHttp(FetchLimits limits, engine::Runtime& runtime);

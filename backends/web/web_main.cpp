@@ -94,7 +94,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 web::FetchLimits fetchLimits() {
   namespace s = pollora::settings;
-  return {static_cast<unsigned long>(s::kHttpTimeoutMs), static_cast<size_t>(s::kMaxListBytes)};
+  return {static_cast<unsigned long>(s::kHttpTimeoutMs), static_cast<size_t>(s::kMaxListBytes),
+          s::kResultBase};
 }
 
 // Everything the page runs on. It outlives main(): the frame loop calls into it until the page
@@ -399,8 +400,10 @@ int main() {
   if (!page->fonts.loaded()) std::fprintf(stderr, "pollora: no font found; texts stay blank\n");
   const uint32_t seed =
       page->options.seed ? *page->options.seed : static_cast<uint32_t>(std::time(nullptr));
-  page->app = std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed,
-                                             page->options.resultBase.value_or(""));
+  // The lists come from the page's own origin or the base fixed at build time, never from a
+  // base the address names.
+  page->app =
+      std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed, "");
   if (page->options.headless) {
     if (!problem.empty()) {
       page->err << "script error: " << problem << "\n";

@@ -1,6 +1,13 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "app/scene_play.h"
 #include "app_harness.h"
 #include "engine/widgets/tab_bar.h"
+#include "temp_folder.h"
 
 namespace pollora::testing {
 namespace {
@@ -193,6 +200,78 @@ TEST(Downloads, EveryArrayReplacesTheTable) {
     EXPECT_EQ(shown, c.drawNumbers) << c.what;
     EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), c.body) << c.what;
     for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!") << c.what;
+  }
+}
+
+// What a download writes goes only to a regular file: a stored list that is, or leads to,
+// anything else stays as it is, and so does what its link leads to. The list still replaces
+// the table for the run, as with any file that cannot be written.
+TEST(Downloads, WriteOnlyARegularFileWhereverALinkLeads) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& list, const fs::path& elsewhere)> make;
+    bool written;
+  };
+  const auto link = [](const fs::path& list, const fs::path& elsewhere) {
+    fs::create_symlink(elsewhere, list);
+  };
+  std::vector<Case> cases = {
+      {"a link to a FIFO",
+       [&](const fs::path& l, const fs::path& e) {
+         ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0);
+         link(l, e);
+       },
+       false},
+      {"a link to a folder",
+       [&](const fs::path& l, const fs::path& e) {
+         fs::create_directory(e);
+         link(l, e);
+       },
+       false},
+      {"a FIFO",
+       [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0644), 0); }, false},
+      {"a link to a file",
+       [&](const fs::path& l, const fs::path& e) {
+         writeText(e, "[]");
+         link(l, e);
+       },
+       true},
+  };
+  // A device node of the test's own (only root may make one): the real ones are not risked.
+  if (::geteuid() == 0)
+    cases.push_back({"a link to a device",
+                     [&](const fs::path& l, const fs::path& e) {
+                       ASSERT_EQ(::mknod(e.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+                       link(l, e);
+                     },
+                     false});
+  const std::string toto = nlohmann::json::array({totoDraw(4002, {1, 2, 3, 4, 5, 6, 7})}).dump();
+  for (const Case& c : cases) {
+    AppHarness h;
+    fs::create_directories(h.documents());
+    const fs::path list = h.documents() / "draw_history_type2.json";
+    const fs::path elsewhere = h.dir.path() / "elsewhere";
+    c.make(list, elsewhere);
+    struct stat before {};
+    ASSERT_EQ(::lstat(elsewhere.c_str(), &before) == 0, fs::is_symlink(list)) << c.what;
+    const bool wasLink = fs::is_symlink(list);
+    h.start();
+    ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
+    h.wait(100);
+    EXPECT_EQ(h.context().lists.draw_history_type2->bytes(), toto) << c.what;
+    EXPECT_EQ(fs::is_symlink(list), wasLink) << c.what;
+    if (c.written) {
+      EXPECT_EQ(readText(elsewhere), toto) << c.what;
+    } else if (wasLink) {
+      struct stat after {};
+      ASSERT_EQ(::lstat(elsewhere.c_str(), &after), 0) << c.what;
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the same node, never replaced";
+      EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    } else {
+      EXPECT_TRUE(fs::is_fifo(list)) << c.what;
+    }
+    EXPECT_EQ(testsupport::namesStartingWith(h.documents(), "."), std::vector<std::string>{})
+        << c.what;
   }
 }
 
