@@ -199,8 +199,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (first) first.focus();
   };
 
-  // Share through the browser's sheet, else a copy of the text to the clipboard.
-  Module.polloraShare = function (id, text, url) {
+  // Share through the browser's sheet, else a copy of the text to the clipboard; either end of
+  // the copy is said in a dialog, in the app's language.
+  Module.polloraShare = function (id, text, url, notes) {
+    notes = notes || {};
     var done = function (how) {
       var p = stringToNewUTF8(how);
       call("pollora_share_finished", [id, p]);
@@ -214,12 +216,22 @@ var Module = typeof Module !== "undefined" ? Module : {};
         function () { done("cancelled"); });
       return;
     }
-    navigator.clipboard.writeText(url ? text + "\n" + url : text).then(
+    var refused = function () {
+      done("refused");
+      Module.polloraDialog(0, "", notes.refused || "The clipboard was refused", ["OK"]);
+    };
+    var copy;
+    try {
+      copy = navigator.clipboard.writeText(url ? text + "\n" + url : text);
+    } catch (e) {
+      copy = Promise.reject(e);
+    }
+    copy.then(
       function () {
         done("clipboard");
-        Module.polloraDialog(0, "", "Copied to the clipboard", ["OK"]);
+        Module.polloraDialog(0, "", notes.copied || "Copied to the clipboard", ["OK"]);
       },
-      function () { done("cancelled"); });
+      refused);
   };
 
   // The app's view closes: the canvas gives way to a line saying how to come back.

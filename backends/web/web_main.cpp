@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/logic/translations.h"
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/options.h"
 #include "backends/desktop/simulated_ads.h"
@@ -218,6 +219,7 @@ void driverFrame(void* arg) {
       p.err << "downloads: " << left << " request(s) still under way after "
             << headless::Driver::kDownloadsLimitMs / 1000 << " s\n";
     p.downloadsSince.reset();
+    p.http.holdAnswers(true);
     ++p.next;
   }
   while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
@@ -226,6 +228,7 @@ void driverFrame(void* arg) {
     const auto command = headless::parseCommand(line, error);
     if (command && command->kind == headless::Command::Kind::Downloads) {
       p.downloadsSince = emscripten_get_now();
+      p.http.holdAnswers(false);
       p.app->runtime().pump();
       flushDriverOutput(p);
       return;
@@ -255,6 +258,8 @@ void startDriver(Page& p) {
   p.renderer = std::make_unique<sdl::SdlRenderer>(*p.screen, p.fonts,
                                                   pollora::settings::kResourceDir, p.mapping);
   pollora::App& app = *p.app;
+  // Answers reach the app only at `downloads`, whenever the network brings them.
+  p.http.holdAnswers(true);
   app.start();
   const pollora::ScreenMetrics& m = app.metrics();
   headless::DriverApp target{app.runtime(),
@@ -398,6 +403,9 @@ int main() {
       page->options.seed ? *page->options.seed : static_cast<uint32_t>(std::time(nullptr));
   page->app = std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed,
                                              page->options.resultBase.value_or(""));
+  const pollora::Language lang = pollora::languageFor(page->locale.preferredLanguage());
+  page->share.setNotes(pollora::translate("Share copied", lang),
+                       pollora::translate("Share not copied", lang));
   if (page->options.headless) {
     if (!problem.empty()) {
       page->err << "script error: " << problem << "\n";
