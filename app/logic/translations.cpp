@@ -70,6 +70,9 @@ const std::vector<Entry>& faultTexts() {
        "结果已复制到剪贴板。"},
       {"Share not copied", "The result could not be copied: the browser refused the clipboard.",
        "未能複製結果：瀏覽器拒絕使用剪貼簿。", "未能复制结果：浏览器拒绝使用剪贴板。"},
+      // The app stays upright in a page turned sideways.
+      {"Turn upright", "Turn the phone upright to see Pollora at full size.",
+       "請把手機轉回直向，以完整顯示程式。", "请把手机转回竖向，以完整显示程序。"},
   };
   return entries;
 }

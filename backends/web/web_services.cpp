@@ -26,9 +26,12 @@ EM_JS(char*, pollora_user_agent, (), {
   return stringToNewUTF8(ua);
 });
 
+// The canvas's box (the page inside its safe-area insets) in device pixels.
 EM_JS(int, pollora_window_pixels, (int height), {
   var ratio = window.devicePixelRatio || 1;
-  return Math.round((height ? window.innerHeight : window.innerWidth) * ratio);
+  var r = Module.canvas ? Module.canvas.getBoundingClientRect()
+                        : {width: window.innerWidth, height: window.innerHeight};
+  return Math.round((height ? r.height : r.width) * ratio);
 });
 
 EM_JS(char*, pollora_languages, (), {

@@ -13,8 +13,9 @@
 // comes back as an event on the runtime, never inside the call that asked.
 namespace backends::web {
 
-// The device from the window's size in pixels and the user agent: an iPhone or iPad agent is
-// that device (iPadOS that calls itself a Mac counts as an iPad), Android is Android.
+// The device from the canvas's size in pixels (the page clear of its safe-area insets) and the
+// user agent: an iPhone or iPad agent is that device (iPadOS that calls itself a Mac counts as
+// an iPad), Android is Android.
 engine::platform::DeviceInfo detectDevice();
 
 // The browser's first preferred language, written as a phone reports it ("zh-TW" becomes

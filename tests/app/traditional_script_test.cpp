@@ -15,8 +15,8 @@ TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
   const opencc::SimpleConverter toTraditional("s2t.json");
   std::vector<std::pair<std::string, std::string>> texts;  // where, text
   auto keys = translationKeys();
-  for (const char* fault :
-       {"Favourite not deleted", "Favourite not saved", "Share copied", "Share not copied"})
+  for (const char* fault : {"Favourite not deleted", "Favourite not saved", "Share copied",
+                            "Share not copied", "Turn upright"})
     keys.push_back(fault);
   for (std::string_view key : keys)
     texts.push_back({std::string(key), translate(key, Language::ZhHant)});
