@@ -418,5 +418,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
       history.go(guard.top - at);
     });
     watchAndroidBack();
+    // Come forward again to a page that was closed and kept by the browser: the app anew.
+    window.addEventListener("pageshow", function (e) {
+      if (e.persisted && guard.closed) location.reload();
+    });
   }
 })();

@@ -7,7 +7,9 @@ protocol (no driver script: the page's own renderer, the real clock):
     taps land, and the picture upright again is the one before;
   - with safe-area insets the canvas (its tab bar, its banner) stays clear of them;
   - with WebGL off, at 1, 2 and 3 pixels a point, the page's picture is the native one;
-  - a share copied to the clipboard, or refused, says so in the app's language.
+  - a share copied to the clipboard, or refused, says so in the app's language;
+  - the driver in the page draws the native lucky picks for a seed and, as natively, hands the
+    app its download answers only at `downloads`.
 
 Usage: page_check.py --site build-web --native build/src/pollora --out build-web-test/page
 """
@@ -300,6 +302,66 @@ def check_share(chromium, origin):
               f"share ({locale}, copy {'allowed' if allowed else 'refused'}): says {shown!r}")
 
 
+# A lucky pick of each game, and the download answers, which come only at `downloads`.
+DRIVER_SCRIPT = """wait 3000
+dump before.json
+tap name:tab_3
+wait 400
+tap name:btn_lucky
+wait 3000
+dump toto.json
+tap name:btn_4d
+wait 400
+tap name:btn_lucky
+wait 3000
+dump fourd.json
+downloads
+dump after.json
+"""
+
+
+def picked(dump):
+    """The pad buttons shown picked (opacity 1) in a dump, by name."""
+    out = []
+
+    def walk(node):
+        name = node.get("name", "")
+        if (name.startswith("toto_") or name.startswith("digit_")) and node.get("visible") \
+                and node.get("alpha") == 1:
+            out.append(name)
+        for child in node.get("children", []):
+            walk(child)
+    walk(dump["tree"])
+    return sorted(out)
+
+
+def check_driver(chromium, origin, native, work):
+    """One seed draws the same lucky picks in the page and natively; answers wait for
+    `downloads` in both."""
+    page = chromium.page()
+    r = page.run_script(f"{origin}/index.html?script=/scripts/lucky.txt&locale=en-US&seed=7")
+    check(r["status"] == 0, f"driver: the script ran in the page ({r['err']})")
+    folder = Path(tempfile.mkdtemp(dir=work))
+    n = subprocess.run([str(Path(native).resolve()), "--headless", "--device",
+                        f"Browser,other,{WIDTH}x{HEIGHT}", "--locale", "en-US", "--seed", "7",
+                        "--documents", str(folder / "documents"), "--result-base",
+                        "http://127.0.0.1:1", "--script", str(Path(work) / "scripts" / "lucky.txt")],
+                       cwd=folder, capture_output=True, text=True, timeout=120)
+    check(n.returncode == 0, f"driver: the script ran natively ({n.stderr.strip()})")
+    for name in ("toto.json", "fourd.json"):
+        web = json.loads(page.file(name) or b"{}")
+        own = json.loads((folder / name).read_bytes()) if (folder / name).exists() else {}
+        w, o = picked(web) if web else [], picked(own) if own else []
+        check(bool(w) and w == o, f"driver: seed 7 picks the same in both ({name}: {w} / {o})")
+    for name, errors in (("before.json", 0), ("after.json", 6)):
+        web = json.loads(page.file(name) or b"{}").get("console", [])
+        own = json.loads((folder / name).read_bytes()).get("console", []) \
+            if (folder / name).exists() else []
+        check(web.count("Network error!") == own.count("Network error!") == errors,
+              f"driver: {errors} answers handled by {name} in both "
+              f"({web.count('Network error!')} / {own.count('Network error!')})")
+
+
 def native_picture(native, work, width, height):
     folder = Path(tempfile.mkdtemp(dir=work))
     script = folder / "home.txt"
@@ -346,12 +408,15 @@ def main():
     out.mkdir(parents=True)
     work = tempfile.mkdtemp(prefix="pollora-page-check-")
     # No result service: both builds run on the seeds.
-    site = page_server.Site(a.site, "http://127.0.0.1:1")
+    (Path(work) / "scripts").mkdir()
+    (Path(work) / "scripts" / "lucky.txt").write_text(DRIVER_SCRIPT)
+    site = page_server.Site(a.site, "http://127.0.0.1:1", scripts=Path(work) / "scripts")
     threading.Thread(target=site.serve_forever, daemon=True).start()
     origin = f"http://127.0.0.1:{site.server_address[1]}"
     app = "index.html?locale=en-US&seed=1"
     chromium = Browser(work)
     try:
+        check_driver(chromium, origin, a.native, work)
         check_back(chromium, origin, app)
         check_turning(chromium, origin, app, out, "opengles2")
         check_safe_area(chromium, origin, app, out)
