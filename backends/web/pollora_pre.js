@@ -373,6 +373,14 @@ var Module = typeof Module !== "undefined" ? Module : {};
     history.pushState({ pollora: guard.top }, "");
   }
   var watcher = null;
+  // Escape is already the back key through the app's own keys: its close request, which
+  // follows its keydown in the same task, asks nothing more.
+  var escapeKey = false;
+  window.addEventListener("keydown", function (e) {
+    if (e.key !== "Escape") return;
+    escapeKey = true;
+    setTimeout(function () { escapeKey = false; }, 0);
+  }, true);
   function watchAndroidBack() {
     if (typeof CloseWatcher === "undefined" || !/Android/.test(navigator.userAgent)) return;
     try {
@@ -383,7 +391,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     watcher.onclose = function () {
       watcher = null;
       if (guard.closed) return;
-      askToExit();
+      if (!escapeKey) askToExit();
       watchAndroidBack();
     };
   }

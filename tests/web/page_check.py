@@ -36,6 +36,8 @@ from web_test import MAX_DIFFERENT, Cdp, Page, check, difference, failures, side
 WIDTH, HEIGHT = 390, 844
 SCENES = ["scr_home", "scr_drawhistory", "scr_checking_draw", "scr_analyst1", "scr_favourite",
           "scr_freq_numbers"]
+ANDROID = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+           "Chrome/156.0 Mobile Safari/537.36")
 # Where a tab is, as a share of the picture: six across its width, near its bottom edge.
 TAB_Y = 1 - 15 / HEIGHT
 
@@ -182,6 +184,22 @@ def check_back(chromium, origin, app):
     left = page.wait_for("location.pathname === '/scripts/none'", 10)
     check(left is not None, f"back, OK: the page was left for the one before "
                             f"({page.evaluate('location.href')})")
+
+    # As an Android phone: the back key's close watcher is there, and Escape (the back key of a
+    # keyboard) asks once for its press and once for its release, not again through the watcher.
+    page = chromium.page(scale=3)
+    metrics(page, WIDTH, HEIGHT, 3)
+    page.cdp.call("Emulation.setUserAgentOverride", {"userAgent": ANDROID})
+    check(open_app(page, f"{origin}/{app}"), "back, Android: the app opened")
+    for kind in ("rawKeyDown", "keyUp"):
+        page.cdp.call("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                                 "windowsVirtualKeyCode": 27})
+    page.wait_for("document.querySelectorAll('.pollora-dialog').length >= 2", 10)
+    # Frames enough for a further question to be shown.
+    page.cdp.call("Runtime.evaluate", {"expression": "new Promise(r => requestAnimationFrame(() => "
+                                                     "requestAnimationFrame(() => setTimeout(r, 200))))",
+                                       "awaitPromise": True})
+    check(dialogs(page) == 2, f"back, Android: Escape asks twice, not more ({dialogs(page)})")
 
     # Opened directly in a new tab: the page before is the tab's blank one.
     page = chromium.page(scale=3)
