@@ -113,6 +113,13 @@ def tap(page, x, y):
                                                    "clickCount": 1})
 
 
+def touch(page, x, y):
+    page.cdp.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+    page.cdp.call("Input.dispatchTouchEvent",
+                  {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+    page.cdp.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
 def picture_box(page):
     """Where the app's picture is shown, in CSS pixels: its aspect fitted in the canvas."""
     return page.evaluate("""(() => { const r = canvas.getBoundingClientRect();
@@ -122,9 +129,10 @@ def picture_box(page):
                 canvasW: canvas.width, canvasH: canvas.height, cssW: r.width, cssH: r.height}; })()""")
 
 
-def tap_tab(page, index):
+def tap_tab(page, index, finger=False):
     box = picture_box(page)
-    tap(page, box["x"] + box["w"] * (index + 0.5) / 6, box["y"] + box["h"] * TAB_Y)
+    (touch if finger else tap)(page, box["x"] + box["w"] * (index + 0.5) / 6,
+                               box["y"] + box["h"] * TAB_Y)
     return page.wait_for(f"Module.polloraScene === {json.dumps(SCENES[index])}", 10)
 
 
@@ -251,6 +259,8 @@ def check_turning(chromium, origin, app, out, renderer):
     check(band.getextrema()[0] == 0, f"turned ({renderer}): a black band beside the picture")
     check(tap_tab(page, 1) is not None,
           f"turned ({renderer}): a tap on the second tab lands ({scene(page)})")
+    check(tap_tab(page, 3, finger=True) is not None,
+          f"turned ({renderer}): a finger on the fourth tab lands ({scene(page)})")
 
     metrics(page, WIDTH, HEIGHT, 3)
     page.wait_for(f"canvas.width === {WIDTH * 3} && canvas.height === {HEIGHT * 3}", 10)
