@@ -138,4 +138,6 @@ web: setup-web
 web-test: web build
 	/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
 	  --service $(BUILD)/tools/result_service/result_service --out build-web-test
+	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
+	  --out build-web-test/page
 	$(SITE_CHECK) --app pollora --build $(WEB_BUILD)

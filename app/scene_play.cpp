@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/pad_picks.h"
 #include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
 #include "engine/widgets/activity_indicator.h"
@@ -125,8 +126,8 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
 
 void pressTab(AppContext& ctx, int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabs))) return;
-  std::uniform_int_distribution<int> chance(1, 3);
-  if (chance(ctx.rng) == 1 && ctx.services.device.platform == engine::platform::Platform::Android) {
+  if (uniformInt(ctx.rng, 1, 3) == 1 &&
+      ctx.services.device.platform == engine::platform::Platform::Android) {
     if (ctx.services.ads.isLoaded(AdKind::Interstitial))
       ctx.services.ads.show(AdKind::Interstitial);
     else

@@ -253,8 +253,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (first) first.focus();
   };
 
-  // Share through the browser's sheet, else a copy of the text to the clipboard.
-  Module.polloraShare = function (id, text, url) {
+  // Share through the browser's sheet, else a copy of the text to the clipboard; either end of
+  // the copy is said in a dialog, in the app's language.
+  Module.polloraShare = function (id, text, url, notes) {
+    notes = notes || {};
     var done = function (how) {
       var p = stringToNewUTF8(how);
       call("pollora_share_finished", [id, p]);
@@ -268,15 +270,26 @@ var Module = typeof Module !== "undefined" ? Module : {};
         function () { done("cancelled"); });
       return;
     }
-    navigator.clipboard.writeText(url ? text + "\n" + url : text).then(
+    var refused = function () {
+      done("refused");
+      Module.polloraDialog(0, "", notes.refused || "The clipboard was refused", ["OK"]);
+    };
+    var copy;
+    try {
+      copy = navigator.clipboard.writeText(url ? text + "\n" + url : text);
+    } catch (e) {
+      copy = Promise.reject(e);
+    }
+    copy.then(
       function () {
         done("clipboard");
-        Module.polloraDialog(0, "", "Copied to the clipboard", ["OK"]);
+        Module.polloraDialog(0, "", notes.copied || "Copied to the clipboard", ["OK"]);
       },
-      function () { done("cancelled"); });
+      refused);
   };
 
-  // The app's view closes: the canvas gives way to a line saying how to come back.
+  // The app's view closes: the canvas gives way to a line saying how to come back, and the page
+  // is left where the browser can.
   Module.polloraClose = function () {
     var canvas = document.getElementById("canvas");
     if (canvas) canvas.style.display = "none";
@@ -284,6 +297,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (note) note.style.display = "block";
     // Questions still open have nobody to answer them any more.
     document.querySelectorAll(".pollora-dialog").forEach(function (d) { d.remove(); });
+    if (Module.polloraLeave) Module.polloraLeave();
   };
 
   // Shakes: a jolt well over gravity. iOS asks the user first, and only from a tap.
@@ -314,13 +328,161 @@ var Module = typeof Module !== "undefined" ? Module : {};
     listenToMotion();
   }
 
-  // The browser's back button is the hardware back key: one history entry of our own is put
-  // back each time it is taken.
+  // Without WebGL the app's frames come as pixels (ARGB8888 words, so B, G, R, A bytes) and are
+  // put on the canvas here, letterboxed into its drawing buffer as it is now.
+  var frame = {};
+  Module.polloraPresent = function (heap, pixels, width, height, pitch) {
+    var canvas = Module.canvas;
+    var ctx = frame.ctx && frame.canvas === canvas ? frame.ctx : canvas.getContext("2d");
+    if (!ctx) return;
+    frame.ctx = ctx;
+    frame.canvas = canvas;
+    if (!frame.image || frame.image.width !== width || frame.image.height !== height) {
+      frame.buffer = document.createElement("canvas");
+      frame.buffer.width = width;
+      frame.buffer.height = height;
+      frame.image = new ImageData(width, height);
+    }
+    var out = new Uint32Array(frame.image.data.buffer);
+    for (var y = 0; y < height; ++y) {
+      var row = new Uint32Array(heap, pixels + y * pitch, width);
+      for (var x = 0, i = y * width; x < width; ++x, ++i) {
+        var v = row[x];
+        out[i] = 0xff000000 | (v & 0xff00) | ((v >>> 16) & 0xff) | ((v & 0xff) << 16);
+      }
+    }
+    if (canvas.width === width && canvas.height === height) {
+      ctx.putImageData(frame.image, 0, 0);
+      return;
+    }
+    frame.buffer.getContext("2d").putImageData(frame.image, 0, 0);
+    var scale = Math.min(canvas.width / width, canvas.height / height);
+    var w = width * scale, h = height * scale;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "high";
+    ctx.drawImage(frame.buffer, (canvas.width - w) / 2, (canvas.height - h) / 2, w, h);
+  };
+
+  // The app keeps the shape it started in: a phone turned sideways shows it whole in the
+  // middle, and the band beside it says to turn the phone back.
+  var picture = { width: 0, height: 0 };
+  function placeTurnNote() {
+    var note = document.getElementById("pollora-turn");
+    var canvas = Module.canvas;
+    if (!note || !canvas || !picture.width) return;
+    var box = canvas.getBoundingClientRect();
+    var shownWidth = Math.min(box.width, box.height * picture.width / picture.height);
+    var band = (box.width - shownWidth) / 2;
+    var turned = picture.height > picture.width && box.width > box.height && band > 80;
+    note.style.display = turned ? "flex" : "none";
+    note.style.left = box.left + "px";
+    note.style.top = box.top + "px";
+    note.style.width = band + "px";
+    note.style.height = box.height + "px";
+  }
+  Module.polloraPictureSized = function (width, height, turnText) {
+    picture.width = width;
+    picture.height = height;
+    Module.polloraPictureAspect = width / height;
+    if (!document.getElementById("pollora-turn")) {
+      var note = document.createElement("div");
+      note.id = "pollora-turn";
+      note.setAttribute("role", "status");
+      note.textContent = turnText || "Turn the phone upright";
+      note.style.cssText = "position:fixed;display:none;align-items:center;justify-content:center;" +
+        "text-align:center;padding:0 12px;box-sizing:border-box;color:#ccc;pointer-events:none;" +
+        "font:15px system-ui,sans-serif;z-index:5";
+      document.body.appendChild(note);
+    }
+    placeTurnNote();
+  };
+  window.addEventListener("resize", placeTurnNote);
+  window.addEventListener("orientationchange", placeTurnNote);
+
+  // The browser's back button is the hardware back key. Entries of our own (state
+  // {pollora: n}, n counting up from the landing entry 0) stand before the top one: a back
+  // lands on one of them, asks the exit question and goes forward to the top again, never
+  // pushing from popstate (a push there marks entries the browser's back then skips, and keeps
+  // a closed page from leaving). Browsers skip entries pushed before the user's first gesture,
+  // so one more is pushed at that gesture; Android's back key reaches a close watcher first,
+  // touched or not. "OK" leaves: back out of every entry of ours.
+  var guard = { top: 0, gestured: false, closed: false };
+  function entryIndex() {
+    var s = history.state;
+    return s && typeof s.pollora === "number" ? s.pollora : -1;
+  }
+  function askToExit() {
+    if (!guard.closed) call("pollora_back", []);
+  }
+  function onGesture(e) {
+    if (guard.gestured || guard.closed || !e.isTrusted) return;
+    guard.gestured = true;
+    ["pointerdown", "touchend", "keydown"].forEach(function (type) {
+      window.removeEventListener(type, onGesture, true);
+    });
+    if (entryIndex() !== guard.top) return;
+    guard.top += 1;
+    history.pushState({ pollora: guard.top }, "");
+  }
+  var watcher = null;
+  // Escape is already the back key through the app's own keys: its close request, which
+  // follows its keydown in the same task, asks nothing more.
+  var escapeKey = false;
+  window.addEventListener("keydown", function (e) {
+    if (e.key !== "Escape") return;
+    escapeKey = true;
+    setTimeout(function () { escapeKey = false; }, 0);
+  }, true);
+  function watchAndroidBack() {
+    if (typeof CloseWatcher === "undefined" || !/Android/.test(navigator.userAgent)) return;
+    try {
+      watcher = new CloseWatcher();
+    } catch (e) {
+      return;
+    }
+    watcher.onclose = function () {
+      watcher = null;
+      if (guard.closed) return;
+      if (!escapeKey) askToExit();
+      watchAndroidBack();
+    };
+  }
+  Module.polloraLeave = function () {
+    guard.closed = true;
+    if (watcher) watcher.destroy();
+    var at = entryIndex();
+    // Past the landing entry: the page before, when there is one; a page opened by a script
+    // can also close itself.
+    if (at >= 0) history.go(-(at + 1));
+    try {
+      window.close();
+    } catch (e) {}
+  };
   if (!params.has("script")) {
-    history.pushState({ pollora: true }, "");
+    var at = entryIndex();
+    if (at < 0) {
+      history.replaceState({ pollora: 0 }, "");
+      at = 0;
+    }
+    // A reload keeps the entries of ours below this one.
+    guard.top = at + 1;
+    history.pushState({ pollora: guard.top }, "");
+    ["pointerdown", "touchend", "keydown"].forEach(function (type) {
+      window.addEventListener(type, onGesture, true);
+    });
     window.addEventListener("popstate", function () {
-      history.pushState({ pollora: true }, "");
-      call("pollora_back", []);
+      if (guard.closed) return;
+      var at = entryIndex();
+      if (at < 0 || at >= guard.top) return;  // not ours, or the way back up to the top
+      askToExit();
+      history.go(guard.top - at);
+    });
+    watchAndroidBack();
+    // Come forward again to a page that was closed and kept by the browser: the app anew.
+    window.addEventListener("pageshow", function (e) {
+      if (e.persisted && guard.closed) location.reload();
     });
   }
 })();

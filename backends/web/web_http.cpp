@@ -118,10 +118,22 @@ void WebHttp::finish(Request& r, HttpResponse response) {
   if (r.finished) return;
   r.finished = true;
   // The count falls when the answer is handled, as a native download's does.
-  runtime_.post([this, done = std::move(r.done), response = std::move(response)]() mutable {
+  auto deliver = [this, done = std::move(r.done), response = std::move(response)]() mutable {
     --inFlight_;
     if (done) done(std::move(response));
-  });
+  };
+  if (hold_)
+    held_.push_back(std::move(deliver));
+  else
+    runtime_.post(std::move(deliver));
+}
+
+void WebHttp::holdAnswers(bool hold) {
+  hold_ = hold;
+  if (hold) return;
+  std::vector<std::function<void()>> ready;
+  ready.swap(held_);
+  for (auto& deliver : ready) runtime_.post(std::move(deliver));
 }
 
 }  // namespace backends::web

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/lifetime.h"
 #include "engine/platform/services.h"
@@ -33,6 +34,10 @@ class WebHttp : public engine::platform::Http {
            std::function<void(engine::platform::HttpResponse)> done) override;
   size_t inFlight() const override { return inFlight_; }
   const FetchLimits& limits() const { return limits_; }
+  // While held, finished answers wait here instead of reaching the runtime: the driver lets
+  // them through only at its `downloads`, as the native driver's network moves only there.
+  // Letting go hands over what waited, in the order it came.
+  void holdAnswers(bool hold);
 
   struct Request;
   // Gives the answer of a finished request to the runtime.
@@ -42,6 +47,8 @@ class WebHttp : public engine::platform::Http {
   FetchLimits limits_;
   engine::Runtime& runtime_;
   size_t inFlight_ = 0;
+  bool hold_ = false;
+  std::vector<std::function<void()>> held_;
   engine::Lifetime life_;
 };
 

@@ -480,9 +480,9 @@ def main():
         page.evaluate("history.back()")
         page.wait_for(f"{dialogs} >= 1", 5)
         page.evaluate("document.querySelector('.pollora-dialog:last-of-type button').click()")
-        check(bool(page.wait_for("getComputedStyle(canvas).display === 'none' && "
-                                 "getComputedStyle(document.getElementById('closed')).display !== 'none'", 5)),
-              "page: OK closes the app's view")
+        # The tab's blank page stands before the app: OK goes back to it.
+        check(bool(page.wait_for("location.href === 'about:blank'", 5)),
+              "page: OK closes the app and leaves the page")
         check(not page.console_errors(), f"page: console free of errors {page.console_errors()}")
 
         # The page as a phone opens it: WebGL, the real clock; when its frames come.
