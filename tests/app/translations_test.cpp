@@ -37,7 +37,9 @@ TEST(Translations, FaultTextsAreListedApartFromTheTable) {
   const auto table = translationKeys();
   const auto faults = faultTextKeys();
   const std::set<std::string_view> tableKeys(table.begin(), table.end());
-  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(std::set<std::string_view>(faults.begin(), faults.end()),
+            (std::set<std::string_view>{"Favourite not deleted", "Favourite not saved",
+                                        "Share copied", "Share not copied", "Turn upright"}));
   for (auto key : faults) {
     EXPECT_EQ(tableKeys.count(key), 0u) << key;
     for (Language lang : {Language::En, Language::ZhHant, Language::ZhHans})
