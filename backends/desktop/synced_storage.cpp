@@ -46,16 +46,17 @@ void SyncedStorage::changedElsewhere(const std::string& name) {
 
 void SyncedStorage::give(Op op) {
   queue_.push_back(std::move(op));
-  // Later in this turn, so that what is given together goes together.
-  if (hold_ != 0 || startQueued_) return;
+  // At the next turn, so that what is given together goes together.
+  if (hold_ == 0 && !startQueued_) queueStart();
+}
+
+void SyncedStorage::queueStart() {
   startQueued_ = true;
-  runtime_.after(
-      0,
-      [this] {
-        startQueued_ = false;
-        startBatch();
-      },
-      life_.watch());
+  runtime_.post([this, w = life_.watch()] {
+    if (w.expired()) return;
+    startQueued_ = false;
+    startBatch();
+  });
 }
 
 void SyncedStorage::armLimit() {
@@ -128,16 +129,7 @@ void SyncedStorage::finish(bool committed) {
         op.did == DocumentWrite::Unchanged || (op.did == DocumentWrite::Written && committed);
     if (op.done) op.done(kept ? WriteOutcome::Stored : WriteOutcome::Failed);
   }
-  if (!queue_.empty() && !startQueued_) {
-    startQueued_ = true;
-    runtime_.after(
-        0,
-        [this] {
-          startQueued_ = false;
-          startBatch();
-        },
-        life_.watch());
-  }
+  if (!queue_.empty() && !startQueued_) queueStart();
 }
 
 }  // namespace backends::desktop

@@ -66,6 +66,7 @@ class SyncedStorage : public engine::platform::Storage {
     engine::platform::DocumentWrite did = engine::platform::DocumentWrite::Failed;
   };
   void give(Op op);
+  void queueStart();
   void startBatch();
   void ready(uint64_t hold, bool ok);
   void committed(uint64_t hold, bool ok);

@@ -29,6 +29,7 @@
 #include "backends/sdl/software_screen.h"
 #include "backends/web/web_http.h"
 #include "backends/web/web_services.h"
+#include "backends/web/web_storage.h"
 #include "build_settings.h"
 
 namespace {
@@ -107,7 +108,7 @@ struct Page {
         mapping(sdl::ScreenMapping::fit({area.width, area.height}, device.pixelWidth,
                                         device.pixelHeight)),
         locale(o.locale ? *o.locale : web::browserLocaleTag()),
-        storage(o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
+        storage(runtime, o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
                 pollora::settings::kResourceDir),
         http(fetchLimits(), runtime),
         alerts(runtime),
@@ -134,7 +135,7 @@ struct Page {
   sdl::ScreenMapping mapping;
   engine::Runtime runtime;
   desktop::FixedLocale locale;
-  desktop::FolderStorage storage;
+  web::BrowserStorage storage;
   web::WebHttp http;
   web::DomAlerts alerts;
   desktop::SimulatedAds ads;
@@ -209,6 +210,10 @@ void driverFrame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
   if (p.finished) return;
   const double began = emscripten_get_now();
+  // A save waits for the browser to keep it, as a write waits for the disk natively: the next
+  // command runs once it is told.
+  p.app->runtime().pump();
+  if (p.storage.pending() > 0) return;
   if (p.downloadsSince) {
     p.app->runtime().pump();
     const size_t left = p.recordedHttp.inFlight();
@@ -241,7 +246,7 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   flushDriverOutput(p);
-  if (p.next >= p.script.size()) finishDriver(p, 0);
+  if (p.next >= p.script.size() && p.storage.pending() == 0) finishDriver(p, 0);
 }
 
 void startDriver(Page& p) {
@@ -317,9 +322,10 @@ void pageFrame(void* arg) {
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   if (p.system.exitAsked()) {
-    // A favourite saved or deleted just before the exit is still written.
+    // A favourite saved or deleted just before the exit is still written and kept.
     runtime.finishBackground();
     runtime.pump();
+    if (p.storage.pending() > 0) return;
     emscripten_cancel_main_loop();
     return;
   }

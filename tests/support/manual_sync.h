@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +50,36 @@ class ManualSync : public backends::desktop::DocumentSync {
     auto list = of(kind);
     if (!list.empty() && list.back()->answer) std::exchange(list.back()->answer, nullptr)(ok);
   }
-  // Every granted, committed or refused call also answers only once.
   std::vector<Call> calls;
+
+  // With a folder: the documents as kept, by name. A lock granted brings them into the folder
+  // (one kept nowhere stays as the folder has it); a commit keeps the folder's copies.
+  std::filesystem::path folder;
+  std::map<std::string, std::string> kept;
+  void grant(bool ok = true) {
+    auto list = acquires();
+    if (list.empty() || !list.back()->answer) return;
+    if (ok)
+      for (const std::string& name : list.back()->names)
+        if (kept.count(name)) writeFile(folder / name, kept[name]);
+    std::exchange(list.back()->answer, nullptr)(ok);
+  }
+  void keep(bool ok = true) {
+    auto list = commits();
+    if (list.empty() || !list.back()->answer) return;
+    if (ok)
+      for (const std::string& name : list.back()->names) kept[name] = readFile(folder / name);
+    std::exchange(list.back()->answer, nullptr)(ok);
+  }
+
+ private:
+  static std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+  }
 };
 
 }  // namespace testsupport
