@@ -210,10 +210,6 @@ void driverFrame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
   if (p.finished) return;
   const double began = emscripten_get_now();
-  // A save waits for the browser to keep it, as a write waits for the disk natively: the next
-  // command runs once it is told.
-  p.app->runtime().pump();
-  if (p.storage.pending() > 0) return;
   if (p.downloadsSince) {
     p.app->runtime().pump();
     const size_t left = p.recordedHttp.inFlight();
@@ -226,6 +222,10 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
+    // A save waits for the browser to keep it, as a write waits for the disk natively: the
+    // next command runs once it is told.
+    p.app->runtime().pump();
+    if (p.storage.pending() > 0) break;
     const std::string& line = p.script[p.next];
     std::string error;
     const auto command = headless::parseCommand(line, error);
@@ -246,6 +246,7 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   flushDriverOutput(p);
+  p.app->runtime().pump();
   if (p.next >= p.script.size() && p.storage.pending() == 0) finishDriver(p, 0);
 }
 
