@@ -164,6 +164,36 @@ TEST(KeptElsewhere, AChangeStartsFromTheDocumentAsKeptNotFromThePagesCopy) {
   EXPECT_EQ(page.listed(), (std::vector<std::string>{"5555", "6666", "1234"}));
 }
 
+TEST(KeptElsewhere, AnOpenFavouritesScreenShowsAChangeMadeElsewhereAtOnce) {
+  ManualSync sync;
+  HarnessOptions o = keptBy(sync);
+  o.seeds["user_fav.json"] = json::array({fourDFavourite("1111")}).dump();
+  Page page(std::move(o));
+  page.h.open("scr_favourite");
+  auto* list = dynamic_cast<engine::TableView*>(page.h.find("list_fav"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->numRows(), 1);
+  // Another tab kept a deletion and two saves; the folder now holds what it kept.
+  writeText(page.h.documents() / "user_fav.json",
+            json::array({fourDFavourite("2222"), fourDFavourite("3333")}).dump());
+  auto& storage = dynamic_cast<backends::desktop::SyncedStorage&>(*page.h.storage);
+  storage.changedElsewhere("other.json");
+  EXPECT_EQ(list->numRows(), 1);
+  storage.changedElsewhere("user_fav.json");
+  ASSERT_EQ(list->numRows(), 2);
+  list->update();
+  ASSERT_NE(list->row(2), nullptr);
+  auto* number = dynamic_cast<engine::Text*>(findInside(*list->row(2), "fav_no1"));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->text(), "3333");
+  // Its delete button acts on the record it shows.
+  page.h.tap(*findInside(*list->row(2), "btn_delete"));
+  sync.grant();
+  sync.keep();
+  EXPECT_EQ(numbersOf(sync.kept["user_fav.json"]), std::vector<std::string>{"2222"});
+  EXPECT_EQ(page.listed(), std::vector<std::string>{"2222"});
+}
+
 // Two pages on one documents folder, each with the list it read at its start: every save and
 // deletion of each is kept, in either order.
 TEST(SharedFolder, TwoPagesKeepEachOthersSavesAndDeletions) {
