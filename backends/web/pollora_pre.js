@@ -73,12 +73,17 @@ var Module = typeof Module !== "undefined" ? Module : {};
       transaction(mode, then, true);
     });
   }
+  // Without the Web Locks API (a page that is no secure context) a change is made from what
+  // IndexedDB holds all the same, with no lock.
   function withLock(task) {
     if (!navigator.locks) return task(function () {});
+    var granted = false;
     navigator.locks.request(LOCK, function () {
+      granted = true;
       return new Promise(function (resolve) { task(resolve); });
     }).catch(function (e) {
       console.warn("pollora: the documents' lock failed (" + e + ")");
+      if (!granted) task(function () {});
     });
   }
   // Brings the named documents into the folder as IndexedDB holds them now. One that IndexedDB
