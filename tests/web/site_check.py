@@ -304,6 +304,28 @@ def check_quota_refused(checks, work, url):
         profile.close()
 
 
+def check_cleared_under_page(checks, browser, url):
+    """IndexedDB cleared while the page runs: the next save is kept all the same (the database is
+    made again, with every document the page holds), and told saved only then."""
+    page = browser.open("about:blank")
+    serve_scripts(page, {"c": "downloads\nwait 2600\n" + toto_save([2, 4, 6, 8, 10, 12], "c.json")},
+                  hold_lists=True)
+    page.navigate(url + "?script=check/c.txt")
+    deadline = time.monotonic() + 60
+    while not page.held and time.monotonic() < deadline:
+        page.session.pump(0.05)
+    page.send("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "indexeddb"})
+    page.release_lists()
+    done = script_done(page)
+    told = dumped_texts(page, "c.json")
+    checks.expect(done["status"] == 0 and SAVED in told,
+                  "IndexedDB cleared under the page: the next save is told saved", told)
+    got = page.evaluate(KEPT)
+    checks.expect(isinstance(got, list) and got[-1:] == ["2"],
+                  "IndexedDB cleared under the page: the favourite is kept", got)
+    page.close()
+
+
 class Profile:
     """Chromium on a profile of its own on disk (its default context), which a restart opens
     again; killed with SIGKILL, as a phone kills a browser."""
@@ -488,6 +510,7 @@ def main():
         if args.app == "pollora":
             check_two_tabs(checks, browser, url)
             check_quota_refused(checks, work, url)
+            check_cleared_under_page(checks, browser, url)
             check_killed_after_saved(checks, work, url)
     except Exception:
         traceback.print_exc()
