@@ -20,9 +20,10 @@ namespace backends::desktop {
 class DocumentSync {
  public:
   virtual ~DocumentSync() = default;
-  // Takes the lock, then brings `names` into the folder as they are kept now (a document kept
-  // nowhere leaves the folder). `ready(true)` then, inside the lock; `ready(false)` when they
-  // could not be read, and the folder must not be trusted to hold them.
+  // Takes the lock, then brings `names` into the folder as they are kept now (one kept nowhere
+  // stays as the folder has it: a seed, or a write never committed). `ready(true)` then, inside
+  // the lock; `ready(false)` when they could not be read, and the folder must not be trusted to
+  // hold them.
   virtual void acquire(uint64_t hold, const std::vector<std::string>& names,
                        std::function<void(bool)> ready) = 0;
   // Keeps `names` as the folder holds them now; `done(true)` once they are committed.
