@@ -7,6 +7,7 @@
 #include "app/logic/pad_picks.h"
 #include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
+#include "app/ui/favourites_writer.h"
 #include "engine/widgets/activity_indicator.h"
 #include "engine/widgets/tab_bar.h"
 
@@ -105,18 +106,24 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
   // applied after them all the same.
   queueStoredListsRead(ctx);
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
-                          body = answered ? std::move(response.body) : std::string(),
-                          path = ctx.documents() / download.file]() mutable {
+                          body = answered ? std::move(response.body) : std::string()]() mutable {
     RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     trimListParsers();
-    // Unwritable files leave the new list in place and are not reported.
-    if (list) writeFileAtomically(path, list->bytes());
     return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
       if (w.expired()) return;
       if (!list) {
         ctx.services.console.print("Network error!");
         return;
       }
+      // The file gets the bytes that were validated. Unwritable files leave the new list in
+      // place and are not reported.
+      ctx.services.storage.write(std::string(download.file),
+                                 [list](const std::filesystem::path& file) {
+                                   return writeFileAtomically(file, list->bytes())
+                                              ? engine::platform::DocumentWrite::Written
+                                              : engine::platform::DocumentWrite::Failed;
+                                 },
+                                 {});
       std::vector<RecordListPtr> replaced;
       replaced.push_back(std::exchange(ctx.lists.*download.member, list));
       releaseOffThread(ctx, std::move(replaced));
@@ -140,6 +147,11 @@ void ScenePlay::create(const engine::SceneParams&) {
   buildTabBar(ctx);
   fireDownloads(ctx);
   readFavourites(ctx);
+  // Another tab of a browser saved or deleted a favourite: its list shows from now on.
+  AppContext* app = &ctx;
+  ctx.services.storage.onChangedElsewhere([app, w = ctx.life.watch()](const std::string& name) {
+    if (!w.expired() && name == kFavouritesFile) rereadFavourites(*app);
+  });
   // The stored lists are read once the first frame is on screen, so that a long history never
   // shares the machine with it: the first update runs before that frame, the second after.
   listReadAt_ = ctx.runtime.onUpdate(

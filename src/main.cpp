@@ -49,7 +49,7 @@ struct Desktop {
           const engine::FontService& fonts, engine::Box screen)
       : device(o.device),
         locale(std::move(localeTag)),
-        storage(std::move(documents), pollora::settings::kResourceDir),
+        storage(runtime, std::move(documents), pollora::settings::kResourceDir),
         curl(httpLimits(), runtime),
         alerts(runtime),
         ads(runtime, fonts, screen),

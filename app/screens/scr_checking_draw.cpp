@@ -293,13 +293,12 @@ void ScrCheckingDraw::save() {
     pick = FourDFavourite{fourDNumberText(*digits)};
   }
   if (pick) {
-    Favourites before = ctx.lists.favourite_draw;
     addFavourite(ctx.lists.favourite_draw, *pick);
     ++ctx.lists.favourites_edits;
     // The record stays in the list for the run even when the file cannot be written; the user
-    // is told once the write is over whether it was stored.
+    // is told once the write is over, and kept, whether it was stored.
     AppContext* app = &ctx;
-    writeFavourites(ctx, std::move(before), [app](FavouritesWritten written) {
+    writeFavourites(ctx, *pick, [app](FavouritesWritten written) {
       app->ShowAlert(
           app->text(written.stored() ? "My Favorite Number Saved!" : "Favourite not saved"));
     });

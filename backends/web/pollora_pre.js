@@ -8,7 +8,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // of them says where the lists come from: a link never points the downloads elsewhere.
   var OPTIONS = ["device", "locale", "platform", "seed", "share"];
   var documentsDir = "/documents";
-  var storage = { idb: true, flushing: false, again: false, refused: "" };
+  var storage = { idb: true, refused: "" };
   // When the page's steps came, in ms after it began to load.
   var timing = (window.polloraTiming = {});
 
@@ -44,25 +44,197 @@ var Module = typeof Module !== "undefined" ? Module : {};
     }
   }
 
-  // Documents reach IndexedDB after every write that completes: a write ends in a rename.
-  Module.polloraFlush = function () {
-    if (storage.refused || !storage.idb) return;
-    if (storage.flushing) {
-      storage.again = true;
-      return;
-    }
-    storage.flushing = true;
-    FS.syncfs(false, function (err) {
-      storage.flushing = false;
-      if (err) refuseStorage(err);
-      if (storage.again) {
-        storage.again = false;
-        Module.polloraFlush();
+  // The documents: IndexedDB keeps them, the folder in memory is this tab's copy. The app hands
+  // each write over, and is told once IndexedDB has committed it or failed to. A change (a save
+  // or a deletion of a favourite) is made under a lock that every tab of the origin shares, from
+  // the document as IndexedDB holds it then, and the other tabs hear of it.
+  var LOCK = "pollora-documents";
+  var channel = typeof BroadcastChannel !== "undefined" ? new BroadcastChannel(LOCK) : null;
+  var holds = {};
+  var busy = 0;  // answers and refreshes still to come
+
+  function answer(id, ok) {
+    if (Module.polloraStorage) Module._pollora_storage_answered(Module.polloraStorage, id, ok ? 1 : 0);
+  }
+  function pathOf(name) {
+    return documentsDir + "/" + name;
+  }
+  // A transaction on the documents' store. A database closed under the page (its data cleared)
+  // is opened again, once.
+  function transaction(mode, then, again) {
+    if (storage.refused || !storage.idb) return then(storage.refused || "no IndexedDB");
+    IDBFS.getDB(documentsDir, function (err, db) {
+      if (err) return then(err);
+      try {
+        return then(null, db.transaction([IDBFS.DB_STORE_NAME], mode));
+      } catch (e) {
+        delete IDBFS.dbs[documentsDir];
+        if (again) return then(e);
       }
+      transaction(mode, then, true);
     });
+  }
+  // Without the Web Locks API (a page that is no secure context) a change is made from what
+  // IndexedDB holds all the same, with no lock.
+  function withLock(task) {
+    if (!navigator.locks) return task(function () {});
+    var granted = false;
+    navigator.locks.request(LOCK, function () {
+      granted = true;
+      return new Promise(function (resolve) { task(resolve); });
+    }).catch(function (e) {
+      console.warn("pollora: the documents' lock failed (" + e + ")");
+      if (!granted) task(function () {});
+    });
+  }
+  // Brings the named documents into the folder as IndexedDB holds them now. One that IndexedDB
+  // does not hold stays as the folder has it (a seed, or a write not yet committed).
+  function refresh(names, then) {
+    transaction("readonly", function (err, tx) {
+      if (err) return then(false, err);
+      var ok = true;
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      names.forEach(function (name) {
+        var req = store.get(pathOf(name));
+        req.onsuccess = function () {
+          if (!req.result) return;
+          IDBFS.storeLocalEntry(pathOf(name), req.result, function (e) {
+            if (e) ok = false;
+          });
+        };
+      });
+      tx.oncomplete = function () { then(ok, ok ? "" : "a document could not be read"); };
+      tx.onabort = function () { then(false, tx.error); };
+    });
+  }
+  function letGoIfDone(hold) {
+    var h = holds[hold];
+    if (!h || !h.released || h.commits > 0 || !h.letGo) return;
+    delete holds[hold];
+    clearTimeout(h.guard);
+    if (channel && h.changed.length) channel.postMessage({ changed: h.changed });
+    h.letGo();
+    busy--;
+  }
+  Module.polloraDocuments = {
+    acquire: function (hold, id, names, limitMs) {
+      busy++;
+      var h = (holds[hold] = { released: false, changed: [], commits: 0, letGo: null });
+      var answered = false;
+      var tell = function (ok, why) {
+        if (answered) return;
+        answered = true;
+        if (!ok) console.warn("pollora: the documents cannot be changed now (" + why + ")");
+        answer(id, ok);
+      };
+      var wait = setTimeout(function () { tell(false, "no lock in " + limitMs + " ms"); }, limitMs);
+      withLock(function (letGo) {
+        h.letGo = letGo;
+        // Should the app never give the lock back, the other tabs still get it.
+        h.guard = setTimeout(function () {
+          h.released = true;
+          h.commits = 0;
+          letGoIfDone(hold);
+        }, 3 * limitMs);
+        if (h.released) return letGoIfDone(hold);
+        refresh(names, function (ok, why) {
+          clearTimeout(wait);
+          tell(ok, why);
+        });
+      });
+    },
+    commit: function (hold, id, names, limitMs) {
+      busy++;
+      var h = holds[hold];
+      if (h) h.commits++;
+      var finished = false;
+      var done = function (ok, why) {
+        if (finished) return;
+        finished = true;
+        if (!ok) console.warn("pollora: a document was not kept (" + why + ")");
+        answer(id, ok);
+        busy--;
+        if (h) {
+          h.commits--;
+          letGoIfDone(hold);
+        }
+      };
+      transaction("readwrite", function (err, tx) {
+        if (err) return done(false, err);
+        var limit = setTimeout(function () {
+          try {
+            tx.abort();
+          } catch (e) {
+            done(false, "no answer in " + limitMs + " ms");
+          }
+        }, limitMs);
+        tx.oncomplete = function () {
+          clearTimeout(limit);
+          done(true);
+        };
+        tx.onabort = function () {
+          clearTimeout(limit);
+          done(false, tx.error || "aborted");
+        };
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        var put = function (path) {
+          IDBFS.loadLocalEntry(path, function (e, entry) {
+            if (e) return tx.abort();
+            store.put(entry, path);
+          });
+        };
+        try {
+          // The named documents, and what the folder gained that IndexedDB lacks (a file kept
+          // beside one it could not read): nothing that another tab wrote is written over.
+          var keys = store.getAllKeys();
+          keys.onsuccess = function () {
+            var known = {};
+            keys.result.forEach(function (k) { known[k] = true; });
+            names.forEach(function (name) {
+              if (FS.analyzePath(pathOf(name)).exists) put(pathOf(name));
+            });
+            FS.readdir(documentsDir).forEach(function (name) {
+              var path = pathOf(name);
+              if (name === "." || name === ".." || known[path] || names.indexOf(name) >= 0) return;
+              if (FS.isFile(FS.stat(path).mode)) put(path);
+            });
+          };
+        } catch (e) {
+          tx.abort();
+        }
+      });
+    },
+    release: function (hold, changed) {
+      var h = holds[hold];
+      if (!h) return;
+      h.released = true;
+      h.changed = changed;
+      letGoIfDone(hold);
+    },
   };
+  // Another tab kept a change: its documents are read in, under the lock, and the app told.
+  if (channel) {
+    channel.onmessage = function (e) {
+      var names = e.data && e.data.changed;
+      if (!Array.isArray(names) || !names.length) return;
+      busy++;
+      withLock(function (letGo) {
+        refresh(names, function (ok) {
+          if (ok && Module.polloraStorage) {
+            names.forEach(function (name) {
+              var p = stringToNewUTF8(String(name));
+              Module._pollora_storage_changed(Module.polloraStorage, p);
+              _free(p);
+            });
+          }
+          letGo();
+          busy--;
+        });
+      });
+    };
+  }
   Module.polloraStorageIdle = function () {
-    return !storage.flushing && !storage.again;
+    return busy === 0;
   };
 
   Module.preRun = Module.preRun || [];
@@ -87,11 +259,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
     };
     if (storage.idb) FS.syncfs(true, loaded);
     else loaded();
-    var rename = FS.rename;
-    FS.rename = function (from, to) {
-      rename(from, to);
-      if (String(to).indexOf(documentsDir + "/") === 0) Module.polloraFlush();
-    };
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");

@@ -33,6 +33,7 @@
 #include "backends/web/web_fonts.h"
 #include "backends/web/web_http.h"
 #include "backends/web/web_services.h"
+#include "backends/web/web_storage.h"
 #include "build_settings.h"
 
 namespace {
@@ -147,7 +148,7 @@ struct Page {
         mapping(sdl::ScreenMapping::fit({area.width, area.height}, device.pixelWidth,
                                         device.pixelHeight)),
         locale(o.locale ? *o.locale : web::browserLocaleTag()),
-        storage(o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
+        storage(runtime, o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
                 pollora::settings::kResourceDir),
         http(fetchLimits(), runtime),
         alerts(runtime),
@@ -175,7 +176,7 @@ struct Page {
   sdl::ScreenMapping mapping;
   engine::Runtime runtime;
   desktop::FixedLocale locale;
-  desktop::FolderStorage storage;
+  web::BrowserStorage storage;
   web::WebHttp http;
   web::DomAlerts alerts;
   desktop::SimulatedAds ads;
@@ -265,6 +266,10 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
+    // A save waits for the browser to keep it, as a write waits for the disk natively: the
+    // next command runs once it is told.
+    p.app->runtime().pump();
+    if (p.storage.pending() > 0) break;
     const std::string& line = p.script[p.next];
     std::string error;
     const auto command = headless::parseCommand(line, error);
@@ -286,7 +291,8 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   flushDriverOutput(p);
-  if (p.next >= p.script.size()) finishDriver(p, 0);
+  p.app->runtime().pump();
+  if (p.next >= p.script.size() && p.storage.pending() == 0) finishDriver(p, 0);
 }
 
 void startDriver(Page& p) {
@@ -414,9 +420,10 @@ void pageFrame(void* arg) {
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   if (p.system.exitAsked()) {
-    // A favourite saved or deleted just before the exit is still written.
+    // A favourite saved or deleted just before the exit is still written and kept.
     runtime.finishBackground();
     runtime.pump();
+    if (p.storage.pending() > 0) return;
     emscripten_cancel_main_loop();
     return;
   }

@@ -11,6 +11,7 @@ usage: site_check.py --build DIR --service RESULT_SERVICE --out DIR [--app fixtu
 import argparse
 import hashlib
 import http.server
+import base64
 import json
 import shutil
 import socket
@@ -321,6 +322,283 @@ def check_damaged_cache_repaired(checks, browser, app, url, site, build):
     page.close()
 
 
+# Two tabs, a refused quota and a killed browser: what a tab said it saved is what IndexedDB
+# keeps. Only the web build has favourites to save this way.
+THREE = [{"drawtype": 2, "no1": n, "no2": "", "no3": "", "no4": "", "no5": "", "no6": "",
+          "no7": "", "no8": "", "used": True, "draw_no": ""} for n in ("1111", "2222", "3333")]
+SAVED = "My Favorite Number Saved!"
+NOT_SAVED = "My Favorite Number could not be stored"
+
+
+def toto_save(numbers, dump):
+    """A script that saves a TOTO pick and dumps the screen with the alert."""
+    return ("tap name:tab_3\nwait 300\n" + "".join(f"tap name:toto_{n}\n" for n in numbers) +
+            f"tap name:btn_save\nwait 300\ndump {dump}\ntap text:Okay\nwait 300\n")
+
+
+def delete_row(target, dump):
+    return f"tap name:tab_5\nwait 300\ntap name:btn_delete#{target}\nwait 300\ndump {dump}\n"
+
+
+def serve_scripts(page, scripts, hold_lists=False):
+    """The page gets its ?script=check/NAME.txt from `scripts`; with `hold_lists` its list
+    requests wait until page.release_lists() (so that a script's `downloads` waits too)."""
+    patterns = [{"urlPattern": "*/check/*.txt*"}]
+    if hold_lists:
+        patterns.append({"urlPattern": "*/drawvane/*"})
+    page.held = []
+    page.released = not hold_lists
+    page.send("Fetch.enable", {"patterns": patterns})
+
+    def paused(params):
+        url = params["request"]["url"]
+        if "/drawvane/" in url:
+            if page.released:
+                page.send("Fetch.continueRequest", {"requestId": params["requestId"]})
+            else:
+                page.held.append(params["requestId"])
+            return
+        body = scripts.get(url.split("/check/")[1].split(".txt")[0])
+        if body is None:
+            page.send("Fetch.fulfillRequest", {"requestId": params["requestId"], "responseCode": 404})
+            return
+        page.send("Fetch.fulfillRequest", {
+            "requestId": params["requestId"], "responseCode": 200,
+            "responseHeaders": [{"name": "Content-Type", "value": "text/plain"}],
+            "body": base64.b64encode(body.encode()).decode()})
+
+    def release():
+        page.released = True
+        for request in page.held:
+            page.send("Fetch.continueRequest", {"requestId": request})
+        page.held = []
+
+    page.handlers["Fetch.requestPaused"] = paused
+    page.release_lists = release
+
+
+def script_done(page, seconds=60):
+    try:
+        page.wait_for("window.polloraDriver && polloraDriver.done", seconds=seconds,
+                      what="the driver's script to end")
+    except Exception:
+        print("      the page's console:\n        " + "\n        ".join(
+            text for _, text in page.console()[-30:]))
+        print("      state:", page.evaluate("JSON.stringify({d: window.polloraDriver && "
+                                            "[polloraDriver.out, polloraDriver.err], "
+                                            "idle: Module.polloraStorageIdle && Module.polloraStorageIdle(), "
+                                            "loc: location.href})"),
+              getattr(page, "held", None), getattr(page, "released", None))
+        raise
+    return page.evaluate("({status: polloraDriver.status, err: polloraDriver.err})")
+
+
+def dumped_texts(page, name):
+    data = page.evaluate(f"polloraDriver.fileBase64({name!r})")
+    return apps.Pollora._texts(json.loads(base64.b64decode(data))["tree"]) if data else []
+
+
+# The favourites as IndexedDB holds them: the no1 of each record, or None when there is no file.
+KEPT = """new Promise(done => {
+  const open = indexedDB.open('/documents');
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return done(null);
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/user_fav.json');
+    get.onsuccess = () => {
+      db.close();
+      if (!get.result) return done(null);
+      try {
+        done(JSON.parse(new TextDecoder().decode(get.result.contents)).map(r => String(r.no1)));
+      } catch (e) { done('unreadable: ' + e); }
+    };
+  };
+  open.onerror = () => done('no database');
+})"""
+
+
+def put_favourites(page, records):
+    """Stores `records` as user_fav.json in IndexedDB, as the page's file system keeps it."""
+    text = json.dumps(records)
+    return page.evaluate("""new Promise(done => {
+  const open = indexedDB.open('/documents', 21);
+  open.onupgradeneeded = () => {
+    const store = open.result.createObjectStore('FILE_DATA');
+    store.createIndex('timestamp', 'timestamp', {unique: false});
+  };
+  open.onsuccess = () => {
+    const db = open.result;
+    const tx = db.transaction('FILE_DATA', 'readwrite');
+    tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188,
+        contents: new TextEncoder().encode(%s)}, '/documents/user_fav.json');
+    tx.oncomplete = () => { db.close(); done(true); };
+    tx.onabort = () => done(false);
+  };
+  open.onerror = () => done(false);
+})""" % json.dumps(text))
+
+
+def check_two_tabs(checks, browser, url):
+    """Two tabs start from three favourites; the one started first waits (its list downloads
+    held) while the other saves or deletes, then makes its own change. Every change each tab was
+    told it saved is kept, and the other tab's list shows it."""
+    start = "downloads\ndownloads\nwait 2600\n"
+    h, g = [1, 2, 3, 4, 5, 6], [7, 8, 9, 10, 11, 12]
+    cases = [
+        # (what, first tab's script, waiting tab's script, what IndexedDB keeps)
+        ("A saves H, then B saves G", toto_save(h, "a.json"), toto_save(g, "b.json"),
+         ["1111", "2222", "3333", "1", "7"]),
+        # B has heard of G when it deletes: the third of four rows is #2 from the top.
+        ("B saves G, then A deletes the third", toto_save(g, "a.json"), delete_row(2, "b.json"),
+         ["1111", "2222", "7"]),
+        ("A deletes the third, then B saves G", delete_row(1, "a.json"), toto_save(g, "b.json"),
+         ["1111", "2222", "7"]),
+    ]
+    for what, first, second, kept in cases:
+        setup = browser.open(url + "drawvane/hotnumber.php")
+        setup.wait_for("document.readyState === 'complete'")
+        checks.expect(put_favourites(setup, THREE), f"two tabs, {what}: three favourites stored")
+        setup.close()
+        waiting = browser.open("about:blank")
+        serve_scripts(waiting, {"b": start + second}, hold_lists=True)
+        waiting.navigate(url + "?script=check/b.txt")
+        deadline = time.monotonic() + 60
+        while not waiting.held and time.monotonic() < deadline:
+            waiting.session.pump(0.05)
+        checks.expect(bool(waiting.held), f"two tabs, {what}: the waiting tab started")
+        tab = browser.open("about:blank")
+        serve_scripts(tab, {"a": start + first})
+        tab.navigate(url + "?script=check/a.txt")
+        done = script_done(tab)
+        told = dumped_texts(tab, "a.json")
+        checks.expect(done["status"] == 0, f"two tabs, {what}: the first tab's script ran", done)
+        if "save" in what.split(", then ")[0]:
+            checks.expect(SAVED in told, f"two tabs, {what}: the first tab was told saved", told)
+        # A tab out of sight gets no frames: the waiting one is brought to the front.
+        waiting.send("Page.bringToFront")
+        waiting.release_lists()
+        done = script_done(waiting)
+        told = dumped_texts(waiting, "b.json")
+        checks.expect(done["status"] == 0, f"two tabs, {what}: the second tab's script ran", done)
+        if "save" in what.split(", then ")[1]:
+            checks.expect(SAVED in told, f"two tabs, {what}: the second tab was told saved", told)
+        got = tab.evaluate(KEPT)
+        checks.expect(got == kept, f"two tabs, {what}: IndexedDB keeps every change", got)
+        tab.close()
+        waiting.close()
+
+
+def check_quota_refused(checks, work, url):
+    """With the origin's quota at one byte a save is told as failed, and the script ends."""
+    (work / "quota-profile").mkdir()
+    profile = Profile(work / "quota-profile")
+    page = profile.open("about:blank")
+    origin = url.rstrip("/")
+    page.send("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 1})
+    try:
+        serve_scripts(page, {"q": "wait 2600\ndownloads\n" + toto_save([3, 14, 15, 22, 40, 41],
+                                                                      "q.json")})
+        page.navigate(url + "?script=check/q.txt")
+        done = script_done(page, seconds=90)
+        told = " ".join(dumped_texts(page, "q.json"))
+        checks.expect(done["status"] == 0, "quota refused: the script ends", done)
+        checks.expect(SAVED not in told and NOT_SAVED in told,
+                      "quota refused: the save is told as failed, not saved", told)
+        checks.expect(page.evaluate("Module.polloraStorageIdle()"),
+                      "quota refused: no write is left waiting")
+        got = page.evaluate(KEPT)
+        checks.expect(not got, "quota refused: IndexedDB holds no favourite", got)
+    finally:
+        profile.close()
+
+
+def check_cleared_under_page(checks, browser, url):
+    """IndexedDB cleared while the page runs: the next save is kept all the same (the database is
+    made again, with every document the page holds), and told saved only then."""
+    page = browser.open("about:blank")
+    serve_scripts(page, {"c": "downloads\nwait 2600\n" + toto_save([2, 4, 6, 8, 10, 12], "c.json")},
+                  hold_lists=True)
+    page.navigate(url + "?script=check/c.txt")
+    deadline = time.monotonic() + 60
+    while not page.held and time.monotonic() < deadline:
+        page.session.pump(0.05)
+    page.send("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "indexeddb"})
+    page.release_lists()
+    done = script_done(page)
+    told = dumped_texts(page, "c.json")
+    checks.expect(done["status"] == 0 and SAVED in told,
+                  "IndexedDB cleared under the page: the next save is told saved", told)
+    got = page.evaluate(KEPT)
+    checks.expect(isinstance(got, list) and got[-1:] == ["2"],
+                  "IndexedDB cleared under the page: the favourite is kept", got)
+    page.close()
+
+
+class Profile:
+    """Chromium on a profile of its own on disk (its default context), which a restart opens
+    again; killed with SIGKILL, as a phone kills a browser."""
+
+    def __init__(self, work):
+        import web_test
+        # A browser killed leaves its port file behind; the next one writes its own.
+        (work / "chromium-profile" / "DevToolsActivePort").unlink(missing_ok=True)
+        self.chromium = web_test.Chromium(work)
+
+    def open(self, url):
+        from cdp import Page, Session
+        target = self.chromium.browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        page = Page(self, target, Session(f"ws://127.0.0.1:{self.chromium.port}/devtools/page/{target}"))
+        page.navigate(url)
+        return page
+
+    def kill(self):
+        self.chromium.process.kill()
+        self.chromium.process.wait(10)
+
+    def close(self):
+        self.chromium.close()
+
+
+def check_killed_after_saved(checks, work, url):
+    """The browser killed the moment the page shows "Saved!": the favourite is there when the
+    browser starts again on the same profile."""
+    profile_dir = work / "killed-profile"
+    profile_dir.mkdir()
+    numbers = [5, 10, 20, 30, 40, 45]
+    profile = Profile(profile_dir)
+    try:
+        page = profile.open("about:blank")
+        serve_scripts(page, {"k": "wait 2600\ndownloads\n" +
+                             "tap name:tab_3\nwait 300\n" +
+                             "".join(f"tap name:toto_{n}\n" for n in numbers) +
+                             "tap name:btn_save\nwait 300\ndump k.json\n"})
+        page.navigate(url + "?script=check/k.txt")
+        # The dump that shows the alert is handed to the page as it is made; the kill follows at
+        # once, before the script's end.
+        deadline = time.monotonic() + 60
+        seen = False
+        while not seen and time.monotonic() < deadline:
+            message = page.session._receive(deadline)
+            page.session._take(message)
+            if message.get("method") == "Runtime.consoleAPICalled":
+                args = message["params"].get("args", [])
+                seen = any("pollora-driver file: k.json" in str(a.get("value", "")) for a in args)
+        profile.kill()
+        checks.expect(seen, "killed after saved: the alert was dumped before the kill")
+    except Exception:
+        profile.kill()
+        raise
+    profile = Profile(profile_dir)
+    try:
+        page = profile.open(url + "drawvane/hotnumber.php")
+        page.wait_for("document.readyState === 'complete'")
+        got = page.evaluate(KEPT)
+        checks.expect(isinstance(got, list) and got[-1:] == ["5"],
+                      "killed after saved: the favourite is kept after a restart", got)
+    finally:
+        profile.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, type=Path)
@@ -443,6 +721,11 @@ def main():
         check_not_framed(checks, browser, url)
         check_no_foreign_results(checks, browser, app, url)
         check_damaged_cache_repaired(checks, browser, app, url, site, build2)
+        if args.app == "pollora":
+            check_two_tabs(checks, browser, url)
+            check_quota_refused(checks, work, url)
+            check_cleared_under_page(checks, browser, url)
+            check_killed_after_saved(checks, work, url)
     except Exception:
         traceback.print_exc()
         checks.failures.append("the check did not run to its end")
