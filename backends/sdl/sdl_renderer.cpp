@@ -312,8 +312,26 @@ void SdlRenderer::fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Co
   }
   flush(bottom);
   if (spans_.empty()) return;
-  setFillColor(c);
-  SDL_RenderFillRectsF(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+  fillRects(spans_.data(), static_cast<int>(spans_.size()), c);
+}
+
+void SdlRenderer::fillRects(const SDL_FRect* rects, int count, SDL_Color c) {
+  if (!target_ || c.a == 255) {
+    setFillColor(c);
+    SDL_RenderFillRectsF(renderer_, rects, count);
+    return;
+  }
+  // SDL blends a translucent fill a pixel at a time; the same sums, several pixels a step.
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  for (int i = 0; i < count; ++i) {
+    // Whole pixels, as the software renderer takes a rect: truncated, at least one wide.
+    const SDL_FRect& f = rects[i];
+    const SDL_Rect r{static_cast<int>(f.x), static_cast<int>(f.y),
+                     std::max(static_cast<int>(f.w), 1), std::max(static_cast<int>(f.h), 1)};
+    SDL_Rect in;
+    if (SDL_IntersectRect(&r, &clip, &in)) blendRect(*target_, in, c);
+  }
 }
 
 void SdlRenderer::fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c) {
@@ -384,8 +402,7 @@ void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fil
       const Vec2 a = px.apply({0, 0}), b = px.apply({size.x, size.y});
       const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
                         std::abs(b.y - a.y)};
-      setFillColor(fc);
-      SDL_RenderFillRectF(renderer_, &r);
+      fillRects(&r, 1, fc);
     }
     if (hasStroke) {
       const PixelBox outer = box(-half, -half, size.x + half, size.y + half,

@@ -105,6 +105,8 @@ class SdlRenderer : public engine::Renderer {
   // Fills `outer` less `inner` (when given) as rows of spans, equal rows merged into one rect.
   void fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Color c);
   void setFillColor(SDL_Color c);
+  // Fills `rects` (device pixels) in `c` within the clip.
+  void fillRects(const SDL_FRect* rects, int count, SDL_Color c);
   void applyClip();
 
   SDL_Renderer* renderer_;
