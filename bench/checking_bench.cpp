@@ -217,7 +217,7 @@ void BM_CheckingBurstFloor(benchmark::State& state, const std::string& deviceNam
 }
 
 const bool kRegistered = [] {
-  for (const char* dev : {"iphone-classic", "iphone-tall"}) {
+  for (const char* dev : {"iphone-classic", "iphone-tall", "ipad", "android-tablet"}) {
     const std::string d(dev);
     benchmark::RegisterBenchmark(("BM_CheckingOpen/" + d).c_str(), BM_CheckingOpen, d)
         ->Unit(benchmark::kMillisecond);

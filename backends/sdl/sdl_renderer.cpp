@@ -464,10 +464,14 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
   const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
-  // Added light on a screen of two pixels a point or more goes into the smaller layer.
+  // Turned copies on a screen of two pixels a point or more (the stars of a burst) go into the
+  // smaller layer: added, or laid over one another there as they would be on the screen.
   const int factor = mapping_.scale() >= kLightThirdsScale ? 3 : 2;
-  SDL_Surface* layer = blend == engine::BlendMode::Additive && mapping_.scale() >= kLightLayerScale
-                           ? light_.surfaceFor(target_->w, target_->h, factor)
+  const LayerBlend layerBlend =
+      blend == engine::BlendMode::Additive ? LayerBlend::Add : LayerBlend::Over;
+  if (!light_.empty() && light_.blend() != layerBlend) flushLight();
+  SDL_Surface* layer = mapping_.scale() >= kLightLayerScale
+                           ? light_.surfaceFor(target_->w, target_->h, factor, layerBlend)
                            : nullptr;
   if (layer) {
     const SDL_Rect c = clip;
