@@ -1,6 +1,7 @@
 #include "app/scene_play.h"
 
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,17 +75,30 @@ void queueStoredListsRead(AppContext& ctx) {
   ctx.storedListsRead = AppContext::StoredListsRead::Queued;
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
                           resources = ctx.services.storage.resourceDir()]() mutable {
-    std::vector<std::pair<RecordListPtr Lists::*, RecordListPtr>> read;
+    struct Read {
+      RecordListPtr Lists::*member;
+      RecordListPtr list;
+      std::optional<FileStamp> stamp;  // the documents copy's, when the list is what it holds
+    };
+    std::vector<Read> read;
     for (const DataFile& f : dataFiles()) {
       if (f.read == ReadAt::Never || !f.member) continue;
-      if (auto list = readStoredList(documents, resources, std::string(f.file)))
-        read.emplace_back(f.member, std::move(list));
+      // Stamped before it is read: a change meanwhile shows as a change to whoever reads it next.
+      std::optional<FileStamp> stamp = stampOf(documents / f.file);
+      bool fromDocuments = false;
+      if (auto list = readStoredList(documents, resources, std::string(f.file), &fromDocuments))
+        read.push_back({f.member, std::move(list), fromDocuments ? stamp : std::nullopt});
     }
     trimListParsers();
     return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
       if (w.expired()) return;
       std::vector<RecordListPtr> replaced;
-      for (auto& [member, list] : read) replaced.push_back(std::exchange(ctx.lists.*member, list));
+      for (auto& [member, list, stamp] : read) {
+        replaced.push_back(std::exchange(ctx.lists.*member, list));
+        // A screen that reads the file itself finds this list in it, without a second copy.
+        if (stamp)
+          replaced.push_back(ctx.listFiles.keep(ctx.documents() / fileOf(member), *stamp, list));
+      }
       releaseOffThread(ctx, std::move(replaced));
     });
   });
@@ -102,8 +116,11 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
     RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     trimListParsers();
     // Unwritable files leave the new list in place and are not reported.
-    if (list) writeFileAtomically(path, list->bytes());
-    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
+    std::optional<FileStamp> written;
+    // Only this app writes its folder: what is there right after the rename is what it wrote.
+    if (list && writeFileAtomically(path, list->bytes())) written = stampOf(path);
+    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list),
+                                  written, path = std::move(path)] {
       if (w.expired()) return;
       if (!list) {
         ctx.services.console.print("Network error!");
@@ -111,6 +128,7 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
       }
       std::vector<RecordListPtr> replaced;
       replaced.push_back(std::exchange(ctx.lists.*download.member, list));
+      if (written) replaced.push_back(ctx.listFiles.keep(path, *written, list));
       releaseOffThread(ctx, std::move(replaced));
     });
   });
