@@ -109,18 +109,28 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
-SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
+SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s,
+                                              std::shared_ptr<const AlphaRuns> runs) {
   Texture t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
   if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (t.texture && software_) {
+    // Already in the screen's format, it is kept as it is.
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      t.pixels = s;
+      s = nullptr;
+    } else {
+      t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      runs = nullptr;
+    }
+  }
   if (t.pixels && target_) {
     t.levels = std::make_shared<std::vector<TexelLevel>>();
-    t.runs = std::make_shared<const AlphaRuns>(*t.pixels);
+    t.runs = runs ? std::move(runs) : std::make_shared<const AlphaRuns>(*t.pixels);
   }
-  SDL_FreeSurface(s);
+  if (s) SDL_FreeSurface(s);
   return t;
 }
 
@@ -167,7 +177,14 @@ const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
     Texture t;
     // A missing or unreadable image is remembered as such and draws nothing.
     if (const auto file = imageFile(path); !file.empty()) {
-      if (SDL_Surface* s = IMG_Load(file.c_str())) t = makeTexture(s);
+      ImagePreload::Image ahead;
+#if !defined(__EMSCRIPTEN__)
+      if (preload_) ahead = preload_->take(file);
+#endif
+      if (ahead.pixels)
+        t = makeTexture(ahead.pixels, std::move(ahead.runs));
+      else if (SDL_Surface* s = IMG_Load(file.c_str()))
+        t = makeTexture(s);
     }
     it = images_.emplace(path, t).first;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/sdl/alpha_runs.h"
+#include "backends/sdl/image_preload.h"
 #include "backends/sdl/light_layer.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
@@ -36,6 +37,8 @@ class SdlRenderer : public engine::Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   const ScreenMapping& mapping() const { return mapping_; }
+  // Images are taken from `preload` where it has them: decoded ahead at this screen's scale.
+  void usePreload(std::shared_ptr<ImagePreload> preload) { preload_ = std::move(preload); }
 
   void beginFrame(engine::Color background) override;
   void rect(const engine::Affine& m, engine::Vec2 size, float cornerRadius, engine::Color fill,
@@ -80,7 +83,8 @@ class SdlRenderer : public engine::Renderer {
   struct PixelBox {
     float x0, y0, x1, y1, rx, ry;
   };
-  Texture makeTexture(SDL_Surface* s);
+  // From `s`, which it frees; `runs`, when given, are those of `s` (ARGB8888).
+  Texture makeTexture(SDL_Surface* s, std::shared_ptr<const AlphaRuns> runs = nullptr);
   const Texture* imageTexture(const std::string& path);
   // A line in white, or in `colour` (software renderer).
   const Texture* lineTexture(const std::string& line, bool bold, int pixelSize, SDL_Color colour);
@@ -125,6 +129,7 @@ class SdlRenderer : public engine::Renderer {
   TurnedCopies turned_;
   // Dense screens: added turned copies (the stars of a burst) gathered at lower resolution.
   LightLayer light_;
+  std::shared_ptr<ImagePreload> preload_;
   SDL_Rect lightClip_{0, 0, 0, 0};
 };
 
