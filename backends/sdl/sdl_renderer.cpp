@@ -235,6 +235,9 @@ void SdlRenderer::beginFrame(Color background) {
 
 void SdlRenderer::endFrame() {
   flushLight();
+  // Faces opened ahead, one a frame after the first, while the loading scene has little to draw:
+  // a screen's first texts then take a face without opening the font file.
+  if (warmFonts_ && frame_ > 1) warmFonts_ = fonts_.warmOne();
   auto idle = [this](uint64_t lastFrame) { return lastFrame + kTextIdleFrames < frame_; };
   if (scaled_.size() > kScaledCacheSoftLimit) {
     std::erase_if(scaled_, [&](auto& kv) {

@@ -130,6 +130,7 @@ class SdlRenderer : public engine::Renderer {
   // Dense screens: added turned copies (the stars of a burst) gathered at lower resolution.
   LightLayer light_;
   std::shared_ptr<ImagePreload> preload_;
+  bool warmFonts_ = true;
   SDL_Rect lightClip_{0, 0, 0, 0};
 };
 
