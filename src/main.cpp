@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/logic/translations.h"
 #include "backends/curl/curl_http.h"
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/device_profiles.h"
@@ -191,15 +192,16 @@ int run(const Options& o) {
       sdl::ScreenMapping::fit({area.width, area.height}, o.device.pixelWidth, o.device.pixelHeight);
   // Every screen's images are decoded from now on, beside start-up and the loading scene; a
   // window's GPU takes them without the runs of their rows.
-  auto preload = std::make_shared<sdl::ImagePreload>(pollora::settings::kResourceDir,
-                                                     mapping.scale(), o.headless);
+  const std::string locale = o.locale ? *o.locale : sdl::systemLocaleTag();
+  auto preload = std::make_shared<sdl::ImagePreload>(
+      pollora::settings::kResourceDir, mapping.scale(), o.headless,
+      pollora::languageCode(pollora::languageFor(locale)));
   sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
   if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
 
   // The runtime comes first: every service posts its events to it.
   engine::Runtime runtime;
-  Desktop desktop(runtime, o, documents, o.locale ? *o.locale : sdl::systemLocaleTag(), fonts,
-                  mapping.visibleBox());
+  Desktop desktop(runtime, o, documents, locale, fonts, mapping.visibleBox());
   Recorded recorded(runtime, desktop);
   const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
   pollora::App app(runtime, o.headless ? recorded.services() : desktop.services(), fonts, seed,

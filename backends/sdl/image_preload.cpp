@@ -12,16 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool namedForALanguage(const std::string& stem) {
-  for (const char* tag : {"_en", "_zh-Hans", "_zh-Hant"})
-    if (stem.ends_with(tag)) return true;
-  return false;
+// The language an image is named for; empty when it is for every language.
+std::string languageOf(const std::string& stem) {
+  for (const char* tag : {"en", "zh-Hans", "zh-Hant"})
+    if (stem.ends_with(std::string("_") + tag)) return tag;
+  return "";
 }
 
 }  // namespace
 
-ImagePreload::ImagePreload(fs::path resourceDir, float scale, bool withRuns)
-    : dir_(std::move(resourceDir)), scale_(scale), withRuns_(withRuns) {
+ImagePreload::ImagePreload(fs::path resourceDir, float scale, bool withRuns, std::string language)
+    : dir_(std::move(resourceDir)),
+      scale_(scale),
+      withRuns_(withRuns),
+      language_(std::move(language)) {
   // The decoder's libraries are loaded here, before two threads can ask for them at once.
   IMG_Init(IMG_INIT_PNG);
   thread_ = std::thread([this] { run(); });
@@ -41,7 +45,8 @@ void ImagePreload::run() {
   for (fs::recursive_directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
     const std::string stem = it->path().stem().string();
-    if (stem.find('@') != std::string::npos || namedForALanguage(stem)) continue;
+    if (stem.find('@') != std::string::npos) continue;
+    if (const std::string lang = languageOf(stem); !lang.empty() && lang != language_) continue;
     names.push_back(it->path().lexically_relative(dir_).generic_string());
   }
   for (const std::string& name : names) {

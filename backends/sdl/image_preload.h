@@ -17,12 +17,13 @@ namespace backends::sdl {
 
 // The images of a resource folder read and decoded ahead of their first use, on a thread of its
 // own, each at the variant that a screen of `scale` pixels a point draws: a screen opened for the
-// first time then finds them ready. Images named for one language ("..._en", "..._zh-Hans",
-// "..._zh-Hant") are read when first drawn, so that only the run's language's are ever decoded.
+// first time then finds them ready. Of the images named for one language ("..._en",
+// "..._zh-Hans", "..._zh-Hant") only those of `language` are decoded.
 class ImagePreload {
  public:
   // `withRuns`: each image also gets the runs of its rows, as a software screen blends them.
-  ImagePreload(std::filesystem::path resourceDir, float scale, bool withRuns);
+  ImagePreload(std::filesystem::path resourceDir, float scale, bool withRuns,
+               std::string language = "");
   ~ImagePreload();
   ImagePreload(const ImagePreload&) = delete;
   ImagePreload& operator=(const ImagePreload&) = delete;
@@ -44,6 +45,7 @@ class ImagePreload {
   std::filesystem::path dir_;
   float scale_;
   bool withRuns_;
+  std::string language_;
   mutable std::mutex mutex_;
   std::condition_variable finished_;
   bool done_ = false;

@@ -12,8 +12,8 @@ using testsupport::px;
 using testsupport::writePng;
 
 // Each image is decoded once, at the variant of the screen's scale, in the screen's format and
-// with the runs of its rows; images named for one language, and the variants themselves, are left
-// to be read when drawn; an image taken before it was decoded is never given later.
+// with the runs of its rows; of the images named for one language only the run's; an image taken
+// before it was decoded is never given later.
 TEST(ImagePreload, DecodesEachImageAtItsScaleOnce) {
   testsupport::TempFolder dir;
   const fs::path res = dir.path();
@@ -30,9 +30,9 @@ TEST(ImagePreload, DecodesEachImageAtItsScaleOnce) {
   } cases[] = {{1, 4, 0xFF0000}, {2, 8, 0x00FF00}, {3.5f, 16, 0x0000FF}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
-    ImagePreload preload(res, c.scale, true);
+    ImagePreload preload(res, c.scale, true, "zh-Hant");
     preload.wait();
-    EXPECT_EQ(preload.decoded(), 2u);
+    EXPECT_EQ(preload.decoded(), 3u);
     const fs::path ballFile =
         c.scale >= 3 ? res / "images/ball@4x.png"
                      : (c.scale >= 1.5f ? res / "images/ball@2x.png" : res / "images/ball.png");
@@ -46,6 +46,9 @@ TEST(ImagePreload, DecodesEachImageAtItsScaleOnce) {
     SDL_FreeSurface(ball.pixels);
     EXPECT_EQ(preload.take(ballFile).pixels, nullptr);  // once
     EXPECT_EQ(preload.take(res / "button/btn_save_en.png").pixels, nullptr);
+    ImagePreload::Image ours = preload.take(res / "button/btn_save_zh-Hant.png");
+    ASSERT_NE(ours.pixels, nullptr);
+    SDL_FreeSurface(ours.pixels);
     ImagePreload::Image tab = preload.take(res / "assets/tab.png");
     ASSERT_NE(tab.pixels, nullptr);
     SDL_FreeSurface(tab.pixels);
