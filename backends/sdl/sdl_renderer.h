@@ -39,6 +39,8 @@ class SdlRenderer : public engine::Renderer {
   const ScreenMapping& mapping() const { return mapping_; }
   // Images are taken from `preload` where it has them: decoded ahead at this screen's scale.
   void usePreload(std::shared_ptr<ImagePreload> preload) { preload_ = std::move(preload); }
+  // Whether font faces are opened ahead in the first frames (on unless turned off).
+  void openFacesAhead(bool on) { warmFonts_ = on; }
 
   void beginFrame(engine::Color background) override;
   void rect(const engine::Affine& m, engine::Vec2 size, float cornerRadius, engine::Color fill,
