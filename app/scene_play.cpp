@@ -1,6 +1,8 @@
 #include "app/scene_play.h"
 
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,17 +84,30 @@ void queueStoredListsRead(AppContext& ctx) {
   ctx.storedListsRead = AppContext::StoredListsRead::Queued;
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
                           resources = ctx.services.storage.resourceDir()]() mutable {
-    std::vector<std::pair<RecordListPtr Lists::*, RecordListPtr>> read;
+    struct Read {
+      RecordListPtr Lists::*member;
+      RecordListPtr list;
+      std::optional<FileStamp> stamp;  // the documents copy's, when the list is what it holds
+    };
+    std::vector<Read> read;
     for (const DataFile& f : dataFiles()) {
       if (f.read == ReadAt::Never || !f.member) continue;
-      if (auto list = readStoredList(documents, resources, std::string(f.file)))
-        read.emplace_back(f.member, std::move(list));
+      // Stamped before it is read: a change meanwhile shows as a change to whoever reads it next.
+      std::optional<FileStamp> stamp = stampOf(documents / f.file);
+      bool fromDocuments = false;
+      if (auto list = readStoredList(documents, resources, std::string(f.file), &fromDocuments))
+        read.push_back({f.member, std::move(list), fromDocuments ? stamp : std::nullopt});
     }
     trimListParsers();
     return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
       if (w.expired()) return;
       std::vector<RecordListPtr> replaced;
-      for (auto& [member, list] : read) replaced.push_back(std::exchange(ctx.lists.*member, list));
+      for (auto& [member, list, stamp] : read) {
+        replaced.push_back(std::exchange(ctx.lists.*member, list));
+        // A screen that reads the file itself finds this list in it, without a second copy.
+        if (stamp)
+          replaced.push_back(ctx.listFiles.keep(ctx.documents() / fileOf(member), *stamp, list));
+      }
       releaseOffThread(ctx, std::move(replaced));
     });
   });
@@ -117,13 +132,24 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
       }
       // The file gets the bytes that were validated. Unwritable files leave the new list in
       // place and are not reported.
-      ctx.services.storage.write(std::string(download.file),
-                                 [list](const std::filesystem::path& file) {
-                                   return writeFileAtomically(file, list->bytes())
-                                              ? engine::platform::DocumentWrite::Written
-                                              : engine::platform::DocumentWrite::Failed;
-                                 },
-                                 {});
+      // Only this app writes its folder: what is there right after the rename is what it wrote,
+      // so a screen that reads the file itself is given this list without reading it.
+      auto written = std::make_shared<std::optional<FileStamp>>();
+      ctx.services.storage.write(
+          std::string(download.file),
+          [list, written](const std::filesystem::path& file) {
+            if (!writeFileAtomically(file, list->bytes()))
+              return engine::platform::DocumentWrite::Failed;
+            *written = stampOf(file);
+            return engine::platform::DocumentWrite::Written;
+          },
+          [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
+            if (w.expired() || !*written) return;
+            // A later download of the same list has replaced this one: its own write keeps it.
+            if (ctx.lists.*download.member != list) return;
+            releaseOffThread(
+                ctx, {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
+          });
       std::vector<RecordListPtr> replaced;
       replaced.push_back(std::exchange(ctx.lists.*download.member, list));
       releaseOffThread(ctx, std::move(replaced));

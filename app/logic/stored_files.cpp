@@ -329,9 +329,11 @@ RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
 }
 
 RecordListPtr readStoredList(const fs::path& documents, const fs::path& resources,
-                             const std::string& name) {
+                             const std::string& name, bool* fromDocuments) {
   // As storedOrSeed, with the bytes kept where they were read.
   StoredList f = readStoredBytes(documents / name);
+  const bool documentsCopy = f.state == FileState::Readable;
+  if (fromDocuments) *fromDocuments = documentsCopy;
   if (f.state == FileState::Unreadable) f = readStoredBytes(resources / name);
   if (f.state != FileState::Readable) return nullptr;
   return RecordList::parse(std::move(f.bytes));

@@ -104,8 +104,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 RecordListPtr readRecordList(const std::string& name, const std::filesystem::path& dir);
 // The list of a stored file: the documents copy, or the seed's in `resources` when that copy
 // exists but cannot be read (the copy itself stays untouched); nullptr when neither gives a list.
+// `fromDocuments`, when given, says whether the list is the documents copy's.
 RecordListPtr readStoredList(const std::filesystem::path& documents,
-                             const std::filesystem::path& resources, const std::string& name);
+                             const std::filesystem::path& resources, const std::string& name,
+                             bool* fromDocuments = nullptr);
 // The favourites as readStoredList finds them: the documents copy, or the seed's when that copy
 // cannot be opened; `file` says what the documents copy was and `read` how it was taken.
 struct LoadedFavourites {

@@ -161,12 +161,14 @@ void ScrCheckingDraw::setUpBurst() {
   const ScreenMetrics& m = ctx.metrics;
   engine::ParticleType stars;
   stars.image = "images/colored_stars.png";
-  stars.blend = engine::BlendMode::Additive;
+  // Laid over what is beneath, not added: added light on the cream background turns every
+  // coloured star white.
+  stars.blend = engine::BlendMode::Normal;
   const engine::Box screen{-m.ox, -m.oy, m.visibleWidth, m.visibleHeight};
   auto emitter = std::make_unique<engine::Emitter>(ctx.runtime, screen, ctx.rng, stars);
   emitter->name = "press_effect";
   emitter->setPosition(m.W / 2, m.H / 2);
-  // Beneath the pads: the stars light the screen around the numbers they mark and never cover
+  // Beneath the pads: the stars fill the screen around the numbers they mark and never cover
   // the numbers themselves.
   engine::Group& root = ctx.stage->root();
   const auto children = root.children();

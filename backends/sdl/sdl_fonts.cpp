@@ -215,8 +215,28 @@ TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
     it->second.lastUse = ++uses_;
     return it->second.font;
   }
-  // No caller keeps a face across another call, so the oldest one can go.
-  if (fonts_.size() >= kMaxOpenFonts) {
+  // No caller keeps a face across another call, so one can be given another size, which draws
+  // exactly what a face opened at that size draws: a spare of the same weight first, else, with
+  // every face taken, the oldest of that weight.
+  auto reuse = fonts_.end();
+  const bool full = fonts_.size() >= kMaxOpenFonts;
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+    const auto& [itBold, itFace, itSize] = it->first;
+    if (itBold != bold || itFace != face_ || !it->second.font) continue;
+    const bool spare = itSize < 0;
+    if (spare && (reuse == fonts_.end() || std::get<2>(reuse->first) >= 0)) reuse = it;
+    if (!spare && full &&
+        (reuse == fonts_.end() ||
+         (std::get<2>(reuse->first) >= 0 && it->second.lastUse < reuse->second.lastUse)))
+      reuse = it;
+  }
+  if (reuse != fonts_.end() && TTF_SetFontSize(reuse->second.font, pixelSize) == 0) {
+    TTF_Font* f = reuse->second.font;
+    fonts_.erase(reuse);
+    fonts_[key] = {f, ++uses_};
+    return f;
+  }
+  if (full) {
     auto oldest = fonts_.begin();
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
@@ -225,9 +245,26 @@ TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
   }
   const fs::path& file = bold ? files_.bold : files_.regular;
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), pixelSize, face_);
-  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (f) {
+    ++opened_;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  }
   fonts_[key] = {f, ++uses_};
   return f;
+}
+
+bool SdlFonts::warmOne() const {
+  if (!ttfInit_ || !loaded_ || fonts_.size() >= kMaxOpenFonts) return false;
+  // Both weights in turn.
+  const bool bold = spares_ % 2 == 1;
+  const fs::path& file = bold ? files_.bold : files_.regular;
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), 16, face_);
+  if (!f) return false;
+  ++opened_;
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  ++spares_;
+  fonts_[std::make_tuple(bold, face_, -spares_)] = {f, 0};
+  return true;
 }
 
 std::string SdlFonts::familyName(bool bold) const {

@@ -66,6 +66,13 @@ class SdlFonts : public engine::FontService {
   // Faces open now, at most kMaxOpenFonts.
   size_t openFonts() const { return fonts_.size(); }
   static constexpr size_t kMaxOpenFonts = 16;
+  // How many times a face was opened from its file (a millisecond or two each, a large CJK
+  // collection parsed anew) since the fonts were made.
+  uint64_t facesOpened() const { return opened_; }
+  // Opens one more face ahead of need, while fewer than kMaxOpenFonts are open: a text of a
+  // size not seen before then re-sizes a face (microseconds) instead of opening one. For idle
+  // moments, one a frame; false once there is nothing left to open.
+  bool warmOne() const;
   engine::Vec2 measure(const std::string& text, const engine::TextStyle& style) const override;
   void setLanguage(const std::string& lang) override;
   int faceIndex() const { return face_; }
@@ -116,8 +123,12 @@ class SdlFonts : public engine::FontService {
   };
   // Faces open at the sizes asked for lately: every size a text is scaled to is a face of its
   // own with its glyph cache, so the least recently used are closed beyond a few.
+  // Keyed by weight, face index and pixel size; a face opened ahead and not yet used has a size
+  // below zero.
   mutable std::map<std::tuple<bool, int, int>, OpenFont> fonts_;
   mutable uint64_t uses_ = 0;
+  mutable uint64_t opened_ = 0;
+  mutable int spares_ = 0;
   mutable std::map<std::string, Layout> layouts_;
 };
 

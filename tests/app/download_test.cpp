@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/logic/stored_files.h"
 #include "app/scene_play.h"
 #include "app_harness.h"
 #include "engine/widgets/tab_bar.h"
@@ -82,6 +83,43 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
   EXPECT_EQ(readText(h.documents() / "hotnumber1.json"), hot);
   EXPECT_EQ(readText(h.documents() / "coldnumber1.json"), cold);
   for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
+}
+
+// The TOTO check reads the history file; what the loading scene read from it, and what a
+// download wrote to it, is the shared table itself: the first check of a run reads nothing again
+// and keeps no second copy. A file changed behind the app's back is read as it is.
+TEST(Downloads, TheTotoFileIsTheSharedTableUntilItChanges) {
+  AppHarness h;
+  h.startAndLoad();
+  AppContext& ctx = h.context();
+  const fs::path file = h.documents() / "draw_history_type2.json";
+  ASSERT_EQ(ctx.lists.draw_history_type2->size(), 1u);
+  EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type2);
+
+  const std::string toto = nlohmann::json::array({totoDraw(4002, {1, 2, 3, 4, 5, 6, 7}),
+                                                  totoDraw(4001, {8, 9, 10, 11, 12, 13, 14})})
+                               .dump();
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
+  h.wait(100);
+  ASSERT_EQ(ctx.lists.draw_history_type2->size(), 2u);
+  EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type2);
+
+  const std::string other = nlohmann::json::array({totoDraw(9, {1, 2, 3, 4, 5, 6, 7})}).dump();
+  ASSERT_TRUE(writeFileAtomically(file, other));
+  const RecordListPtr read = ctx.listFiles.read(file);
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read, ctx.lists.draw_history_type2);
+  EXPECT_EQ(read->bytes(), other);
+}
+
+// A documents copy that cannot be read leaves the seed's list in the shared table; the check
+// still reads the file itself and finds no list there.
+TEST(Downloads, AnUnreadableTotoFileIsNotTakenForTheSeed) {
+  AppHarness h;
+  const fs::path file = h.documents() / "draw_history_type2.json";
+  writeText(file, "not json");
+  h.startAndLoad();
+  EXPECT_EQ(h.context().listFiles.read(file), nullptr);
 }
 
 // Answers are parsed and written on the runtime's worker; their effects still come one answer

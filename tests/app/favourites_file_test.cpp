@@ -231,7 +231,7 @@ TEST(FavouritesFile, ADeletionKeepsWhatAnOddFileHeld) {
 }
 
 // A file that could not be read at start holds favourites the run never saw, even once it can
-// be read: the first save keeps its bytes whole beside it before writing over it.
+// be read: the first save keeps its bytes whole beside it before its change is written.
 TEST(FavouritesFile, AFileUnreadableAtStartIsKeptBesideWhenReadableAtTheSave) {
   const std::string three = "[" + kRecord + "," + R"({"drawtype":2,"no1":"2222","used":true})" +
                             "," + R"({"drawtype":1,"no1":3,"no2":9,"used":true})" + "]";
@@ -285,9 +285,11 @@ TEST(FavouritesFile, AFileUnreadableAtStartIsKeptBesideWhenReadableAtTheSave) {
                                                      real.filename().string() + ".unreadable-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readText(real.parent_path() / kept[0]), three) << "the three favourites, whole";
+    // The save is one change to the file as it reads now: its three favourites and the new one.
     const json now = json::parse(readText(real));
-    ASSERT_EQ(now.size(), 1u);
-    EXPECT_EQ(now[0]["no1"], "0000");
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[3]["no1"], "0000");
+    EXPECT_EQ(json(std::vector<json>(now.begin(), now.begin() + 3)), json::parse(three));
     EXPECT_EQ(fs::is_symlink(fav), real != fav);
   }
 }

@@ -433,9 +433,10 @@ TEST(LuckyPick, TotoPassesEvery200msAndABurstForEachNumber) {
   EXPECT_EQ(emitter->particleCount(), 0u);  // every star spent
 }
 
-// The stars are added light beneath the pads: 1.4 s after a TOTO lucky press, with the stars
-// still out, every star is drawn before every ball of the pad, so none covers a picked number.
-TEST(LuckyPick, StarsAreAddedLightBeneathThePads) {
+// The stars are laid over the cream beneath the pads (added light would turn them white there):
+// 1.4 s after a TOTO lucky press, with the stars still out, every star is drawn before every ball
+// of the pad, so none covers a picked number.
+TEST(LuckyPick, StarsAreLaidOverTheCreamBeneathThePads) {
   Checking c;
   c.tap("btn_lucky");
   c.h.wait(1400);
@@ -447,7 +448,7 @@ TEST(LuckyPick, StarsAreAddedLightBeneathThePads) {
     if (call.what == "images/colored_stars.png") {
       ++stars;
       lastStar = i;
-      EXPECT_EQ(call.blend, engine::BlendMode::Additive);
+      EXPECT_EQ(call.blend, engine::BlendMode::Normal);
     }
     if (call.what == "images/red_circle.png") firstBall = std::min(firstBall, i);
   }

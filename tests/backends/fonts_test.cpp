@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "backends/sdl/sdl_fonts.h"
 #include "sdl_test_support.h"
@@ -323,6 +324,40 @@ TEST_F(Fonts, TextTheFilesHoldIsDrawnAsWithoutAFallback) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(block.drawn.empty());
   SDL_FreeSurface(box);
+}
+
+// Faces opened ahead are taken by texts of sizes not seen before, re-sized, so that those texts
+// open no face and draw exactly what a face opened at their size draws; once as many faces are
+// open as are kept, a new size re-sizes the oldest face of its weight.
+TEST_F(Fonts, NewSizesTakeFacesOpenedAhead) {
+  SdlFonts warmed(backends::sdl::findFonts(resources.path()));
+  if (!warmed.loaded()) GTEST_SKIP() << "no fonts";
+  while (warmed.warmOne()) {
+  }
+  EXPECT_EQ(warmed.openFonts(), SdlFonts::kMaxOpenFonts);
+  const uint64_t opened = warmed.facesOpened();
+  for (int px = 9; px < 9 + 2 * static_cast<int>(SdlFonts::kMaxOpenFonts); ++px)
+    for (const bool bold : {false, true}) {
+      SCOPED_TRACE(testing::Message() << px << (bold ? " bold" : ""));
+      SDL_Surface* a = warmed.renderLine("Draw Number: 4209 開獎", bold, px);
+      // A face opened at that size.
+      SdlFonts fresh(backends::sdl::findFonts(resources.path()));
+      SDL_Surface* b = fresh.renderLine("Draw Number: 4209 開獎", bold, px);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      ASSERT_EQ(a->w, b->w);
+      ASSERT_EQ(a->h, b->h);
+      for (int y = 0; y < a->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
+                              static_cast<uint8_t*>(b->pixels) + y * b->pitch,
+                              static_cast<size_t>(a->w) * 4),
+                  0)
+            << "row " << y;
+      SDL_FreeSurface(a);
+      SDL_FreeSurface(b);
+    }
+  EXPECT_EQ(warmed.facesOpened(), opened);
+  EXPECT_EQ(warmed.openFonts(), SdlFonts::kMaxOpenFonts);
 }
 
 }  // namespace
