@@ -9,14 +9,30 @@ const BUILD = '@BUILD@';
 const CACHE = 'pollora-shell-' + BUILD;
 // Relative to this script; './' is the page.
 const SHELL = @SHELL@;
+// The data packages a page takes by its scale and language: kept once a page fetched them.
+const OPTIONAL = @OPTIONAL@;
 
 const page = new URL('./', self.location.href).href;
 const shell = new Set(SHELL.map((path) => new URL(path, self.location.href).href));
+const optional = new Set(OPTIONAL.map((path) => new URL(path, self.location.href).href));
+const fileName = (href) => new URL(href).pathname.split('/').pop();
+
+// The packages that an older build's pages used, in this build: a phone that has them keeps
+// starting with no network after an update.
+async function usedBefore() {
+  const names = new Set();
+  for (const name of await caches.keys()) {
+    if (!name.startsWith('pollora-shell-') || name === CACHE) continue;
+    for (const request of await (await caches.open(name)).keys()) names.add(fileName(request.url));
+  }
+  return [...optional].filter((href) => names.has(fileName(href)));
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE).then(async (cache) => {
       await cache.addAll(SHELL);
+      await cache.addAll(await usedBefore());
       // A page from another build (a folder caught half copied) is not kept as this build's:
       // the install fails and the browser tries again at a later start.
       const html = await (await cache.match(page, {ignoreVary: true})).text();
@@ -43,6 +59,20 @@ self.addEventListener('activate', (event) => {
   );
 });
 
+// What a page fetched before this worker ran (its first visit); from the HTTP cache.
+self.addEventListener('message', (event) => {
+  const wanted = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  event.waitUntil(
+    caches.open(CACHE).then((cache) =>
+      Promise.all(
+        wanted
+          .filter((href) => optional.has(href) || shell.has(href))
+          .map((href) => cache.match(href).then((hit) => hit || cache.add(href))),
+      ),
+    ),
+  );
+});
+
 // The cached copy of a request for the app's own files, or null for anything else.
 function shellKey(request) {
   if (request.method !== 'GET') return null;
@@ -54,7 +84,7 @@ function shellKey(request) {
     const href = url.href;
     return href === page || href === page + 'index.html' ? page : null;
   }
-  return shell.has(url.href) ? url.href : null;
+  return shell.has(url.href) || optional.has(url.href) ? url.href : null;
 }
 
 self.addEventListener('fetch', (event) => {
@@ -63,7 +93,14 @@ self.addEventListener('fetch', (event) => {
   event.respondWith(
     caches
       .open(CACHE)
-      .then((cache) => cache.match(key, {ignoreVary: true}))
-      .then((cached) => cached || fetch(event.request)),
+      .then((cache) =>
+        cache.match(key, {ignoreVary: true}).then((cached) => {
+          if (cached || !optional.has(key)) return cached || fetch(event.request);
+          return fetch(event.request).then((response) => {
+            if (response.ok) cache.put(key, response.clone());
+            return response;
+          });
+        }),
+      ),
   );
 });
