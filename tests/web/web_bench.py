@@ -15,7 +15,12 @@ With --burst: the lucky pick's burst of stars in WebGL instead, its frames' time
 draw calls each makes (the page's WebGL context wrapped to count them), beside the frames of the
 checking screen at rest.
 
-usage: web_bench.py --build build-web --service RESULT_SERVICE [--runs 5] [--out DIR] [--burst]
+With --memory DATA: the wasm heap after the first and the second start on the lists of DATA
+(e.g. sample_data --draws 100000) beside the same on the lists the app ships, and the bound:
+twice DATA's JSON above the seeds' heap.
+
+usage: web_bench.py --build build-web --service RESULT_SERVICE [--runs 5] [--out DIR]
+                    [--burst | --memory DATA]
 """
 import argparse
 import json
@@ -263,6 +268,65 @@ def burst(phone, url, out):
     return frames_summary(rest), frames_summary(stars)
 
 
+def heap_after_starts(phone, url):
+    """The wasm heap (bytes) once the lists are downloaded and drawn, at two starts."""
+    heaps = []
+    for _ in range(2):
+        phone.browser.events.clear()
+        phone.browser.on(phone.page, "Page.navigate", {"url": url})
+        phone.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", 300)
+        # The six lists in, parsed and stored: the heap has stopped growing for three seconds.
+        last, still = None, 0
+        while still < 6:
+            phone.browser.pump(0.5)
+            now = phone.evaluate("Module.HEAPU8.length")
+            still = still + 1 if now == last else 0
+            last = now
+        heaps.append({"wasm_heap": last, "js_heap": phone.evaluate(
+            "performance.memory ? performance.memory.usedJSHeapSize : null")})
+    return heaps
+
+
+def memory(a, work, build_dir):
+    rows = {}
+    for name, data in (("seeds", None), ("big", a.memory)):
+        site = work / f"site-{name}"
+        site.mkdir()
+        site_check.make_site(build_dir, site)
+        subprocess.run([str(a.service), "--export", str(site)] + (["--data", str(data)] if data else []),
+                       check=True, capture_output=True)
+        port = site_check.free_port()
+        nginx = site_check.Nginx(site, work / f"nginx-{name}", port)
+        nginx.start()
+        try:
+            runs = []
+            for i in range(a.runs):
+                phone = Phone(work / f"profile-memory-{name}-{i}", NETWORKS["none"])
+                try:
+                    runs.append(heap_after_starts(phone, f"http://127.0.0.1:{port}/"))
+                finally:
+                    phone.close()
+        finally:
+            nginx.stop()
+        rows[name] = {"first": median(r[0]["wasm_heap"] for r in runs),
+                      "second": median(r[1]["wasm_heap"] for r in runs),
+                      "js_first": median(r[0]["js_heap"] for r in runs),
+                      "js_second": median(r[1]["js_heap"] for r in runs)}
+    json_bytes = sum((Path(a.memory) / f).stat().st_size for f in site_check.LISTS.values())
+    bound = rows["seeds"]["first"] + 2 * json_bytes
+    (a.out / "web-bench-memory.json").write_text(json.dumps(
+        {"rows": rows, "json_bytes": json_bytes, "bound": bound}, indent=2))
+    mib = 1 << 20
+    print(f"lists' JSON {json_bytes / mib:.1f} MiB; bound: the seeds' heap + 2 x JSON = "
+          f"{bound / mib:.0f} MiB (medians of {a.runs})")
+    print("| lists | wasm heap, first start | second start | JS heap, first | second |")
+    print("|---|---|---|---|---|")
+    for name, r in rows.items():
+        print(f"| {name} | {r['first'] / mib:.0f} MiB | {r['second'] / mib:.0f} MiB | "
+              f"{(r['js_first'] or 0) / mib:.0f} MiB | {(r['js_second'] or 0) / mib:.0f} MiB |")
+    return 0
+
+
 def first_screen_floor(site, build, lists):
     """The bytes the first screen draws from, each file as nginx sends it to a phone that takes
     brotli: the page, the code, the base and 4x first-screen packages with their loaders."""
@@ -292,6 +356,7 @@ def main():
     ap.add_argument("--networks", default=",".join(NETWORKS))
     ap.add_argument("--out", type=Path, default=Path("build-web-bench"))
     ap.add_argument("--burst", action="store_true")
+    ap.add_argument("--memory", type=Path)
     a = ap.parse_args()
     a.out.mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="pollora-web-bench-"))
@@ -299,6 +364,8 @@ def main():
     nginx = None
     results = {}
     try:
+        if a.memory:
+            return memory(a, work, a.build)
         site = work / "site"
         site.mkdir()
         build = site_check.make_site(a.build, site)
