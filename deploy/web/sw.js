@@ -59,17 +59,20 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-// What a page fetched before this worker ran (its first visit); from the HTTP cache.
+// What a page fetched before this worker ran (its first visit); from the HTTP cache. Only into
+// this build's cache while it is there: a newer build's worker may have dropped it.
 self.addEventListener('message', (event) => {
   const wanted = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
   event.waitUntil(
-    caches.open(CACHE).then((cache) =>
-      Promise.all(
+    (async () => {
+      if (!(await caches.has(CACHE))) return;
+      const cache = await caches.open(CACHE);
+      await Promise.all(
         wanted
           .filter((href) => optional.has(href) || shell.has(href))
           .map((href) => cache.match(href).then((hit) => hit || cache.add(href))),
-      ),
-    ),
+      );
+    })(),
   );
 });
 
