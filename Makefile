@@ -121,17 +121,28 @@ WEB_CMAKE  ?= build-web-cmake
 WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
 WEB_RESULT_BASE ?=
 WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+# Optimised for size: 3 % less wasm than -O3 and no slower a frame (make web-bench --burst).
+WEB_OPT ?= -Oz
 
-.PHONY: setup-web web web-test
+.PHONY: setup-web web web-test web-bench
 setup-web: setup
 	@bash scripts/setup-web.sh
 	@JOBS=$(JOBS) $(WEB_ENV) bash scripts/web-deps.sh $(WEB_DEPS)
 
 web: setup-web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="$(WEB_OPT) -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$(WEB_OPT) -DNDEBUG" \
 	  -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS) -DCMAKE_PREFIX_PATH=$(WEB_DEPS) \
 	  -DPOLLORA_RESULT_BASE="$(WEB_RESULT_BASE)" -DPOLLORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS) --target pollora_web
+
+# The site as a phone on a mobile network meets it (nginx, Chromium at 390 x 844 x 3, the page
+# and its worker throttled): first and second visits and an offline start, medians of five;
+# BENCH_ARGS=--burst for the lucky pick's frames and draw calls in WebGL instead.
+BENCH_ARGS ?=
+web-bench: web build
+	/usr/bin/python3 tests/web/web_bench.py --build $(WEB_BUILD) \
+	  --service $(BUILD)/tools/result_service/result_service --out build-web-bench $(BENCH_ARGS)
 
 # The page in headless Chromium beside the native build: pictures, a favourite across a
 # reload, the downloads, the console, and the time to the first frames (build-web-test/).

@@ -3,6 +3,6 @@
 set -euo pipefail
 packages=(
   emscripten nodejs chromium python3-fonttools python3-websocket python3-pil
-  dpkg-dev cmake make
+  dpkg-dev cmake make zopfli brotli
 )
 exec bash "$(dirname "$0")/install-packages.sh" setup-web "${packages[@]}"

@@ -8,7 +8,7 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin imagemagick xvfb xauth
-  nginx clang libclang-rt-dev
+  nginx libnginx-mod-http-brotli-static brotli clang libclang-rt-dev
   pngquant
   opencc libopencc-dev
   zlib1g-dev python3 wrk

@@ -34,6 +34,9 @@ ICONS = [
     ("apple-touch-icon.png", WEB / "icon-maskable.svg", 180),
 ]
 CREAM = "#FFF8DC"
+# The data packages of one scale or language: a page fetches only its own, and the worker keeps
+# them once fetched. res-base (every page's) is part of the shell.
+OPTIONAL_PACKAGE = re.compile(r"res-(?!base\.)[^/]*\.(js|data)")
 
 
 def write_atomically(path: Path, data: bytes) -> None:
@@ -165,24 +168,35 @@ def main() -> int:
         if html is None:
             shutil.rmtree(staging, ignore_errors=True)
             return 1
-        for p in staging.rglob("*"):
+        for p in list(staging.rglob("*")):
             if p.suffix in COMPRESSED_SUFFIXES:
                 packed = gzip.compress(p.read_bytes(), compresslevel=9, mtime=0)
                 if len(packed) < p.stat().st_size:
                     p.with_name(p.name + ".gz").write_bytes(packed)
+                # Brotli beside gzip, for the browsers that take it (all of today's).
+                brotli = p.with_name(p.name + ".br")
+                subprocess.run(["brotli", "--quality=11", "--force", "--no-copy-stat",
+                                f"--output={brotli}", str(p)], check=True)
+                if brotli.stat().st_size >= p.stat().st_size:
+                    brotli.unlink()
+                else:
+                    os.chmod(brotli, 0o644)
         shutil.rmtree(target, ignore_errors=True)
         os.replace(staging, target)
 
     manifest = (WEB / "manifest.webmanifest").read_text(encoding="utf-8").replace("@BUILD@", build)
-    shell = ["./", "manifest.webmanifest"] + sorted(
-        str(p.relative_to(site)) for p in target.rglob("*") if p.is_file() and p.suffix != ".gz")
+    names = sorted(str(p.relative_to(site)) for p in target.rglob("*")
+                   if p.is_file() and p.suffix not in (".gz", ".br"))
+    optional = [n for n in names if OPTIONAL_PACKAGE.fullmatch(n.rsplit("/", 1)[-1])]
+    shell = ["./", "manifest.webmanifest"] + [n for n in names if n not in optional]
     # What each of them holds, so that the worker keeps and serves only the build's own bytes.
     hashes = {"./": hashlib.sha256(html.encode()).hexdigest(),
               "manifest.webmanifest": hashlib.sha256(manifest.encode()).hexdigest()}
-    for path in shell[2:]:
+    for path in names:
         hashes[path] = hashlib.sha256((site / path).read_bytes()).hexdigest()
     worker = ((WEB / "sw.js").read_text(encoding="utf-8").replace("@BUILD@", build)
               .replace("@SHELL@", json.dumps(shell, indent=2))
+              .replace("@OPTIONAL@", json.dumps(optional, indent=2))
               .replace("@HASHES@", json.dumps(hashes, indent=2, sort_keys=True)))
 
     # The build's folder first, then the page and the manifest that point into it, the worker

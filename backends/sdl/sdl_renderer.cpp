@@ -191,6 +191,10 @@ const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
   return it->second.texture ? &it->second : nullptr;
 }
 
+void SdlRenderer::forgetMissingImages() {
+  std::erase_if(images_, [](const auto& kv) { return kv.second.texture == nullptr; });
+}
+
 const SdlRenderer::Texture* SdlRenderer::lineTexture(const std::string& line, bool bold,
                                                      int pixelSize, SDL_Color colour) {
   std::string key = std::to_string(fonts_.generation()) + (bold ? "|b|" : "|r|") +

@@ -56,6 +56,9 @@ class SdlRenderer : public engine::Renderer {
   // The file an image path resolves to at this screen's scale; empty when there is none.
   std::filesystem::path imageFile(const std::string& path) const;
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
+  // Images found missing are looked for again at their next drawing: files came later (a page
+  // that loads part of its resources while it runs).
+  void forgetMissingImages();
 
   // The turned copies sampled straight into a software screen's pixels since the frame began:
   // how many, the pixels of their boxes within the clip, and the pixels they sampled.

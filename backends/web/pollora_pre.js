@@ -10,7 +10,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var documentsDir = "/documents";
   var storage = { idb: true, refused: "" };
   // When the page's steps came, in ms after it began to load.
-  var timing = (window.polloraTiming = {});
+  var timing = (window.polloraTiming = window.polloraTiming || {});
 
   Module.polloraArguments = function () {
     var args = [];

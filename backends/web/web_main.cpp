@@ -387,9 +387,17 @@ void blackenBands(Page& p) {
   SDL_SetRenderDrawBlendMode(p.sdlRenderer, blend);
 }
 
+// Set by the page when resource files came after the app started.
+bool resourcesArrived = false;
+
 // One frame of the page: input, the clock, and a drawing when something changed.
 void pageFrame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
+  if (resourcesArrived) {
+    resourcesArrived = false;
+    p.renderer->forgetMissingImages();
+    p.redraw = true;
+  }
   pollora::App& app = *p.app;
   engine::Runtime& runtime = app.runtime();
   SDL_Event e;
@@ -504,6 +512,10 @@ int startPage(Page& p) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pollora_resources_arrived() {
+  resourcesArrived = true;
+}
 
 int main() {
   const std::string problem = takeString(pollora_page_problem());

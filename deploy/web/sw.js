@@ -13,13 +13,17 @@ const BUILD = '@BUILD@';
 const CACHE = 'pollora-shell-' + BUILD;
 // Relative to this script; './' is the page.
 const SHELL = @SHELL@;
-// SHA-256 of each of them, as the site holds them.
+// SHA-256 of each file the worker may keep, as the site holds them.
 const HASHES = @HASHES@;
+// The data packages a page takes by its scale and language: kept once a page fetched them.
+const OPTIONAL = @OPTIONAL@;
 
 const page = new URL('./', self.location.href).href;
-const expected = new Map(
-  SHELL.map((path) => [new URL(path, self.location.href).href, HASHES[path]]),
-);
+const href = (path) => new URL(path, self.location.href).href;
+const shell = new Set(SHELL.map(href));
+const optional = new Set(OPTIONAL.map(href));
+const expected = new Map([...SHELL, ...OPTIONAL].map((path) => [href(path), HASHES[path]]));
+const fileName = (url) => new URL(url).pathname.split('/').pop();
 
 async function sha256(response) {
   const digest = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
@@ -34,8 +38,8 @@ async function intact(key, response) {
 // The build's copy of `key` from the network, kept in `cache`: through the browser's HTTP cache
 // first, past it when that copy is not the build's. Null when the network has no such copy (a
 // page of another build, a file cut short).
-async function fetchIntact(cache, key) {
-  for (const mode of ['no-cache', 'reload']) {
+async function fetchIntact(cache, key, modes = ['no-cache', 'reload']) {
+  for (const mode of modes) {
     const response = await fetch(key, {cache: mode});
     if (await intact(key, response)) {
       await cache.put(key, response.clone());
@@ -45,12 +49,24 @@ async function fetchIntact(cache, key) {
   return null;
 }
 
+// The packages that an older build's pages used, in this build: a phone that has them keeps
+// starting with no network after an update.
+async function usedBefore() {
+  const names = new Set();
+  for (const name of await caches.keys()) {
+    if (!name.startsWith('pollora-shell-') || name === CACHE) continue;
+    for (const request of await (await caches.open(name)).keys()) names.add(fileName(request.url));
+  }
+  return [...optional].filter((key) => names.has(fileName(key)));
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE).then(async (cache) => {
       try {
-        const got = await Promise.all([...expected.keys()].map((key) => fetchIntact(cache, key)));
-        const missing = [...expected.keys()].filter((key, i) => !got[i]);
+        const keys = [...shell, ...(await usedBefore())];
+        const got = await Promise.all(keys.map((key) => fetchIntact(cache, key)));
+        const missing = keys.filter((key, i) => !got[i]);
         // A folder caught half copied, or a page of another build, is not kept as this build's:
         // the install fails and the browser tries again at a later start.
         if (missing.length) throw new Error(missing.join(', ') + ' not as build ' + BUILD + ' has it');
@@ -74,6 +90,25 @@ self.addEventListener('activate', (event) => {
         ),
       )
       .then(() => self.clients.claim()),
+  );
+});
+
+// What a page fetched before this worker ran (its first visit); from the HTTP cache. Only into
+// this build's cache while it is there: a newer build's worker may have dropped it.
+self.addEventListener('message', (event) => {
+  const wanted = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  event.waitUntil(
+    (async () => {
+      if (!(await caches.has(CACHE))) return;
+      const cache = await caches.open(CACHE);
+      await Promise.all(
+        wanted
+          .filter((href) => optional.has(href) || shell.has(href))
+          .map(async (href) => {
+            if (!(await intact(href, await cache.match(href)))) await fetchIntact(cache, href, ['default', 'reload']);
+          }),
+      );
+    })(),
   );
 });
 

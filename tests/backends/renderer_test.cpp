@@ -164,6 +164,31 @@ TEST_F(Screen, AMissingImageDrawsNothing) {
   EXPECT_TRUE(renderer->imageFile("images/none.png").empty());
 }
 
+// Found missing, an image stays blank until the renderer is told files came; then the file
+// that came is drawn, and an image drawn all along is kept as it was.
+TEST_F(Screen, AnImageThatCameLaterIsDrawnOnceMissingOnesAreForgotten) {
+  writePng(resources.path() / "images/here.png", 4, 4, 0x0000FF, 0x0000FF);
+  open(100, 100, 100, 100);
+  auto frame = [&] {
+    renderer->beginFrame(kBlack);
+    renderer->image("images/late.png", Affine::translate(0, 0), {50, 50}, 1,
+                    engine::BlendMode::Normal);
+    renderer->image("images/here.png", Affine::translate(50, 50), {50, 50}, 1,
+                    engine::BlendMode::Normal);
+    renderer->endFrame();
+  };
+  frame();
+  writePng(resources.path() / "images/late.png", 4, 4, 0xFF0000, 0xFF0000);
+  // The same file written over: a kept image is not read again.
+  writePng(resources.path() / "images/here.png", 4, 4, 0x00FF00, 0x00FF00);
+  frame();
+  EXPECT_EQ(at(25, 25), 0x000000u);  // remembered as missing
+  renderer->forgetMissingImages();
+  frame();
+  EXPECT_EQ(at(25, 25), 0xFF0000u);
+  EXPECT_EQ(at(75, 75), 0x0000FFu);
+}
+
 TEST_F(Screen, BlendsByAlphaAndAddsInAdditiveMode) {
   writePng(resources.path() / "w.png", 4, 4, 0xFFFFFF, 0xFFFFFF);
   writePng(resources.path() / "g.png", 4, 4, 0x00FF00, 0x00FF00);

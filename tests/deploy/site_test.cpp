@@ -70,6 +70,9 @@ class Site : public ::testing::Test {
     for (unsigned x = 1; noise.size() < 20000; x = x * 1103515245u + 12345u)
       noise += static_cast<char>(x >> 24);
     spit(build.path() / "pollora.data", noise);
+    // A data package of one scale and language, and its loader.
+    spit(build.path() / "res-4x-en.data", noise);
+    spit(build.path() / "res-4x-en.js", code);
     spit(build.path() / "CMakeCache.txt", "not part of the app");
 
     for (const auto& [route, file] : ResultServer::routes())
@@ -171,6 +174,34 @@ TEST_F(Site, EachKindOfFileHasItsTypeCacheRuleAndCompression) {
   EXPECT_EQ(get(v + "pollora.data")->body, slurp(build.path() / "pollora.data"));
 }
 
+// A browser that takes brotli gets the build's files packed by it, as stored beside them; one
+// that does not still gets gzip; what does not shrink comes as it is.
+TEST_F(Site, TheBuildsFilesComeInBrotliWhereTheBrowserTakesIt) {
+  const std::string v = "/v/" + build1 + "/";
+  const fs::path dir = site.path() / "v" / build1;
+  httplib::Client c("127.0.0.1", port());
+  c.set_decompress(false);
+  struct Row {
+    std::string name, encoding;
+  };
+  const Row rows[] = {{"pollora.wasm", "br"}, {"pollora.js", "br"}, {"pollora.data", ""}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto res = c.Get((v + r.name).c_str(), {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), r.encoding);
+    EXPECT_EQ(res->body, slurp(dir / (r.encoding.empty() ? r.name : r.name + ".br")));
+    if (!r.encoding.empty()) {
+      EXPECT_LT(fs::file_size(dir / (r.name + ".br")), fs::file_size(dir / (r.name + ".gz")));
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "pollora.data.br")) << "noise packs to no less";
+  const auto gz = c.Get((v + "pollora.wasm").c_str(), {{"Accept-Encoding", "gzip"}});
+  ASSERT_TRUE(gz);
+  EXPECT_EQ(gz->get_header_value("Content-Encoding"), "gzip");
+}
+
 TEST_F(Site, TheListsAreTheServicesBytesWithValidators) {
   ResultServer service;
   ASSERT_TRUE(service.start(0, data.path()));
@@ -264,25 +295,30 @@ TEST_F(Site, ThePageManifestAndWorkerNameTheBuildAndItsFiles) {
                                              "maskable 512x512"}));
   EXPECT_EQ(pngSize(dir / "icons/apple-touch-icon.png"), std::make_pair(180, 180));
 
-  // The worker caches the page, the manifest and every file of the build, and no list.
-  auto shellOf = [this](const std::string& worker) {
+  // The worker caches the page, the manifest and every file of the build, and no list; the
+  // packages of one scale or language only once a page fetched them.
+  auto listOf = [](const std::string& worker, const std::string& name) {
     std::smatch m;
-    EXPECT_TRUE(std::regex_search(worker, m, std::regex(R"(const SHELL = (\[[^\]]*\]);)")));
+    EXPECT_TRUE(std::regex_search(worker, m, std::regex("const " + name + R"( = (\[[^\]]*\]);)")));
     return nlohmann::json::parse(m[1].str()).get<std::set<std::string>>();
   };
   const std::string worker = slurp(site.path() / "sw.js");
   EXPECT_NE(worker.find("const BUILD = '" + build1 + "';"), std::string::npos);
+  const std::string package = "v/" + build1 + "/res-4x-en.";
   std::set<std::string> expected = {"./", "manifest.webmanifest"};
   for (const auto& f : fs::recursive_directory_iterator(dir))
-    if (f.is_regular_file() && f.path().extension() != ".gz")
+    if (f.is_regular_file() && f.path().extension() != ".gz" && f.path().extension() != ".br")
       expected.insert(fs::relative(f.path(), site.path()).string());
-  EXPECT_EQ(shellOf(worker), expected);
+  const std::set<std::string> all = expected;
+  EXPECT_EQ(expected.erase(package + "data") + expected.erase(package + "js"), 2u);
+  EXPECT_EQ(listOf(worker, "SHELL"), expected);
+  EXPECT_EQ(listOf(worker, "OPTIONAL"), (std::set<std::string>{package + "data", package + "js"}));
   // ... each with the hash of the bytes the site holds, which the worker checks them against.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(worker, m, std::regex(R"(const HASHES = (\{[^}]*\});)")));
   const auto hashes = nlohmann::json::parse(m[1].str());
-  EXPECT_EQ(hashes.size(), expected.size());
-  for (const std::string& path : expected) {
+  EXPECT_EQ(hashes.size(), all.size());
+  for (const std::string& path : all) {
     EXPECT_EQ(hashes.value(path, ""), sha256Of(site.path() / (path == "./" ? "index.html" : path)))
         << path;
   }
