@@ -40,6 +40,11 @@ std::optional<Favourites> applyEdit(const Favourites& list, const FavouriteEdit&
 
 FavouritesChange changeFavourites(const std::filesystem::path& path, const FavouriteEdit& edit,
                                   PriorFile prior) {
+  return changeFavourites(path, std::vector<FavouriteEdit>{edit}, prior);
+}
+
+FavouritesChange changeFavourites(const std::filesystem::path& path,
+                                  const std::vector<FavouriteEdit>& edits, PriorFile prior) {
   FavouritesChange out;
   StoredFile found = readStoredFile(path);
   if (found.state == FileState::Unreadable) {
@@ -53,7 +58,9 @@ FavouritesChange changeFavourites(const std::filesystem::path& path, const Favou
     // What is no list is kept beside it when it is written over.
     if (how == FavouritesRead::NotUnderstood) prior = PriorFile::Unknown;
   }
-  std::optional<Favourites> after = applyEdit(now, edit);
+  std::optional<Favourites> after;
+  for (const FavouriteEdit& edit : edits)
+    if (auto edited = applyEdit(after ? *after : now, edit)) after = std::move(edited);
   if (!after) {
     out.result = FavouritesStore::Stored;
     out.list = std::move(now);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/logic/favourite_list.h"
 #include "app/logic/favourite_record.h"
@@ -43,5 +44,8 @@ struct FavouritesChange {
 // no favourites list counts as none, and its bytes are kept beside it.
 FavouritesChange changeFavourites(const std::filesystem::path& path, const FavouriteEdit& edit,
                                   PriorFile prior);
+// As above, with the edits made one after another; those that change nothing are passed over.
+FavouritesChange changeFavourites(const std::filesystem::path& path,
+                                  const std::vector<FavouriteEdit>& edits, PriorFile prior);
 
 }  // namespace pollora

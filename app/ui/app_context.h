@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/favourite_record.h"
 #include "app/logic/list_files.h"
 #include "app/logic/lists.h"
 #include "app/logic/match_toto.h"
@@ -52,6 +53,9 @@ struct AppContext {
 
   // Saves and deletions given to the Storage service and not yet told.
   int favouritesWriting = 0;
+  // Picks told "not saved" this run: the list keeps them until the app closes, and the next
+  // change of the file carries them again, so the first write that is kept stores them too.
+  std::vector<FavouritePick> unstoredPicks;
   // What shows the favourites now (the favourites screen), told each time favourite_draw is
   // replaced by what the file holds; nothing once its owner has gone.
   struct FavouritesShown {

@@ -380,16 +380,23 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // Kept for the run.
     ASSERT_EQ(c.ctx().lists.favourite_draw.size(), 2u);
     EXPECT_EQ(c.ctx().lists.favourite_draw.at(2)->display("no6"), "6");
-    // Once the file can be written again, the next save stores itself, and the list then
-    // holds what the file holds: the save told as failed is not stored behind the user's back.
+    // Once the file can be written again, the next save stores both, in the order they were
+    // made, and the list holds what the file holds.
     c.tapToto({7, 8, 9, 10, 11, 12});
     c.tap("btn_save");
     EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
     const auto saved = c.savedFile();
-    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0]["no1"], "1111");
-    EXPECT_EQ(saved[1]["no1"], 7);
-    EXPECT_EQ(c.ctx().lists.favourite_draw.size(), 2u);
+    EXPECT_EQ(saved[1]["no6"], 6);
+    EXPECT_EQ(saved[2]["no1"], 7);
+    EXPECT_EQ(c.ctx().lists.favourite_draw.size(), 3u);
+    EXPECT_TRUE(c.ctx().unstoredPicks.empty());
+    // A save after that stores no pick twice.
+    c.tapToto({13, 14, 15, 16, 17, 18});
+    c.tap("btn_save");
+    EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(c.savedFile().size(), 4u);
   }
 }
 

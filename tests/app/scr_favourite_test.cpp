@@ -188,6 +188,7 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     const std::string before = readText(s.h.documents() / "user_fav.json");
     // A favourite whose own save failed: the app holds it until it closes.
     addFavourite(s.favourites(), FourDFavourite{"3333"});
+    s.h.context().unstoredPicks.push_back(FourDFavourite{"3333"});
     const json held = asJson(s.favourites());
     s.h.open("scr_favourite");
     {
@@ -206,14 +207,15 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     EXPECT_FALSE(message.empty());
     EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end()) << locale;
 
-    // Once the fault is gone and the alert closed, the same row deletes; the list then shows
-    // what the file holds, without the favourite whose save had failed.
+    // Once the fault is gone and the alert closed, the same row deletes, and the favourite
+    // whose save had failed is stored with that change.
     s.h.tap(*s.h.find("dialog_button"));
     EXPECT_EQ(s.h.find("alert_window"), nullptr) << locale;
     s.tapButton(1, "btn_delete");
-    ASSERT_EQ(s.storedFile().size(), 1u) << locale;
+    ASSERT_EQ(s.storedFile().size(), 2u) << locale;
     EXPECT_EQ(s.storedFile()[0]["no1"], "2222") << locale;
-    ASSERT_EQ(s.list().numRows(), 1) << locale;
+    EXPECT_EQ(s.storedFile()[1]["no1"], "3333") << locale;
+    ASSERT_EQ(s.list().numRows(), 2) << locale;
     EXPECT_EQ(s.rowNumbers(1), std::vector<std::string>{"2222"}) << locale;
   }
 }
