@@ -32,6 +32,7 @@ class ScrFreqNumbers : public Screen {
     float y = ctx.metrics.diffHeight;
     auto& logo = view().add<engine::Image>("logo/toto_logo_white.png", 65, 45);
     logo.name = "toto_logo";
+    logo.setSemantics(engine::Role::Heading, ctx.text("spoken TOTO"));
     logo.setPosition(centreX, y + 45 / 2.0f);
     y += 45 + kGap;
     y = addPanel("cold", "images/txt_cold_num_", "images/blue.png", ctx.lists.coldnumber1, y);
@@ -46,6 +47,8 @@ class ScrFreqNumbers : public Screen {
     auto& title =
         view().add<engine::Image>(titlePrefix + languageCode(ctx.lang) + ".png", 100, kTitleHeight);
     title.name = which + "_title";
+    title.setSemantics(engine::Role::Heading,
+                       ctx.text(which == "hot" ? "spoken Hot Numbers" : "spoken Cold Numbers"));
     title.setPosition(width() / 2, top + kTitleHeight / 2);
     const float panelTop = top + kTitleHeight + 2;
     engine::Group& panel = pollora::addPanel(view(), {.name = which + "_panel",
@@ -69,6 +72,7 @@ class ScrFreqNumbers : public Screen {
       ball.setLabel(displayText(entry, "numbers"),
                     engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
       ball.overLabelColor = kPressedLabel;
+      ball.setSemantics(engine::Role::Text);
       ball.labelMaxWidth = kBallSize - 4;  // a planted long value keeps to its ball
       auto& badge = panel.add<engine::ImageButton>(ctx.fonts, "images/orange.png", "", kBadgeSize,
                                                    kBadgeSize);
@@ -78,6 +82,7 @@ class ScrFreqNumbers : public Screen {
       const std::string count = displayText(entry, "total");
       badge.setLabel(count, countStyle);
       badge.labelMaxWidth = countWidth(count, countStyle);
+      badge.setSemantics(engine::Role::Text);
       badge.enabled = false;
     }
     return panelTop + kPanelHeight;

@@ -31,6 +31,7 @@ void CheckOverlay::create(const engine::SceneParams&) {
   auto& back = view().add<engine::ImageButton>(ctx.fonts, "button/btn_back_icon.png",
                                                "button/btn_back_icon.png", 40, 35);
   back.name = "btn_back";
+  back.setSemantics(engine::Role::Button, ctx.text("spoken Back"));
   back.setPosition(4 + 20, m.diffHeight);
   // Closing removes this overlay: the composer frees it once the touch has been handled.
   back.onRelease = [this](engine::ImageButton&) { ctx.composer->hideOverlay(); };

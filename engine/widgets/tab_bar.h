@@ -22,6 +22,7 @@ class TabButton : public ImageButton {
 
   TabButton(const FontService& fonts, TabItem item, TextStyle labelStyle, float w, float h);
   const TabItem& item() const { return item_; }
+  Semantics semantics() const override;
   bool selected() const { return selected_; }
   void setSelected(bool selected);
 
@@ -42,6 +43,7 @@ class TabBar : public Group {
   TabBar(const FontService& fonts, float width, float height, std::vector<TabItem> tabs,
          TextStyle labelStyle);
   NodeKind kind() const override { return NodeKind::TabBar; }
+  Semantics semantics() const override;
 
   std::function<void(int index)> onPress;
 
