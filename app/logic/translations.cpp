@@ -86,6 +86,8 @@ const std::vector<Entry>& spokenTexts() {
       {"spoken Cold Numbers", "Cold Numbers", "冷門號碼", "冷门号码"},
       {"spoken Odd", "Odd", "單", "单"},
       {"spoken Even", "Even", "雙", "双"},
+      {"spoken matched", "matched", "中獎", "中奖"},
+      {"spoken no match", "no number matched", "沒有中獎號碼", "没有中奖号码"},
   };
   return entries;
 }

@@ -59,7 +59,8 @@ void expectEverythingNamed(const ordered_json& tree, const std::string& where) {
     }
     if (type == "text" && !n->value("text", "").empty()) {
       EXPECT_EQ(n->value("role", ""), "text") << what;
-      EXPECT_EQ(n->value("label", ""), n->value("text", "")) << what;
+      // A lit number of a check says more than it shows; it still starts with what it shows.
+      EXPECT_TRUE(n->value("label", "").starts_with(n->value("text", ""))) << what;
     }
   }
   EXPECT_GT(buttons, 0) << where;
@@ -127,12 +128,12 @@ TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) 
   tapTab(2);
   tapNamed("toto_3");
   ordered_json tree = dumpOf(h);
-  const auto* three = named(tree, "toto_3");
+  const auto* ball = named(tree, "toto_3");
   const auto* four = named(tree, "toto_4");
-  ASSERT_TRUE(three && four);
-  EXPECT_EQ((*three)["role"], "toggle");
-  EXPECT_EQ((*three)["label"], "3");
-  EXPECT_TRUE(hasState(*three, "pressed"));
+  ASSERT_TRUE(ball && four);
+  EXPECT_EQ((*ball)["role"], "toggle");
+  EXPECT_EQ((*ball)["label"], "3");
+  EXPECT_TRUE(hasState(*ball, "pressed"));
   EXPECT_FALSE(hasState(*four, "pressed"));
   tapNamed("toto_3");
   EXPECT_FALSE(hasState(*named(dumpOf(h), "toto_3"), "pressed"));
@@ -148,6 +149,8 @@ TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) 
   tapNamed("dialog_button");
   EXPECT_TRUE(withRole(dumpOf(h), "alert").empty());
 
+  writeText(h.documents() / "draw_history_type2.json",
+            nlohmann::json::array({totoDraw(4000, {3, 9, 14, 22, 40, 41, 45})}).dump());
   for (int n : {1, 2, 3, 4, 5, 6}) tapNamed("toto_" + std::to_string(n));
   tapNamed("btn_check");
   h.wait(1000);
@@ -155,6 +158,14 @@ TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) 
   tree = dumpOf(h);
   expectEverythingNamed(tree, "check_toto_draw");
   EXPECT_EQ(named(tree, "btn_back")->value("label", ""), say("spoken Back"));
+  const auto status = withRole(tree, "status");
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0]->value("label", ""),
+            say("Draw Number:") + "4000 " + say("spoken matched") + ": 3");
+  const auto* three = named(tree, "no1");
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->value("label", ""), "3 " + say("spoken matched"));
+  EXPECT_TRUE(hasState(*named(tree, "no2"), "dimmed"));
   const auto lists = withRole(tree, "list");
   ASSERT_FALSE(lists.empty());
   EXPECT_GT((*lists[0])["count"].get<int>(), 0);
