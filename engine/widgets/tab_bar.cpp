@@ -75,6 +75,13 @@ void TabBar::setSelected(int index) {
   if (index < -1 || index >= numTabs()) index = -1;
   selected_ = index;
   for (int i = 0; i < numTabs(); ++i) tabs_[static_cast<size_t>(i)]->setSelected(i == index);
+  if (index >= 0) markShown(index);
+}
+
+void TabBar::markShown(int index) {
+  for (int i = 0; i < numTabs(); ++i)
+    tabs_[static_cast<size_t>(i)]->setAccessState(i == index ? AccessState::Selected
+                                                             : AccessState::None);
 }
 
 }  // namespace engine

@@ -49,6 +49,8 @@ class TabBar : public Group {
 
   // -1 selects none.
   void setSelected(int index);
+  // Tells a screen reader which tab's screen shows, where the bar shows no tab selected.
+  void markShown(int index);
   int selected() const { return selected_; }
   int numTabs() const { return static_cast<int>(tabs_.size()); }
   TabButton& tab(int index) const { return *tabs_.at(static_cast<size_t>(index)); }
