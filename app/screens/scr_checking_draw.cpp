@@ -86,6 +86,7 @@ void ScrCheckingDraw::buildLuckyButton(float centreY) {
   lucky.setSemantics(engine::Role::Button, ctx.text("spoken Lucky Pick"));
   lucky.setPosition(width() / 2, centreY);
   lucky.onRelease = [this](ImageButton&) { luckyReleased(); };
+  if (reducedMotion()) return;
   // Blinks for as long as the button lives; the blinking changes nothing it does.
   Tween blink;
   blink.alpha = 0.01f;
@@ -276,7 +277,7 @@ void ScrCheckingDraw::fly(const std::vector<DigitFlight>& flights) {
     t.alpha = f.alpha;
     t.x = to.x;
     t.y = to.y;
-    t.ms = f.ms;
+    t.ms = reducedMotion() ? 0 : f.ms;
     ctx.runtime.to(b, std::move(t));
   }
 }
@@ -338,6 +339,16 @@ void ScrCheckingDraw::shake() {
 }
 
 void ScrCheckingDraw::startLuckyPick(Game game) {
+  // With less motion asked for, the pick is shown at once: no passes, no stars.
+  if (reducedMotion()) {
+    if (game == Game::Toto) {
+      totoLuckyPass();
+      return;
+    }
+    fly(fourD_.startLucky());
+    for (int p = 1; p <= kPositions; ++p) drawPosition(p);
+    return;
+  }
   const engine::Watch owner = luckyTimers_->watch();
   if (game == Game::Toto) {
     for (int i = 1; i <= 6; ++i)
@@ -380,7 +391,7 @@ void ScrCheckingDraw::settleLuckyPick() {
 }
 
 void ScrCheckingDraw::press_effect(float x, float y) {
-  if (emitter_) emitter_->burst(x, y);
+  if (emitter_ && !reducedMotion()) emitter_->burst(x, y);
 }
 
 // Nothing of the screen may act once it is left: its listeners and lucky timers end here; its

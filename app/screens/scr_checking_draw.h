@@ -31,6 +31,9 @@ class ScrCheckingDraw : public Screen {
 
   Game chosenGame() const { return v_select_draw_type; }
   bool luckyReady() const { return luckyReady_; }
+  bool reducedMotion() const {
+    return ctx.services.device.motion == engine::platform::Motion::Reduced;
+  }
   const FourDPad& fourDPad() const { return fourD_; }
   // The TOTO pad's numbers 1 to 45 and whether each is picked.
   const std::vector<LuckyNo>& totoNumbers() const { return luckyNo_; }
