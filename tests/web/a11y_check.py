@@ -192,6 +192,23 @@ def run(phone, origin, service, locale, out):
     check(named and all(Tree.name(n) for n in named),
           f"{locale}: every button and tab has a name ({len(named)})")
 
+    # Each tab by keyboard: every button and tab of its screen named, its texts in the tree.
+    names = [Tree.name(t) for t in tabs]
+    for i, name in enumerate(names):
+        if not tab_to(page, lambda f, name=name: f["role"] == "tab" and f["text"] == name,
+                      f"{locale}: tab {name}"):
+            return
+        enter(page)
+        page.wait_for(f"document.querySelectorAll('#pollora-access [role=tab]')[{i}]"
+                      f".getAttribute('aria-selected') === 'true'", 30, f"tab {name} selected")
+        page.session.pump(1.0)  # the screen's own downloads and lists come in
+        tree = Tree(page)
+        pressable = [n for n in tree.order if Tree.role(n) in ("button", "tab")]
+        texts = [n for n in tree.order if Tree.role(n) == "StaticText" and Tree.name(n).strip()]
+        check(pressable and all(Tree.name(n) for n in pressable) and len(texts) >= 6,
+              f"{locale}: tab {name}: {len(pressable)} buttons and tabs all named, "
+              f"{len(texts)} texts")
+
     # To the checking tab and, with nothing picked, the check button: the alert is announced.
     if not tab_to(page, lambda f: f["role"] == "tab" and f["text"] == words["checking"],
                   f"{locale}: the checking tab"):
