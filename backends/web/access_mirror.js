@@ -22,8 +22,10 @@
       "#pollora-access *{position:absolute;box-sizing:border-box;margin:0;padding:0;border:0;" +
       "background:transparent;color:transparent;font:12px system-ui,sans-serif;" +
       "white-space:nowrap;pointer-events:none;text-align:left}" +
-      "#pollora-access :focus{outline:3px solid #ffbf00;outline-offset:2px;" +
-      "box-shadow:0 0 0 5px rgba(0,0,0,.75);border-radius:4px}" +
+      // A dark ring with an amber one inside it: seen on the light screens and the dark bar,
+      // and kept inside the element so that the screen's edges never cut it.
+      "#pollora-access :focus{outline:3px solid #1a1a1a;outline-offset:-3px;" +
+      "box-shadow:inset 0 0 0 6px #ffbf00;border-radius:4px}" +
       "#pollora-live{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);" +
       "white-space:nowrap}";
     document.head.appendChild(style);
