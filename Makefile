@@ -152,3 +152,4 @@ web-test: web build
 	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
 	  --out build-web-test/page
 	$(SITE_CHECK) --app pollora --build $(WEB_BUILD)
+	/usr/bin/python3 tests/web/a11y_check.py --site $(WEB_BUILD) --service $(BUILD)/tools/result_service/result_service --out build-web-test/a11y

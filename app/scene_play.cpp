@@ -47,6 +47,7 @@ void buildTabBar(AppContext& ctx) {
   bar.setAnchor(0, 0);
   bar.setPosition(0, ctx.metrics.H - kTabBarHeight + ctx.metrics.oy);
   bar.onPress = [&ctx](int index) { pressTab(ctx, index); };
+  bar.markShown(0);  // the latest results come first
 }
 
 void fireDownloads(AppContext& ctx) {

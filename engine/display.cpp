@@ -58,6 +58,89 @@ void DisplayObject::draw(Renderer& r, const Affine& parentToWorld, float parentA
   drawSelf(r, parentToWorld * localTransform() * Affine::translate(b.x, b.y), a);
 }
 
+namespace {
+unsigned long generation = 0;
+}  // namespace
+
+const char* roleName(Role role) {
+  switch (role) {
+    case Role::None:
+      return "";
+    case Role::Text:
+      return "text";
+    case Role::Heading:
+      return "heading";
+    case Role::Image:
+      return "image";
+    case Role::Button:
+      return "button";
+    case Role::Toggle:
+      return "toggle";
+    case Role::Tab:
+      return "tab";
+    case Role::TabList:
+      return "tablist";
+    case Role::List:
+      return "list";
+    case Role::Row:
+      return "row";
+    case Role::Alert:
+      return "alert";
+    case Role::Status:
+      return "status";
+  }
+  return "";
+}
+
+std::vector<std::string> stateNames(AccessState state) {
+  std::vector<std::string> out;
+  const std::pair<AccessState, const char*> names[] = {{AccessState::Selected, "selected"},
+                                                       {AccessState::Pressed, "pressed"},
+                                                       {AccessState::Dimmed, "dimmed"},
+                                                       {AccessState::Disabled, "disabled"}};
+  for (const auto& [flag, name] : names)
+    if (has(state, flag)) out.emplace_back(name);
+  return out;
+}
+
+unsigned long semanticsGeneration() {
+  return generation;
+}
+void touchSemantics() {
+  ++generation;
+}
+
+Semantics DisplayObject::semantics() const {
+  return semantics_.value_or(Semantics{});
+}
+
+void DisplayObject::setSemantics(Role role, std::string label, AccessState state) {
+  touchSemantics();
+  semantics_ = Semantics{role, std::move(label), state};
+}
+
+void DisplayObject::setAccessState(AccessState state) {
+  if (semantics_ && semantics_->state == state) return;
+  touchSemantics();
+  if (!semantics_) semantics_ = Semantics{};
+  semantics_->state = state;
+}
+
+Semantics Text::semantics() const {
+  Semantics s = DisplayObject::semantics();
+  if (s.role == Role::None && !text_.empty()) s.role = Role::Text;
+  if (s.label.empty()) s.label = text_;
+  return s;
+}
+
+Semantics ImageButton::semantics() const {
+  Semantics s = DisplayObject::semantics();
+  if (s.role == Role::None) s.role = Role::Button;
+  if (s.label.empty()) s.label = label_;
+  if (!enabled) s.state = s.state | AccessState::Disabled;
+  return s;
+}
+
 void DisplayObject::removeSelf() {
   if (parent_) parent_->remove(this);
 }
@@ -72,6 +155,7 @@ DisplayObject& Group::insert(std::unique_ptr<DisplayObject> child) {
 }
 
 DisplayObject& Group::insertAt(size_t index, std::unique_ptr<DisplayObject> child) {
+  touchSemantics();
   child->parent_ = this;
   DisplayObject& ref = *child;
   index = std::min(index, children_.size());
@@ -82,6 +166,7 @@ DisplayObject& Group::insertAt(size_t index, std::unique_ptr<DisplayObject> chil
 std::unique_ptr<DisplayObject> Group::release(DisplayObject* child) {
   for (auto& slot : children_) {
     if (slot.get() == child) {
+      touchSemantics();
       std::unique_ptr<DisplayObject> out = std::move(slot);
       out->parent_ = nullptr;
       if (walkDepth_ == 0) compact();
@@ -142,6 +227,7 @@ DisplayObject* Group::childAt(size_t i) const {
 void Group::toFront(DisplayObject* child) {
   for (auto& slot : children_) {
     if (slot.get() == child) {
+      touchSemantics();
       auto own = std::move(slot);
       if (walkDepth_ == 0) compact();
       children_.push_back(std::move(own));
@@ -195,6 +281,7 @@ Text::Text(const FontService& fonts, std::string text, TextStyle style)
 
 void Text::setText(std::string t) {
   if (t == text_) return;
+  touchSemantics();
   text_ = std::move(t);
   measure();
 }
@@ -225,6 +312,7 @@ ImageButton::ImageButton(const FontService& fonts, std::string defaultImage, std
 }
 
 void ImageButton::setLabel(std::string label, TextStyle style) {
+  touchSemantics();
   label_ = std::move(label);
   labelStyle_ = std::move(style);
   labelStyle_.align = TextAlign::Center;

@@ -14,6 +14,51 @@ namespace engine {
 
 class Group;
 
+// What a node is to a screen reader.
+enum class Role {
+  None,
+  Text,
+  Heading,
+  Image,
+  Button,
+  Toggle,
+  Tab,
+  TabList,
+  List,
+  Row,
+  Alert,
+  Status
+};
+
+// Flags of a node's state as a screen reader tells it; combine with |.
+enum class AccessState : unsigned { None = 0, Selected = 1, Pressed = 2, Dimmed = 4, Disabled = 8 };
+constexpr AccessState operator|(AccessState a, AccessState b) {
+  return static_cast<AccessState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool has(AccessState set, AccessState flag) {
+  return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+}
+
+// A node's meaning: its role, its label in the app's language, its state; for a list, how many
+// rows it holds, and for a row, its place (from 1).
+struct Semantics {
+  Role role = Role::None;
+  std::string label;
+  AccessState state = AccessState::None;
+  int count = 0;
+  int index = 0;
+};
+
+// Lower-case names: "button", "tablist", ...; "" for None.
+const char* roleName(Role role);
+// The names of the flags that are set, in the order of the enum: "selected", "pressed", ...
+std::vector<std::string> stateNames(AccessState state);
+
+// Bumped by every change of the display tree's structure or of what a node says, so that a
+// reader of the semantics rebuilds its copy only after a change.
+unsigned long semanticsGeneration();
+void touchSemantics();
+
 enum class NodeKind {
   Group,
   Image,
@@ -49,6 +94,13 @@ class DisplayObject {
   std::function<bool(const TouchEvent&)> onTouch;
 
   virtual NodeKind kind() const = 0;
+  // What a screen reader is told: the node's own semantics as set by its owner, else what its
+  // kind implies (a text reads as text, a button by its label).
+  virtual Semantics semantics() const;
+  // Sets the node's semantics; an empty label keeps the one the kind implies.
+  void setSemantics(Role role, std::string label = {}, AccessState state = AccessState::None);
+  void setAccessState(AccessState state);
+  const std::optional<Semantics>& ownSemantics() const { return semantics_; }
   Group* parent() const { return parent_; }
   Watch watch() const { return life_.watch(); }
 
@@ -100,6 +152,7 @@ class DisplayObject {
   friend class Group;
   Group* parent_ = nullptr;
   Lifetime life_;
+  std::optional<Semantics> semantics_;
 };
 
 // Owns its children and draws them in order, later ones on top. Changes made while the group is
@@ -170,6 +223,7 @@ class Text : public DisplayObject {
  public:
   Text(const FontService& fonts, std::string text, TextStyle style);
   NodeKind kind() const override { return NodeKind::Text; }
+  Semantics semantics() const override;
   const std::string& text() const { return text_; }
   const TextStyle& style() const { return style_; }
   void setText(std::string t);
@@ -207,6 +261,7 @@ class ImageButton : public DisplayObject {
   ImageButton(const FontService& fonts, std::string defaultImage, std::string overImage, float w,
               float h);
   NodeKind kind() const override { return NodeKind::Button; }
+  Semantics semantics() const override;
 
   std::string defaultImage, overImage;
   bool enabled = true;

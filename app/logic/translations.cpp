@@ -77,6 +77,29 @@ const std::vector<Entry>& faultTexts() {
   return entries;
 }
 
+// What a screen reader says for the buttons and images that carry no text of their own.
+const std::vector<Entry>& spokenTexts() {
+  static const std::vector<Entry> entries = {
+      {"spoken TOTO", "TOTO", "多多", "多多"},
+      {"spoken 4D", "4D", "萬字票", "万字票"},
+      {"spoken Sweep", "Singapore Sweep", "新加坡大彩", "新加坡大彩"},
+      {"spoken Share", "Share", "分享", "分享"},
+      {"spoken Back", "Back", "返回", "返回"},
+      {"spoken Delete", "Delete", "刪除", "删除"},
+      {"spoken Check", "Check", "核對", "核对"},
+      {"spoken Reset", "Reset", "重設", "重设"},
+      {"spoken Save", "Save", "保存", "保存"},
+      {"spoken Lucky Pick", "Lucky Pick", "幸運號碼", "幸运号码"},
+      {"spoken Hot Numbers", "Hot Numbers", "熱門號碼", "热门号码"},
+      {"spoken Cold Numbers", "Cold Numbers", "冷門號碼", "冷门号码"},
+      {"spoken Odd", "Odd", "單", "单"},
+      {"spoken Even", "Even", "雙", "双"},
+      {"spoken matched", "matched", "中獎", "中奖"},
+      {"spoken no match", "no number matched", "沒有中獎號碼", "没有中奖号码"},
+  };
+  return entries;
+}
+
 const std::string& pick(const Entry& e, Language lang) {
   switch (lang) {
     case Language::ZhHant:
@@ -114,12 +137,20 @@ const std::string& translate(std::string_view key, Language lang) {
     if (e.key == key) return pick(e, lang);
   for (const Entry& e : faultTexts())
     if (e.key == key) return pick(e, lang);
+  for (const Entry& e : spokenTexts())
+    if (e.key == key) return pick(e, lang);
   return none;
 }
 
 std::vector<std::string_view> translationKeys() {
   std::vector<std::string_view> keys;
   for (const Entry& e : table()) keys.push_back(e.key);
+  return keys;
+}
+
+std::vector<std::string_view> spokenTextKeys() {
+  std::vector<std::string_view> keys;
+  for (const Entry& e : spokenTexts()) keys.push_back(e.key);
   return keys;
 }
 

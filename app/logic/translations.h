@@ -29,6 +29,8 @@ std::vector<std::string_view> translationKeys();
 
 // The keys of the fault texts kept apart from the table: with the table's, every key that
 // translate() knows.
+// The keys of the labels read out by screen readers, never drawn.
+std::vector<std::string_view> spokenTextKeys();
 std::vector<std::string_view> faultTextKeys();
 
 }  // namespace pollora

@@ -40,9 +40,10 @@ class ScrAnalyst1 : public Screen {
     const float headerY = ctx.metrics.titleY;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
     // The buttons' images carry words, one image for each language.
-    addModeButton("btn_statics", "button/btn_toto_statics_", kMargin, AnalysisMode::DrawFigures);
-    addModeButton("btn_outlets", "button/btn_toto_hotretailer_", kMargin + 80 + 2,
-                  AnalysisMode::Outlets);
+    addModeButton("btn_statics", "button/btn_toto_statics_", ctx.text("Result Analysis"), kMargin,
+                  AnalysisMode::DrawFigures);
+    addModeButton("btn_outlets", "button/btn_toto_hotretailer_",
+                  ctx.text("Group 1 Winning Outlets"), kMargin + 80 + 2, AnalysisMode::Outlets);
 
     const float bannerY = headerY + kHeaderHeight / 2 + kBannerHeight / 2;
     view()
@@ -68,13 +69,14 @@ class ScrAnalyst1 : public Screen {
   }
 
  private:
-  void addModeButton(const std::string& name, const std::string& stem, float left,
-                     AnalysisMode mode) {
+  void addModeButton(const std::string& name, const std::string& stem, const std::string& label,
+                     float left, AnalysisMode mode) {
     auto& b =
         view().add<engine::ImageButton>(ctx.fonts, stem + languageCode(ctx.lang) + ".png",
                                         stem + "ovr_" + languageCode(ctx.lang) + ".png", 80, 33);
     b.name = name;
     b.setPosition(left + 40, ctx.metrics.titleY);
+    b.setSemantics(engine::Role::Tab, label);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };
   }
 
@@ -145,6 +147,8 @@ class ScrAnalyst1 : public Screen {
       auto& parity =
           row.add<engine::Image>(std::string(parityImage(figures->parity, ctx.lang)), 20, 20);
       parity.name = "parity";
+      parity.setSemantics(engine::Role::Image,
+                          ctx.text(figures->parity == Parity::Odd ? "spoken Odd" : "spoken Even"));
       parity.setPosition(parityX, lower);
     }
   }

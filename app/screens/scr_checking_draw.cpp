@@ -83,8 +83,10 @@ void ScrCheckingDraw::buildLuckyButton(float centreY) {
       view().add<ImageButton>(ctx.fonts, "button/btn_lucky_" + lang + ".png",
                               "button/btn_lucky_ovr_" + lang + ".png", width(), kBandHeight);
   lucky.name = "btn_lucky";
+  lucky.setSemantics(engine::Role::Button, ctx.text("spoken Lucky Pick"));
   lucky.setPosition(width() / 2, centreY);
   lucky.onRelease = [this](ImageButton&) { luckyReleased(); };
+  if (reducedMotion()) return;
   // Blinks for as long as the button lives; the blinking changes nothing it does.
   Tween blink;
   blink.alpha = 0.01f;
@@ -103,6 +105,8 @@ void ScrCheckingDraw::buildGameButtons(float centreY) {
     b.name = name;
     b.setPosition(x, centreY);
     b.alpha = alpha;
+    b.setSemantics(engine::Role::Tab, ctx.text(game == Game::Toto ? "spoken TOTO" : "spoken 4D"),
+                   game == Game::Toto ? engine::AccessState::Selected : engine::AccessState::None);
     b.onRelease = [this, game](ImageButton&) { chooseGame(game); };
     return &b;
   };
@@ -132,28 +136,32 @@ void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
     b.setPosition(x0 + kColumnPitch * static_cast<float>(column),
                   top + kBall / 2 + pitch * static_cast<float>(line));
     b.alpha = kIdleAlpha;
+    b.setSemantics(engine::Role::Toggle);
     b.onPress = [this, n](ImageButton&) { pressToto(n); };
     totoButtons_[static_cast<size_t>(n - 1)] = &b;
     luckyNo_[static_cast<size_t>(n - 1)] = {n, false};
   }
 }
 
-ImageButton& ScrCheckingDraw::addActionButton(const char* name, const std::string& stem, float y) {
+ImageButton& ScrCheckingDraw::addActionButton(const char* name, const std::string& stem,
+                                              std::string_view label, float y) {
   const std::string& lang = languageCode(ctx.lang);
   auto& b =
       view().add<ImageButton>(ctx.fonts, "button/" + stem + "_" + lang + ".png",
                               "button/" + stem + "_ovr_" + lang + ".png", kActionSize, kActionSize);
   b.name = name;
   b.setPosition(width() - kActionSize / 2, y);
+  b.setSemantics(engine::Role::Button, ctx.text(label));
   return b;
 }
 
 void ScrCheckingDraw::buildActionButtons() {
   const float checkY = ctx.metrics.H / 2;
-  addActionButton("btn_rest", "btn_reset", checkY - kActionSpacing).onRelease =
+  addActionButton("btn_rest", "btn_reset", "spoken Reset", checkY - kActionSpacing).onRelease =
       [this](ImageButton&) { resetPads(); };
-  addActionButton("btn_check", "btn_check", checkY).onRelease = [this](ImageButton&) { check(); };
-  addActionButton("btn_save", "btn_save", checkY + kActionSpacing).onRelease =
+  addActionButton("btn_check", "btn_check", "spoken Check", checkY).onRelease =
+      [this](ImageButton&) { check(); };
+  addActionButton("btn_save", "btn_save", "spoken Save", checkY + kActionSpacing).onRelease =
       [this](ImageButton&) { save(); };
 }
 
@@ -218,6 +226,11 @@ void ScrCheckingDraw::chooseGame(Game game) {
   resetPads();
   btnToto_->alpha = game == Game::Toto ? 1 : 0.5f;
   btn4d_->alpha = game == Game::FourD ? 1 : 0.5f;
+  const auto chosen = [game](Game g) {
+    return g == game ? engine::AccessState::Selected : engine::AccessState::None;
+  };
+  btnToto_->setAccessState(chosen(Game::Toto));
+  btn4d_->setAccessState(chosen(Game::FourD));
   totoPad_->isVisible = game == Game::Toto;
   fourDPad_->isVisible = game == Game::FourD;
   ctx.runtime.markActivity();
@@ -227,6 +240,8 @@ void ScrCheckingDraw::setToto(int number, bool picked, float alpha) {
   const auto i = static_cast<size_t>(number - 1);
   luckyNo_[i].enabled = picked;
   totoButtons_[i]->alpha = alpha;
+  totoButtons_[i]->setAccessState(picked ? engine::AccessState::Pressed
+                                         : engine::AccessState::None);
 }
 
 void ScrCheckingDraw::resetPads() {
@@ -264,7 +279,7 @@ void ScrCheckingDraw::fly(const std::vector<DigitFlight>& flights) {
     t.alpha = f.alpha;
     t.x = to.x;
     t.y = to.y;
-    t.ms = f.ms;
+    t.ms = reducedMotion() ? 0 : f.ms;
     ctx.runtime.to(b, std::move(t));
   }
 }
@@ -325,6 +340,16 @@ void ScrCheckingDraw::shake() {
 }
 
 void ScrCheckingDraw::startLuckyPick(Game game) {
+  // With less motion asked for, the pick is shown at once: no passes, no stars.
+  if (reducedMotion()) {
+    if (game == Game::Toto) {
+      totoLuckyPass();
+      return;
+    }
+    fly(fourD_.startLucky());
+    for (int p = 1; p <= kPositions; ++p) drawPosition(p);
+    return;
+  }
   const engine::Watch owner = luckyTimers_->watch();
   if (game == Game::Toto) {
     for (int i = 1; i <= 6; ++i)
@@ -367,7 +392,7 @@ void ScrCheckingDraw::settleLuckyPick() {
 }
 
 void ScrCheckingDraw::press_effect(float x, float y) {
-  if (emitter_) emitter_->burst(x, y);
+  if (emitter_ && !reducedMotion()) emitter_->burst(x, y);
 }
 
 // Nothing of the screen may act once it is left: its listeners and lucky timers end here; its

@@ -31,6 +31,9 @@ class ScrCheckingDraw : public Screen {
 
   Game chosenGame() const { return v_select_draw_type; }
   bool luckyReady() const { return luckyReady_; }
+  bool reducedMotion() const {
+    return ctx.services.device.motion == engine::platform::Motion::Reduced;
+  }
   const FourDPad& fourDPad() const { return fourD_; }
   // The TOTO pad's numbers 1 to 45 and whether each is picked.
   const std::vector<LuckyNo>& totoNumbers() const { return luckyNo_; }
@@ -44,7 +47,8 @@ class ScrCheckingDraw : public Screen {
   void buildActionButtons();
   void setUpBurst();
   void buildFourDPad(float top, float bottom);
-  engine::ImageButton& addActionButton(const char* name, const std::string& stem, float y);
+  engine::ImageButton& addActionButton(const char* name, const std::string& stem,
+                                       std::string_view label, float y);
 
   void chooseGame(Game game);
   void resetPads();

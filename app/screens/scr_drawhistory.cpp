@@ -69,6 +69,9 @@ class ScrDrawhistory : public Screen {
     for (const GameSpec& g : kGames) {
       auto& b = view().add<ImageButton>(ctx.fonts, g.image, g.image, kButtonWidth, kButtonHeight);
       b.name = g.button;
+      b.setSemantics(engine::Role::Tab, ctx.text(g.game == Game::Toto    ? "spoken TOTO"
+                                                 : g.game == Game::FourD ? "spoken 4D"
+                                                                         : "spoken Sweep"));
       const float offset = (kButtonWidth + kButtonGap) * (static_cast<float>(slot(g.game)) - 1);
       b.setPosition(centreX + offset, centreY);
       b.onRelease = [this, game = g.game](ImageButton&) { select(game); };

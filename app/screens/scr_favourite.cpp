@@ -78,11 +78,14 @@ class ScrFavourite : public Screen {
     auto& remove = row.add<ImageButton>(ctx.fonts, "button/btn_delete_icon.png",
                                         "button/btn_delete_icon.png", 30, 30);
     remove.name = "btn_delete";
+    remove.setSemantics(engine::Role::Button, ctx.text("spoken Delete"));
     remove.setPosition(kDeleteX, mid);
     remove.onRelease = [this](ImageButton& b) { fn_delete_my_favorite(b); };
 
     if (fav.game() == Game::Toto) {
-      row.add<engine::Image>("logo/toto_logo_white.png", 40, 35).setPosition(kLogoX, mid);
+      auto& logo = row.add<engine::Image>("logo/toto_logo_white.png", 40, 35);
+      logo.setPosition(kLogoX, mid);
+      logo.setSemantics(engine::Role::Image, ctx.text("spoken TOTO"));
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
                                      .firstX = numbersCentre() - kBallSpacing * 2.5f,
@@ -96,7 +99,9 @@ class ScrFavourite : public Screen {
         fitWidth(*balls[i].number, kBallSpacing - 2);
       }
     } else {
-      row.add<engine::Image>("logo/4d_logo_white.png", 40, 35).setPosition(kLogoX, mid);
+      auto& logo = row.add<engine::Image>("logo/4d_logo_white.png", 40, 35);
+      logo.setPosition(kLogoX, mid);
+      logo.setSemantics(engine::Role::Image, ctx.text("spoken 4D"));
       auto& number = addText(row, {.name = "fav_no1",
                                    .size = 18,
                                    .color = kDarkBlue,
@@ -109,6 +114,7 @@ class ScrFavourite : public Screen {
     auto& check = row.add<ImageButton>(ctx.fonts, "button/btn_check_icon.png",
                                        "button/btn_check_icon.png", 40, 30);
     check.name = "btn_check";
+    check.setSemantics(engine::Role::Button, ctx.text("spoken Check"));
     check.setPosition(width() - kCheckInset, mid);
     check.onRelease = [this](ImageButton& b) { fn_check(b); };
     addDivider(row, width(), kRowHeight);

@@ -35,6 +35,7 @@ class ScrFreqNumbers : public Screen {
     float y = ctx.metrics.titleY;
     auto& logo = view().add<engine::Image>("logo/toto_logo_white.png", 65, 45);
     logo.name = "toto_logo";
+    logo.setSemantics(engine::Role::Heading, ctx.text("spoken TOTO"));
     logo.setPosition(centreX, y + 45 / 2.0f);
     y += 45 + kGap;
     y = addPanel("cold", "images/txt_cold_num_", "images/blue.png", ctx.lists.coldnumber1, y);
@@ -49,6 +50,8 @@ class ScrFreqNumbers : public Screen {
     auto& title =
         view().add<engine::Image>(titlePrefix + languageCode(ctx.lang) + ".png", 100, kTitleHeight);
     title.name = which + "_title";
+    title.setSemantics(engine::Role::Heading,
+                       ctx.text(which == "hot" ? "spoken Hot Numbers" : "spoken Cold Numbers"));
     title.setPosition(width() / 2, top + kTitleHeight / 2);
     const float panelTop = top + kTitleHeight + 2;
     engine::Group& panel = pollora::addPanel(view(), {.name = which + "_panel",
@@ -72,6 +75,7 @@ class ScrFreqNumbers : public Screen {
       ball.setLabel(displayText(entry, "numbers"),
                     engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
       ball.overLabelColor = kPressedLabel;
+      ball.setSemantics(engine::Role::Text);
       ball.labelMaxWidth = kBallSize - 4;  // a planted long value keeps to its ball
       const engine::TextStyle countStyle{ctx.fontBold, 10, colors::kWhite};
       const std::string count = displayText(entry, "total");
@@ -102,6 +106,7 @@ class ScrFreqNumbers : public Screen {
       badge->name = which + "_count" + n;
       badge->setPosition(at.x, at.y);
       badge->setLabel(count, countStyle);
+      badge->setSemantics(engine::Role::Text);
       badge->enabled = false;
     }
     return panelTop + kPanelHeight;

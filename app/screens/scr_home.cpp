@@ -79,7 +79,8 @@ float ScrHome::buildTotoPanel(float top) {
                                    .width = w,
                                    .height = height,
                                    .border = colors::kRed});
-  addLogo(panel, "logo/toto_logo_white.png", 50);
+  addLogo(panel, "logo/toto_logo_white.png", 50)
+      .setSemantics(engine::Role::Heading, ctx.text("spoken TOTO"));
   toto_ = addDrawLine(ctx, panel, "toto", w);
   // Six red balls and the blue additional ball at the right end.
   const float blueX = w - 6 - 15;
@@ -89,6 +90,7 @@ float ScrHome::buildTotoPanel(float top) {
   auto& share =
       panel.add<engine::ImageButton>(ctx.fonts, "images/share.png", "images/share_ovr.png", 30, 30);
   share.name = "share_button";
+  share.setSemantics(engine::Role::Button, ctx.text("spoken Share"));
   share.setPosition(w - 4 - 15, height - 4 - 15);
   share.onRelease = [this](engine::ImageButton& b) {
     shareLatestToto(ctx, shareText_, b.worldBounds());
@@ -108,7 +110,8 @@ Group& ScrHome::addPlatesPanel(float top, const PlatesPanel& layout, DrawLine& l
                                    .width = w,
                                    .height = layout.height,
                                    .border = layout.border});
-  addLogo(panel, "logo/" + game + "_logo_white.png", layout.logoY);
+  addLogo(panel, "logo/" + game + "_logo_white.png", layout.logoY)
+      .setSemantics(engine::Role::Heading, ctx.text(game == "4d" ? "spoken 4D" : "spoken Sweep"));
   line = addDrawLine(ctx, panel, game, w);
   plates = addPrizePlates(ctx, panel,
                           {.namePrefix = game,

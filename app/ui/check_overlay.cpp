@@ -31,6 +31,7 @@ void CheckOverlay::create(const engine::SceneParams&) {
   auto& back = view().add<engine::ImageButton>(ctx.fonts, "button/btn_back_icon.png",
                                                "button/btn_back_icon.png", 40, 35);
   back.name = "btn_back";
+  back.setSemantics(engine::Role::Button, ctx.text("spoken Back"));
   back.setPosition(4 + 20, m.titleY);
   // Closing removes this overlay: the composer frees it once the touch has been handled.
   back.onRelease = [this](engine::ImageButton&) { ctx.composer->hideOverlay(); };
@@ -86,6 +87,30 @@ void CheckOverlay::listDraws() {
   const float height = game_ == Game::Toto ? kTotoRowHeight : k4dRowHeight;
   // One run of rows alike: nothing is made per draw until its row comes into view.
   list_->insertRows(count, {.height = height});
+  announce();
+}
+
+// The latest draw's outcome, for a screen reader to say when the list comes up; nothing drawn.
+void CheckOverlay::announce() {
+  const bool toto = game_ == Game::Toto;
+  const RecordListPtr& list = toto ? draws_ : ctx.lists.draw_history_type1;
+  if (!list || list->size() == 0) return;
+  const auto draw = list->at(0);
+  std::string matched;
+  if (toto) {
+    const auto lit = totoLit(draw, picks_);
+    for (int i = 0; i < 7; ++i)
+      if (lit[static_cast<size_t>(i)])
+        matched += (matched.empty() ? "" : ", ") + displayText(draw, totoKey(i + 1));
+  } else if (const auto field = first4dMatch(draw, pick_)) {
+    matched = displayText(draw, *field);
+  }
+  auto& status = view().add<engine::Group>();
+  status.name = "check_status";
+  status.setSemantics(engine::Role::Status,
+                      ctx.text("Draw Number:") + displayText(draw, "draw_no") + " " +
+                          (matched.empty() ? ctx.text("spoken no match")
+                                           : ctx.text("spoken matched") + ": " + matched));
 }
 
 void CheckOverlay::drawRow(engine::TableRow& row) {

@@ -52,6 +52,7 @@ class CheckOverlay : public Screen {
 
   Game game_;
   CheckSource source_;
+  void announce();
   engine::TableView* list_ = nullptr;
   PadHidden padHidden_;
   TotoPicks picks_;

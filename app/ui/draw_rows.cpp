@@ -78,7 +78,16 @@ void addDivider(Group& row, float width, float height) {
 void setLit(RowNumber& number, bool lit) {
   const float a = lit ? kLitAlpha : kDimmedAlpha;
   if (number.ball) number.ball->alpha = a;
-  if (number.text) number.text->alpha = a;
+  if (number.text) {
+    number.text->alpha = a;
+    number.text->setAccessState(lit ? engine::AccessState::None : engine::AccessState::Dimmed);
+  }
+}
+
+// A lit number of a check says that it matched.
+static void sayMatched(RowNumber& number, const std::string& matched) {
+  if (number.text)
+    number.text->setSemantics(engine::Role::Text, number.text->text() + " " + matched);
 }
 
 TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRowSpec& layout) {
@@ -137,11 +146,15 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
         x, ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
         layout.numbers);
   }
+  out.matched = ctx.text("spoken matched");
   return out;
 }
 
 void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
-  for (size_t i = 0; i < row.numbers.size(); ++i) setLit(row.numbers[i], lit[i]);
+  for (size_t i = 0; i < row.numbers.size(); ++i) {
+    setLit(row.numbers[i], lit[i]);
+    if (lit[i]) sayMatched(row.numbers[i], row.matched);
+  }
 }
 
 FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRowSpec& layout) {
@@ -212,12 +225,15 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRow
       out.numbers[g.first + k] = n;
     }
   }
+  out.matched = ctx.text("spoken matched");
   return out;
 }
 
 void light4d(FourDRow& row, std::string_view field) {
-  for (size_t i = 0; i < row.numbers.size(); ++i)
+  for (size_t i = 0; i < row.numbers.size(); ++i) {
     setLit(row.numbers[i], k4dPrizeFields[i] == field);
+    if (k4dPrizeFields[i] == field) sayMatched(row.numbers[i], row.matched);
+  }
 }
 
 void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {

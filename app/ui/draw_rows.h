@@ -53,6 +53,7 @@ struct TotoRowSpec {
 };
 struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7
+  std::string matched;               // what a screen reader adds to a lit number
 };
 TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, Record draw,
                    const TotoRowSpec& layout);
@@ -73,6 +74,7 @@ struct FourDRowSpec {
 };
 struct FourDRow {
   std::array<RowNumber, 23> numbers;
+  std::string matched;  // what a screen reader adds to a lit number
 };
 inline constexpr float k4dRowHeight = 120;
 FourDRow add4dRow(const AppContext& ctx, engine::Group& row, Record draw,

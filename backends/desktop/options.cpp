@@ -17,6 +17,7 @@ std::string usage() {
          "  --result-base URL      base address of the result service\n"
          "  --seed N               seed of the random generator\n"
          "  --share available      the share sheet exists\n"
+         "  --motion reduced       the system asks for reduced motion\n"
          "  --script FILE|-        run the script's commands (headless), then exit\n"
          "  --screenshots DIR      headless: save tab1.png ... tab6.png in DIR, then exit\n";
 }
@@ -26,6 +27,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options& o = r.options;
   std::string deviceSpec = kDefaultProfile;
   std::optional<std::string> platform;
+  bool reduced = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -73,6 +75,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.shareAvailable = true;
+    } else if (a == "--motion") {
+      if (!value(v)) return r;
+      if (v != "reduced") {
+        r.error = "--motion takes only \"reduced\", not \"" + v + "\"";
+        return r;
+      }
+      reduced = true;
     } else if (a == "--script") {
       if (!value(v)) return r;
       o.script = v;
@@ -94,6 +103,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   if (!device) return r;
   o.device = *device;
   if (platform) o.device.platform = engine::platform::platformNamed(*platform);
+  if (reduced) o.device.motion = engine::platform::Motion::Reduced;
   return r;
 }
 

@@ -192,6 +192,13 @@ nlohmann::ordered_json dumpTree(const DisplayObject& node, const NodeReaders& re
     const auto index = readers.rowIndex ? readers.rowIndex(node) : std::nullopt;
     j["index"] = index ? nlohmann::ordered_json(*index) : nlohmann::ordered_json(nullptr);
   }
+  const engine::Semantics sem = node.semantics();
+  if (sem.role != engine::Role::None) {
+    j["role"] = engine::roleName(sem.role);
+    j["label"] = sem.label;
+    j["state"] = engine::stateNames(sem.state);
+    if (sem.role == engine::Role::List || sem.role == engine::Role::TabList) j["count"] = sem.count;
+  }
   if (const auto* g = dynamic_cast<const engine::Group*>(&node)) {
     std::vector<const DisplayObject*> kids;
     if (node.kind() == NodeKind::Table)

@@ -30,6 +30,7 @@
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
+#include "backends/web/access_mirror.h"
 #include "backends/web/web_fonts.h"
 #include "backends/web/web_http.h"
 #include "backends/web/web_services.h"
@@ -427,6 +428,7 @@ void pageFrame(void* arg) {
     }
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
+  web::accessMirrorFrame();
   if (p.system.exitAsked()) {
     // A favourite saved or deleted just before the exit is still written and kept.
     runtime.finishBackground();
@@ -507,6 +509,8 @@ int startPage(Page& p) {
   p.app->runtime().setClock(engine::Clock::Real);
   p.startMs = emscripten_get_now();
   p.app->start();
+  web::startAccessMirror(p.app->runtime(), p.app->stage(), p.mapping, p.device.pixelWidth,
+                         p.device.pixelHeight);
   emscripten_set_main_loop_arg(pageFrame, &p, 0, 0);
   return 0;
 }

@@ -26,6 +26,10 @@ EM_JS(char*, pollora_user_agent, (), {
   return stringToNewUTF8(ua);
 });
 
+EM_JS(int, pollora_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+
 // The canvas's box (the page inside its safe-area insets) in device pixels.
 EM_JS(int, pollora_window_pixels, (int height), {
   var ratio = window.devicePixelRatio || 1;
@@ -91,6 +95,7 @@ DeviceInfo detectDevice() {
   d.simulator = false;
   d.pixelWidth = std::max(1, pollora_window_pixels(0));
   d.pixelHeight = std::max(1, pollora_window_pixels(1));
+  if (pollora_reduced_motion()) d.motion = engine::platform::Motion::Reduced;
   if (contains(ua, "iPad")) {
     d.model = "iPad";
     d.platform = Platform::Ios;

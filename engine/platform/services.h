@@ -31,12 +31,16 @@ inline std::string_view platformName(Platform p) {
   }
 }
 
+// Whether the user asked the system for less motion on screen.
+enum class Motion { Full, Reduced };
+
 struct DeviceInfo {
   std::string model = "iPhone";  // e.g. "iPad", "Pixel 7"
   Platform platform = Platform::Ios;
   int pixelWidth = 640;
   int pixelHeight = 960;
   bool simulator = false;  // the desktop simulator
+  Motion motion = Motion::Full;
 };
 
 class Locale {

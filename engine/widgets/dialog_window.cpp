@@ -100,4 +100,14 @@ DialogWindow::DialogWindow(const FontService& fonts, const DialogTheme& theme,
   }
 }
 
+Semantics DialogWindow::semantics() const {
+  Semantics s = Group::semantics();
+  s.role = Role::Alert;
+  if (s.label.empty())
+    s.label = content_.title.empty() || content_.message.empty()
+                  ? content_.title + content_.message
+                  : content_.title + ". " + content_.message;
+  return s;
+}
+
 }  // namespace engine

@@ -49,6 +49,7 @@ class DialogWindow : public Group {
   DialogWindow(const FontService& fonts, const DialogTheme& theme, DialogContent content,
                float width, Box screen, float scale = 1);
   NodeKind kind() const override { return NodeKind::Window; }
+  Semantics semantics() const override;
 
   std::function<void(DialogWindow&)> onButtonRelease;
   // Takes the window off the stage (safe from inside onButtonRelease).

@@ -13,7 +13,22 @@ TabButton::TabButton(const FontService& fonts, TabItem item, TextStyle labelStyl
   labelSize_ = fonts.measure(label(), this->labelStyle());
 }
 
+Semantics TabButton::semantics() const {
+  Semantics s = ImageButton::semantics();
+  s.role = Role::Tab;
+  if (selected_) s.state = s.state | AccessState::Selected;
+  return s;
+}
+
+Semantics TabBar::semantics() const {
+  Semantics s = Group::semantics();
+  s.role = Role::TabList;
+  s.count = numTabs();
+  return s;
+}
+
 void TabButton::setSelected(bool selected) {
+  if (selected != selected_) touchSemantics();
   selected_ = selected;
   defaultImage = selected ? item_.iconDown : item_.icon;
 }
@@ -60,6 +75,13 @@ void TabBar::setSelected(int index) {
   if (index < -1 || index >= numTabs()) index = -1;
   selected_ = index;
   for (int i = 0; i < numTabs(); ++i) tabs_[static_cast<size_t>(i)]->setSelected(i == index);
+  if (index >= 0) markShown(index);
+}
+
+void TabBar::markShown(int index) {
+  for (int i = 0; i < numTabs(); ++i)
+    tabs_[static_cast<size_t>(i)]->setAccessState(i == index ? AccessState::Selected
+                                                             : AccessState::None);
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ class TabButton : public ImageButton {
 
   TabButton(const FontService& fonts, TabItem item, TextStyle labelStyle, float w, float h);
   const TabItem& item() const { return item_; }
+  Semantics semantics() const override;
   bool selected() const { return selected_; }
   void setSelected(bool selected);
 
@@ -42,11 +43,14 @@ class TabBar : public Group {
   TabBar(const FontService& fonts, float width, float height, std::vector<TabItem> tabs,
          TextStyle labelStyle);
   NodeKind kind() const override { return NodeKind::TabBar; }
+  Semantics semantics() const override;
 
   std::function<void(int index)> onPress;
 
   // -1 selects none.
   void setSelected(int index);
+  // Tells a screen reader which tab's screen shows, where the bar shows no tab selected.
+  void markShown(int index);
   int selected() const { return selected_; }
   int numTabs() const { return static_cast<int>(tabs_.size()); }
   TabButton& tab(int index) const { return *tabs_.at(static_cast<size_t>(index)); }

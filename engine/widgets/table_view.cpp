@@ -6,6 +6,20 @@
 
 namespace engine {
 
+Semantics TableRow::semantics() const {
+  Semantics s = Group::semantics();
+  if (s.role == Role::None) s.role = Role::Row;
+  s.index = index_;
+  return s;
+}
+
+Semantics TableView::semantics() const {
+  Semantics s = Group::semantics();
+  if (s.role == Role::None) s.role = Role::List;
+  s.count = numRows();
+  return s;
+}
+
 TableRow::TableRow(int index, float w, float h, Color color) : rowColor(color), index_(index) {
   setSize(w, h);
 }
@@ -211,6 +225,7 @@ double TableView::minContentPos() const {
 void TableView::setContentPos(double pos) {
   pos = std::clamp(pos, minContentPos(), 0.0);
   if (pos == contentPos_) return;
+  touchSemantics();  // the rows moved
   contentPos_ = pos;
   layoutRows();
   dirty_ = true;

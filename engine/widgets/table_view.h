@@ -28,6 +28,7 @@ class TableRow : public Group {
   TableRow(int index, float w, float h, Color color);
   ~TableRow() override;
   NodeKind kind() const override { return NodeKind::Row; }
+  Semantics semantics() const override;
   // The row's position in the table, counting from 1; it follows deletions above it.
   int index() const { return index_; }
   Color rowColor;
@@ -54,6 +55,7 @@ class TableView : public Group, public Scrollable {
   TableView(Runtime& runtime, float width, float height);
   ~TableView() override;
   NodeKind kind() const override { return NodeKind::Table; }
+  Semantics semantics() const override;
 
   std::function<void(TableRow&)> onRowRender;
   Color backgroundColor = Color::rgb(255, 255, 255, 0);

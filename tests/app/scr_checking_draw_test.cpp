@@ -737,3 +737,42 @@ TEST(CheckingLayout, EverythingInsideAndApartOnEveryDevice) {
 
 }  // namespace
 }  // namespace pollora::testing
+
+namespace pollora::testing {
+namespace {
+
+// With less motion asked for, the lucky button keeps still and a pick shows at once, with no
+// stars; asked for nothing, the button blinks and the pick takes its passes.
+TEST(LuckyPick, ReducedMotionShowsThePickAtOnceWithoutStarsOrBlinks) {
+  for (const auto motion : {engine::platform::Motion::Full, engine::platform::Motion::Reduced}) {
+    const bool reduced = motion == engine::platform::Motion::Reduced;
+    HarnessOptions o;
+    o.device.motion = motion;
+    Checking c(o);
+    auto* emitter = dynamic_cast<engine::Emitter*>(c.h.find("press_effect"));
+    ASSERT_NE(emitter, nullptr);
+    c.h.wait(500);
+    EXPECT_EQ(c.node("btn_lucky").alpha < 1, !reduced) << reduced;
+
+    c.tap("btn_lucky");
+    EXPECT_EQ(c.totoPicks().size(), reduced ? 6u : 0u) << reduced;
+    c.h.wait(1300);
+    EXPECT_EQ(c.totoPicks().size(), 6u);
+    c.h.wait(17);
+    EXPECT_EQ(emitter->particleCount() > 0, !reduced) << reduced;
+
+    if (reduced) {
+      c.tap("btn_4d");
+      c.tap("btn_lucky");
+      const FourDPad& pad = c.screen().fourDPad();
+      for (int p = 1; p <= 4; ++p) EXPECT_TRUE(pad.picked(p, pad.currentPick(p))) << p;
+      c.h.wait(17);
+      // Each drawn digit stands in its slot already.
+      for (int p = 1; p <= 4; ++p) EXPECT_TRUE(c.atSlot(c.digit(p, pad.currentPick(p) - 1))) << p;
+      EXPECT_EQ(emitter->particleCount(), 0u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pollora::testing

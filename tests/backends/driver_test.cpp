@@ -313,7 +313,8 @@ TEST_F(Harness, DumpsEveryField) {
   const ordered_json* ok = findNode(tree, "ok");
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(*ok, ordered_json::parse(R"({"type": "button", "name": "ok", "text": "OK",
-      "image": "button/ok.png", "bounds": [110, 80, 100, 40], "alpha": 1, "visible": true})"));
+      "image": "button/ok.png", "bounds": [110, 80, 100, 40], "alpha": 1, "visible": true,
+      "role": "button", "label": "OK", "state": []})"));
   const ordered_json* cover = findNode(tree, "cover");
   ASSERT_NE(cover, nullptr);
   EXPECT_EQ((*cover)["alpha"], 0.5);

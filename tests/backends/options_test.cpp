@@ -18,13 +18,14 @@ TEST(Options, DefaultsToAWindowOnAPhone) {
   EXPECT_TRUE(r.options.device.simulator);
   EXPECT_FALSE(r.options.seed.has_value());
   EXPECT_FALSE(r.options.shareAvailable);
+  EXPECT_EQ(r.options.device.motion, engine::platform::Motion::Full);
 }
 
 TEST(Options, ReadsEveryOption) {
-  const auto r =
-      parseOptions({"--headless", "--device", "android-tall", "--locale", "zh-Hant-TW",
-                    "--platform", "ios", "--documents", "/tmp/docs", "--result-base",
-                    "http://127.0.0.1:9", "--seed", "42", "--share", "available", "--script", "-"});
+  const auto r = parseOptions({"--headless", "--device", "android-tall", "--locale", "zh-Hant-TW",
+                               "--platform", "ios", "--documents", "/tmp/docs", "--result-base",
+                               "http://127.0.0.1:9", "--seed", "42", "--share", "available",
+                               "--script", "-", "--motion", "reduced"});
   ASSERT_EQ(r.error, "");
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -38,6 +39,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_TRUE(o.shareAvailable);
   EXPECT_EQ(o.script, "-");
+  EXPECT_EQ(o.device.motion, engine::platform::Motion::Reduced);
 }
 
 TEST(Options, TakesACustomDevice) {
@@ -62,6 +64,8 @@ TEST(Options, RejectsWhatItCannotUse) {
       {"--seed", "-1"},
       {"--seed", "ten"},
       {"--share", "yes"},
+      {"--motion", "less"},
+      {"--motion"},
       {"--locale"},
       {"--frobnicate"},
       {"--script", "a", "--screenshots", "b"},
