@@ -15,20 +15,7 @@
   function setUp() {
     if (root) return;
     canvas = document.getElementById("canvas");
-    var style = document.createElement("style");
-    style.textContent =
-      "#pollora-access{position:fixed;left:0;top:0;width:100vw;height:100vh;overflow:hidden;" +
-      "pointer-events:none;z-index:5}" +
-      "#pollora-access *{position:absolute;box-sizing:border-box;margin:0;padding:0;border:0;" +
-      "background:transparent;color:transparent;font:12px system-ui,sans-serif;" +
-      "white-space:nowrap;pointer-events:none;text-align:left}" +
-      // A dark ring with an amber one inside it: seen on the light screens and the dark bar,
-      // and kept inside the element so that the screen's edges never cut it.
-      "#pollora-access :focus{outline:3px solid #1a1a1a;outline-offset:-3px;" +
-      "box-shadow:inset 0 0 0 6px #ffbf00;border-radius:4px}" +
-      "#pollora-live{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);" +
-      "white-space:nowrap}";
-    document.head.appendChild(style);
+    // Its look is in the page's style sheet: the content policy allows no style made here.
     root = document.createElement("div");
     root.id = "pollora-access";
     live = document.createElement("div");

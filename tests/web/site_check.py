@@ -646,7 +646,10 @@ def main():
                       "first start: the six lists downloaded from nginx", got)
         page.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
                       what="the worker to be active")
-        first_workers = set(browser.worker_versions())
+        # The protocol tells of workers later than the page sees them: wait until it has told of
+        # this one, or the new build's worker could not be told from it.
+        first_workers = set(browser.wait_for_worker(
+            lambda versions: "activated" in versions.values(), what="the first worker's activation"))
         checks.expect(page.evaluate(f"caches.has('pollora-shell-{build1}')"),
                       "first start: the shell is kept in the worker's cache")
         errors = [text for kind, text in page.console() if kind == "error"]
