@@ -3,7 +3,8 @@ WebGL; under Xvfb it has). Marionette is WebDriver's commands as length-prefixed
 "LENGTH:[0, id, "WebDriver:Name", {params}]", answered by "LENGTH:[1, id, error, result]".
 
 Each page is a Firefox of its own on a fresh profile, so its storage starts empty; the profile
-sets the device pixels of a CSS pixel, which Firefox's window cannot go narrow enough without.
+sets the device pixels of a CSS pixel and the user agent, and hides the browser's toolbars, so
+that the window is the page's viewport and can be as narrow as a phone.
 """
 import json
 import shutil
@@ -25,9 +26,13 @@ PREFS = {
     "app.update.disabledForTesting": True,
     "browser.tabs.warnOnClose": False,
     "dom.disable_beforeunload": True,
+    "toolkit.legacyUserProfileCustomizations.stylesheets": True,
 }
-# The narrowest window Firefox keeps, in CSS pixels at one device pixel a CSS pixel.
-NARROWEST = 500
+# Without its toolbars and their least widths the window holds the page alone.
+USER_CHROME = """:root, #main-window, #browser, #tabbrowser-tabbox, #tabbrowser-tabpanels {
+  min-width: 0 !important; min-height: 0 !important; }
+#navigator-toolbox { visibility: collapse !important; min-width: 0 !important; }
+"""
 
 
 class Connection:
@@ -76,7 +81,7 @@ class Connection:
 
 class Firefox:
     name = "firefox"
-    cannot = {"agent": "no user agent of another device without a restart"}
+    cannot = {}
     probed = True
 
     def __init__(self, work):
@@ -86,7 +91,7 @@ class Firefox:
         self.connection = None
         self.starts = 0
 
-    def _start(self, scale):
+    def _start(self, scale, agent):
         self._stop()
         self.starts += 1
         profile = self.work / f"firefox-profile-{self.starts}"
@@ -94,6 +99,10 @@ class Firefox:
         profile.mkdir(parents=True)
         port = webdriver.free_port()
         prefs = {**PREFS, "marionette.port": port, "layout.css.devPixelsPerPx": str(scale)}
+        if agent:
+            prefs["general.useragent.override"] = agent
+        (profile / "chrome").mkdir()
+        (profile / "chrome" / "userChrome.css").write_text(USER_CHROME)
         (profile / "user.js").write_text("".join(
             f"user_pref({json.dumps(k)}, {json.dumps(v)});\n" for k, v in prefs.items()))
         self.log = open(self.work / f"firefox-{self.starts}.log", "wb")
@@ -109,10 +118,7 @@ class Firefox:
         return result.get("value") if isinstance(result, dict) and "value" in result else result
 
     def new_page(self, width, height, scale=1, agent=None):
-        # A window narrower than Firefox keeps needs more device pixels a CSS pixel.
-        while width * scale < NARROWEST:
-            scale += 1
-        self._start(scale)
+        self._start(scale, agent)
         return webdriver.Page(self, width, height, scale)
 
     def _stop(self):

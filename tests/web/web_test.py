@@ -11,10 +11,16 @@ the driver scripts of tests/web/scripts in the page and natively, and checks in 
   - a bad script fails as natively, a script of another origin is refused;
   - without IndexedDB a save is told as failed;
   - a tap (and a touch, where the engine has touch events) opens a tab, and the back button asks;
+  - an iPhone's browser at three device pixels a point gets the tall iPhone's content area;
   - the page draws with WebGL, and its console shows no error;
 and measures when the page draws its first frame and its first frame of the latest results.
-In Chromium alone (it needs the DevTools protocol's device emulation): an iPhone's browser at
-three device pixels a point. A check an engine cannot run is said, with why, never left out.
+A check an engine cannot run (a touch in WebKitGTK) is said, with why, never left out.
+
+How each engine is made a phone: Chromium by the DevTools protocol's device emulation; WebKit
+by the window's size, GTK's scale for the device pixels and the MiniBrowser's user agent (its
+window is never narrower than 447 CSS pixels: where a check needs 390, the page is given the
+device by name); Firefox by a profile of its own for each page (device pixels, user agent, no
+toolbars, so the window is the viewport asked for).
 
 It then runs tests/pictures/screens.script in the page for each device and language of the
 native picture test and compares every picture with the stored one, at the native tolerance.
@@ -306,13 +312,18 @@ def check_tabs(browser, page_of, origin, site, native_tabs, out):
     native binary does at the same device size."""
     e = browser.name
     page = page_of()
-    # Chromium finds the device from its viewport; the WebDriver engines' windows cannot be
-    # 390 CSS pixels wide at one device pixel each, so they are given the device by name.
-    device = "" if e == "chromium" else f"&device=Browser,other,{WIDTH}x{HEIGHT}"
+    # The page finds the device from its viewport; an engine whose window cannot be that
+    # narrow (WebKit's) is given the device by name, and says so.
+    device = ""
+    if page.viewport() != (WIDTH, HEIGHT, 1):
+        device = f"&device=Browser,other,{WIDTH}x{HEIGHT}"
+        print(f"     [{e}] the viewport is {page.viewport()}, not {WIDTH}x{HEIGHT} at 1: the "
+              f"page is given the device by name", flush=True)
     before = len(site.service_requests)
     r = page.run_script(f"{origin}/index.html?script=/scripts/tabs.txt&locale=en-US&seed=1"
                         + device)
-    check(r["status"] == 0, f"[{e}] tabs script ran in the page (status {r['status']}; {r['err']})")
+    check(r["status"] == 0, f"[{e}] tabs script ran in the page (status {r['status']}; {r['err']}; "
+                            f"viewport {page.viewport()})")
     downloaded = site.service_requests[before:]
     check(all(any(f"/{n}.php" in p for p in downloaded) for n in LISTS) and
           len(downloaded) == 6, f"[{e}] the six lists were downloaded: {downloaded}")
@@ -415,10 +426,13 @@ def check_iphone(browser, page_of, origin, out):
           f"[{e}] an iPhone at 3x gets the tall iPhone's area and zh-TW traditional Chinese "
           f"({screen}, {device.get('lang')})")
     picture = page.file("device.png")
+    width, height, scale = page.viewport()
     if picture:
         (out / f"iphone-3x-{e}.png").write_bytes(picture)
-        check(Image.open(io.BytesIO(picture)).size == (WIDTH * 3, HEIGHT * 3),
-              f"[{e}] the iPhone's picture has its device pixels")
+    size = Image.open(io.BytesIO(picture)).size if picture else None
+    check(scale == 3 and size == (width * 3, height * 3),
+          f"[{e}] the iPhone's picture has its device pixels ({size} for a viewport of "
+          f"{width}x{height} at {scale})")
 
 
 def check_by_hand(browser, page_of, origin):

@@ -67,7 +67,7 @@ def free_port():
 class Xvfb:
     """A virtual X server of its own: the server picks a free display and says which."""
 
-    def __init__(self, width=2400, height=2800):
+    def __init__(self, width=2400, height=3200):
         read, write = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
@@ -217,34 +217,43 @@ class Page:
 
 class WebKit:
     """WebKitGTK's MiniBrowser through WebKitWebDriver. Each page is a session of its own: the
-    MiniBrowser keeps nothing between sessions in automation mode."""
+    MiniBrowser keeps nothing between sessions in automation mode. GTK's scale gives the device
+    pixels of a CSS pixel, one WebKitWebDriver for each scale asked for; the MiniBrowser's
+    toolbar keeps its window at least 447 CSS pixels wide."""
 
     name = "webkit"
-    # WebKitGTK gives no touch events (a WebDriver touch arrives as a mouse), and no way to set
-    # the device pixels of a CSS pixel or the user agent.
-    cannot = {"touch": "WebKitGTK has no touch events", "scale": "no device pixel ratio but 1",
-              "agent": "no user agent of another device"}
+    # WebKitGTK gives no touch events: a WebDriver touch arrives as a mouse.
+    cannot = {"touch": "WebKitGTK has no touch events"}
     probed = True
 
     def __init__(self, work):
+        self.work = Path(work)
         self.xvfb = Xvfb()
-        self.port = free_port()
-        self.log = open(Path(work) / "webkitwebdriver.log", "wb")
-        self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"],
-                                        env=self.xvfb.env(), stdout=self.log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
-        self.base = f"http://127.0.0.1:{self.port}"
-        for _ in range(200):
-            try:
-                self._http("GET", "/status")
-                break
-            except (OSError, WebDriverError):
-                time.sleep(0.05)
-        self.session = None
+        self.drivers = {}  # scale -> (process, base address, log)
+        self.session = None  # (base address, id)
 
-    def _http(self, method, path, body=None, timeout=150):
+    def _driver(self, scale):
+        if scale not in self.drivers:
+            port = free_port()
+            log = open(self.work / f"webkitwebdriver-{scale}.log", "wb")
+            process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"],
+                                       env={**self.xvfb.env(), "GDK_SCALE": str(scale)},
+                                       stdout=log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
+            base = f"http://127.0.0.1:{port}"
+            self.drivers[scale] = (process, base, log)
+            for _ in range(200):
+                try:
+                    self._http(base, "GET", "/status")
+                    break
+                except (OSError, WebDriverError):
+                    time.sleep(0.05)
+        return self.drivers[scale][1]
+
+    @staticmethod
+    def _http(base, method, path, body=None, timeout=150):
         data = json.dumps(body).encode() if body is not None else None
-        request = urllib.request.Request(self.base + path, data=data, method=method,
+        request = urllib.request.Request(base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
             with urllib.request.urlopen(request, timeout=timeout) as r:
@@ -264,25 +273,32 @@ class WebKit:
 
     def command(self, name, params):
         method, path = self.ROUTES[name]
-        return self._http(method, f"/session/{self.session}{path}",
+        base, session = self.session
+        return self._http(base, method, f"/session/{session}{path}",
                           params if method == "POST" else None)
 
     def new_page(self, width, height, scale=1, agent=None):
         self._end_session()
-        value = self._http("POST", "/session", {"capabilities": {"alwaysMatch": {}}})
-        self.session = value["sessionId"]
+        base = self._driver(scale)
+        # The MiniBrowser's own options replace the driver's, so automation is asked again.
+        args = ["--automation"] + ([f"--user-agent={agent}"] if agent else [])
+        value = self._http(base, "POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"args": args}}}})
+        self.session = (base, value["sessionId"])
         return Page(self, width, height, scale)
 
     def _end_session(self):
         if self.session:
+            base, session = self.session
             try:
-                self._http("DELETE", f"/session/{self.session}", timeout=30)
+                self._http(base, "DELETE", f"/session/{session}", timeout=30)
             except (OSError, WebDriverError):
                 pass
             self.session = None
 
     def close(self):
         self._end_session()
-        stop(self.process)
+        for process, _, log in self.drivers.values():
+            stop(process)
+            log.close()
         self.xvfb.close()
-        self.log.close()
