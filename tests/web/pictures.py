@@ -93,6 +93,8 @@ def check(device, lang, name, png, failed_dir):
     stored_file = STORED / device / lang / name
     if not stored_file.exists():
         return False, f"no stored picture {stored_file}"
+    if not png:
+        return False, "no picture was taken"
     now = shrunk(pixels(png))
     ok, why, diff = compare(pixels(stored_file), now)
     if not ok:

@@ -307,6 +307,11 @@ def run_native(native, script, work, base):
 
 # ---- the checks, written once for every engine ----
 
+def tag(engine):
+    """How the engine's pictures are named: Chromium's as the page's ("-web"), as before."""
+    return "web" if engine == "chromium" else engine
+
+
 def check_tabs(browser, page_of, origin, site, native_tabs, out):
     """The page loads, downloads the six lists and draws the six tabs and a TOTO check as the
     native binary does at the same device size."""
@@ -338,12 +343,13 @@ def check_tabs(browser, page_of, origin, site, native_tabs, out):
         if not web_png or not native_png.exists():
             check(False, f"[{e}] {name}: both builds took the picture")
             continue
-        (out / f"{name}-{e}.png").write_bytes(web_png)
+        (out / f"{name}-{tag(e)}.png").write_bytes(web_png)
         if e == "chromium":
             shutil.copy(native_png, out / f"{name}-native.png")
         w, n = Image.open(io.BytesIO(web_png)), Image.open(native_png)
         share = difference(n, w)
-        side_by_side(n, w, out / "side_by_side" / f"{name}-{e}.png")
+        side_by_side(n, w, out / "side_by_side" / (name + ("" if e == "chromium" else f"-{e}")
+                                                     + ".png"))
         check(share <= MAX_DIFFERENT,
               f"[{e}] {name}: web matches native ({share * 100:.3f} % of pixels differ)")
     check(not page.console_errors(), f"[{e}] tabs: console free of errors {page.console_errors()}")
@@ -374,7 +380,7 @@ def check_favourite(browser, page_of, origin, out):
           f"[{e}] the favourite is there after the reload")
     picture = page.file("favourites.png")
     if picture:
-        (out / f"favourites-{e}.png").write_bytes(picture)
+        (out / f"favourites-{tag(e)}.png").write_bytes(picture)
     check(not page.console_errors(), f"[{e}] favourites: console free of errors "
                                      f"{page.console_errors()}")
 
@@ -428,7 +434,7 @@ def check_iphone(browser, page_of, origin, out):
     picture = page.file("device.png")
     width, height, scale = page.viewport()
     if picture:
-        (out / f"iphone-3x-{e}.png").write_bytes(picture)
+        (out / f"iphone-3x-{tag(e)}.png").write_bytes(picture)
     size = Image.open(io.BytesIO(picture)).size if picture else None
     check(scale == 3 and size == (width * 3, height * 3),
           f"[{e}] the iPhone's picture has its device pixels ({size} for a viewport of "
@@ -503,7 +509,8 @@ def check_timing(browser, page_of, origin, runs, out):
                                             f"({t['renderer']})")
         timings.append(t)
         if i == 0:
-            (out / f"page-webgl-{e}.png").write_bytes(page.capture())
+            (out / ("page-webgl.png" if e == "chromium" else f"page-webgl-{e}.png")).write_bytes(
+                page.capture())
         errors = page.console_errors()
         check(not errors, f"[{e}] page run {i + 1}: console free of errors {errors}")
     if not timings:
@@ -552,11 +559,32 @@ def check_picture_set(browser, page_of, origin, settings, out):
                 failed.append((name, why))
         results[where] = {"seconds": round(seconds, 1), "viewport": page.viewport(),
                           "failed": dict(failed)}
+        w, h, s = page.viewport()
         check(not failed, f"[{e}] pictures {where}: {len(names) - len(failed)} of {len(names)} "
-                          f"as stored ({seconds:.0f} s in the page)")
+                          f"as stored ({seconds:.0f} s in the page, viewport {w}x{h} at {s})")
         for name, why in failed:
             print(f"       {name}: {why}", flush=True)
     (out / f"pictures-{e}.json").write_text(json.dumps(results, indent=2))
+
+
+def check_comparison(native, setting, work, out):
+    """The comparison here passes what the native picture test passes: the native binary's own
+    pictures of one setting, taken as that test takes them."""
+    device, locale, lang = setting
+    folder = Path(tempfile.mkdtemp(dir=work))
+    r = subprocess.run([str(Path(native).resolve()), "--headless", "--device", device,
+                        "--platform", "ios", "--locale", locale, "--seed", "1", "--result-base",
+                        "http://127.0.0.1:1", "--documents", "documents", "--script",
+                        str(pictures.SCRIPT)], cwd=folder, capture_output=True, text=True,
+                       timeout=120)
+    failed = [(name, pictures.check(device, lang, name, (folder / name).read_bytes()
+                                    if (folder / name).exists() else b"",
+                                    out / "pictures" / "native" / device / lang))
+              for name in pictures.names()] if r.returncode == 0 else []
+    failed = [(name, why) for name, (ok, why) in failed if not ok]
+    check(r.returncode == 0 and not failed,
+          f"the native binary's pictures of {device}/{lang} pass the comparison "
+          f"({r.stderr.strip()}{failed})")
 
 
 def run_engine(name, a, work, service_url, scripts, native, out, picture_settings):
@@ -647,6 +675,8 @@ def main():
             check(r.returncode == 0, f"tabs script ran natively ({r.stderr.strip()})")
             native["tabs"] = (r, folder)
             native["bad"], _ = run_native(a.native, SCRIPTS / "bad.txt", work, "http://127.0.0.1:1")
+        if picture_settings:
+            check_comparison(a.native, picture_settings[0], work, out)
         for name in engines:
             times[name] = run_engine(name, a, work, service_url, scripts, native, out,
                                      picture_settings)

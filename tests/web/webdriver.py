@@ -218,7 +218,7 @@ class Page:
 class WebKit:
     """WebKitGTK's MiniBrowser through WebKitWebDriver. Each page is a session of its own: the
     MiniBrowser keeps nothing between sessions in automation mode. GTK's scale gives the device
-    pixels of a CSS pixel, one WebKitWebDriver for each scale asked for; the MiniBrowser's
+    pixels of a CSS pixel, a WebKitWebDriver started for each scale asked for; the MiniBrowser's
     toolbar keeps its window at least 447 CSS pixels wide."""
 
     name = "webkit"
@@ -229,26 +229,39 @@ class WebKit:
     def __init__(self, work):
         self.work = Path(work)
         self.xvfb = Xvfb()
-        self.drivers = {}  # scale -> (process, base address, log)
+        self.driver = None  # (scale, process, base address, log)
+        self.starts = 0
         self.session = None  # (base address, id)
 
     def _driver(self, scale):
-        if scale not in self.drivers:
-            port = free_port()
-            log = open(self.work / f"webkitwebdriver-{scale}.log", "wb")
-            process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"],
-                                       env={**self.xvfb.env(), "GDK_SCALE": str(scale)},
-                                       stdout=log, stderr=subprocess.STDOUT,
-                                       start_new_session=True)
-            base = f"http://127.0.0.1:{port}"
-            self.drivers[scale] = (process, base, log)
-            for _ in range(200):
-                try:
-                    self._http(base, "GET", "/status")
-                    break
-                except (OSError, WebDriverError):
-                    time.sleep(0.05)
-        return self.drivers[scale][1]
+        """The address of a WebKitWebDriver at this scale: the one running, or a new one (a
+        driver whose MiniBrowser was left behind by another driver's session can hang on its
+        next, so one runs at a time)."""
+        if self.driver and self.driver[0] == scale:
+            return self.driver[2]
+        self._stop_driver()
+        self.starts += 1
+        port = free_port()
+        log = open(self.work / f"webkitwebdriver-{self.starts}.log", "wb")
+        process = subprocess.Popen(["WebKitWebDriver", f"--port={port}"],
+                                   env={**self.xvfb.env(), "GDK_SCALE": str(scale)},
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        base = f"http://127.0.0.1:{port}"
+        self.driver = (scale, process, base, log)
+        for _ in range(200):
+            try:
+                self._http(base, "GET", "/status")
+                break
+            except (OSError, WebDriverError):
+                time.sleep(0.05)
+        return base
+
+    def _stop_driver(self):
+        if self.driver:
+            _, process, _, log = self.driver
+            stop(process)
+            log.close()
+            self.driver = None
 
     @staticmethod
     def _http(base, method, path, body=None, timeout=150):
@@ -279,12 +292,19 @@ class WebKit:
 
     def new_page(self, width, height, scale=1, agent=None):
         self._end_session()
-        base = self._driver(scale)
         # The MiniBrowser's own options replace the driver's, so automation is asked again.
         args = ["--automation"] + ([f"--user-agent={agent}"] if agent else [])
-        value = self._http(base, "POST", "/session", {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"args": args}}}})
-        self.session = (base, value["sessionId"])
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"args": args}}}}
+        try:
+            value = self._http(self._driver(scale), "POST", "/session", capabilities, timeout=60)
+        except (OSError, WebDriverError) as error:
+            # Once more with a driver of its own; said, since it costs a minute.
+            print(f"     [webkit] no session in time ({error}): WebKitWebDriver started again",
+                  flush=True)
+            self._stop_driver()
+            value = self._http(self._driver(scale), "POST", "/session", capabilities, timeout=60)
+        self.session = (self.driver[2], value["sessionId"])
         return Page(self, width, height, scale)
 
     def _end_session(self):
@@ -298,7 +318,5 @@ class WebKit:
 
     def close(self):
         self._end_session()
-        for process, _, log in self.drivers.values():
-            stop(process)
-            log.close()
+        self._stop_driver()
         self.xvfb.close()
