@@ -53,7 +53,6 @@ from PIL import Image, ImageChops
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import page_server  # noqa: E402
-import pictures  # noqa: E402
 import webdriver  # noqa: E402
 import marionette  # noqa: E402
 SCRIPTS = HERE / "scripts"
@@ -533,6 +532,7 @@ def check_picture_set(browser, page_of, origin, settings, out):
     """tests/pictures/screens.script run in the page for each setting of the native picture
     test (seed, platform, device, a fresh documents folder, downloads refused), every picture
     compared with the stored one at the native tolerance."""
+    import pictures  # numpy: only for the picture set (cdp.py imports this file too)
     e = browser.name
     names = pictures.names()
     results = {}
@@ -570,6 +570,7 @@ def check_picture_set(browser, page_of, origin, settings, out):
 def check_comparison(native, setting, work, out):
     """The comparison here passes what the native picture test passes: the native binary's own
     pictures of one setting, taken as that test takes them."""
+    import pictures  # numpy: only for the picture set (cdp.py imports this file too)
     device, locale, lang = setting
     folder = Path(tempfile.mkdtemp(dir=work))
     r = subprocess.run([str(Path(native).resolve()), "--headless", "--device", device,
@@ -645,6 +646,7 @@ def main():
     ap.add_argument("--pictures-only", action="store_true",
                     help="only the picture set, none of the other checks")
     a = ap.parse_args()
+    import pictures  # numpy: only for the picture set (cdp.py imports this file too)
     engines = [e for e in a.engines.split(",") if e]
     unknown = [e for e in engines if e not in ENGINES]
     if unknown:
