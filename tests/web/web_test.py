@@ -264,10 +264,20 @@ class ProbedHandler(page_server.Handler):
         super().do_GET()
 
 
-def serve(site_dir, service, scripts, probed):
+def serve(site_dir, service, scripts, probed, refuse_lists=False):
+    """The site on a port (an origin, with storage) of its own. With refuse_lists, every list
+    request is answered by a closed connection, as the native picture test's refused downloads."""
     site = page_server.Site(site_dir, service, scripts=scripts)
-    if probed:
-        site.RequestHandlerClass = ProbedHandler
+    base = ProbedHandler if probed else page_server.Handler
+    if refuse_lists:
+        class Refusing(base):
+            def do_GET(self):
+                if not self.path.startswith("/drawvane/"):
+                    return super().do_GET()
+                self.server.service_requests.append(self.path)
+                self.close_connection = True
+        base = Refusing
+    site.RequestHandlerClass = base
     threading.Thread(target=site.serve_forever, daemon=True).start()
     return site, f"http://127.0.0.1:{site.server_address[1]}"
 
@@ -530,8 +540,9 @@ def check_timing(browser, page_of, origin, runs, out):
 
 def check_picture_set(browser, page_of, origin, settings, out):
     """tests/pictures/screens.script run in the page for each setting of the native picture
-    test (seed, platform, device, a fresh documents folder, downloads refused), every picture
-    compared with the stored one at the native tolerance."""
+    test (seed, platform, device, a fresh documents folder), every picture compared with the
+    stored one at the native tolerance. `origin` refuses every download, as the native test's
+    result base does."""
     import pictures  # numpy: only for the picture set (cdp.py imports this file too)
     e = browser.name
     names = pictures.names()
@@ -541,7 +552,7 @@ def check_picture_set(browser, page_of, origin, settings, out):
         page = page_of(width=width, height=height, scale=scale)
         query = urllib.parse.urlencode({
             "script": "/scripts/screens.script", "device": device, "platform": "ios",
-            "locale": locale, "seed": "1", "result-base": "http://127.0.0.1:1"})
+            "locale": locale, "seed": "1"})
         began = time.time()
         r = page.run_script(f"{origin}/index.html?{query}", seconds=300)
         seconds = time.time() - began
@@ -615,8 +626,13 @@ def run_engine(name, a, work, service_url, scripts, native, out, picture_setting
             check_by_hand(browser, page_of, origin)
             check_timing(browser, page_of, origin,
                          a.timing_runs if name == "chromium" else a.other_timing_runs, out)
-        if name in a.picture_engines.split(","):
-            check_picture_set(browser, page_of, origin, picture_settings, out)
+        if name in a.picture_engines.split(",") and picture_settings:
+            refusing, refusing_origin = serve(a.site, service_url, scripts, browser.probed,
+                                              refuse_lists=True)
+            try:
+                check_picture_set(browser, page_of, refusing_origin, picture_settings, out)
+            finally:
+                refusing.shutdown()
     except Exception as error:  # noqa: BLE001 — the engine's checks end; the others still run
         import traceback
         traceback.print_exc()
