@@ -157,8 +157,9 @@ class Page:
         return self.command("ExecuteScript", {"script": body, "args": list(args)})
 
     def evaluate(self, expression):
+        """The value of a script, as the DevTools protocol gives it: the last statement's."""
         try:
-            return self.execute(f"return ({expression});")
+            return self.execute("return (0, eval)(arguments[0]);", expression)
         except WebDriverError:
             return None
 
@@ -176,8 +177,8 @@ class Page:
         done = self.wait_for("window.polloraDriver && window.polloraDriver.done", seconds)
         if not done:
             return {"status": None, "out": "", "err": "timed out", "files": []}
-        return self.evaluate("{status: polloraDriver.status, out: polloraDriver.out, "
-                             "err: polloraDriver.err, files: Object.keys(polloraDriver.files)}")
+        return self.evaluate("({status: polloraDriver.status, out: polloraDriver.out, "
+                             "err: polloraDriver.err, files: Object.keys(polloraDriver.files)})")
 
     def file(self, name):
         data = self.evaluate(f"polloraDriver.fileBase64({json.dumps(name)})")
