@@ -117,7 +117,7 @@ class Firefox:
         result = self.connection.call("WebDriver:" + name, params)
         return result.get("value") if isinstance(result, dict) and "value" in result else result
 
-    def new_page(self, width, height, scale=1, agent=None):
+    def new_page(self, width=390, height=844, scale=1, agent=None):
         self._start(scale, agent)
         return webdriver.Page(self, width, height, scale)
 

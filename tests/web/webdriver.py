@@ -291,7 +291,7 @@ class WebKit:
         return self._http(base, method, f"/session/{session}{path}",
                           params if method == "POST" else None)
 
-    def new_page(self, width, height, scale=1, agent=None):
+    def new_page(self, width=390, height=844, scale=1, agent=None):
         self._end_session()
         # The MiniBrowser's own options replace the driver's, so automation is asked again.
         args = ["--automation"] + ([f"--user-agent={agent}"] if agent else [])
