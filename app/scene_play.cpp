@@ -1,11 +1,15 @@
 #include "app/scene_play.h"
 
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/logic/pad_picks.h"
 #include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
+#include "app/ui/favourites_writer.h"
 #include "engine/widgets/activity_indicator.h"
 #include "engine/widgets/tab_bar.h"
 
@@ -62,8 +66,14 @@ void readFavourites(AppContext& ctx) {
       LoadedFavourites loaded = readStoredFavourites(
           ctx.documents(), ctx.services.storage.resourceDir(), std::string(f.file));
       ctx.lists.favourite_draw = std::move(loaded.favourites);
-      ctx.lists.favourites_file =
-          loaded.read == FavouritesRead::NotUnderstood ? PriorFile::Unknown : PriorFile::Ours;
+      // A file this run could not read may hold favourites it never saw: if it can be read
+      // by the first write, its bytes are kept beside it whole.
+      if (loaded.file == FileState::Unreadable)
+        ctx.lists.favourites_file = PriorFile::Unread;
+      else if (loaded.read == FavouritesRead::NotUnderstood)
+        ctx.lists.favourites_file = PriorFile::Unknown;
+      else
+        ctx.lists.favourites_file = PriorFile::Ours;
     }
   }
 }
@@ -74,41 +84,72 @@ void queueStoredListsRead(AppContext& ctx) {
   ctx.storedListsRead = AppContext::StoredListsRead::Queued;
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
                           resources = ctx.services.storage.resourceDir()]() mutable {
-    std::vector<std::pair<RecordListPtr Lists::*, RecordListPtr>> read;
+    struct Read {
+      RecordListPtr Lists::*member;
+      RecordListPtr list;
+      std::optional<FileStamp> stamp;  // the documents copy's, when the list is what it holds
+    };
+    std::vector<Read> read;
     for (const DataFile& f : dataFiles()) {
       if (f.read == ReadAt::Never || !f.member) continue;
-      if (auto list = readStoredList(documents, resources, std::string(f.file)))
-        read.emplace_back(f.member, std::move(list));
+      // Stamped before it is read: a change meanwhile shows as a change to whoever reads it next.
+      std::optional<FileStamp> stamp = stampOf(documents / f.file);
+      bool fromDocuments = false;
+      if (auto list = readStoredList(documents, resources, std::string(f.file), &fromDocuments))
+        read.push_back({f.member, std::move(list), fromDocuments ? stamp : std::nullopt});
     }
     trimListParsers();
     return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
       if (w.expired()) return;
       std::vector<RecordListPtr> replaced;
-      for (auto& [member, list] : read) replaced.push_back(std::exchange(ctx.lists.*member, list));
+      for (auto& [member, list, stamp] : read) {
+        replaced.push_back(std::exchange(ctx.lists.*member, list));
+        // A screen that reads the file itself finds this list in it, without a second copy.
+        if (stamp)
+          replaced.push_back(ctx.listFiles.keep(ctx.documents() / fileOf(member), *stamp, list));
+      }
       releaseOffThread(ctx, std::move(replaced));
     });
   });
 }
 
 void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
-  const bool answered = !response.isError && response.status >= 200 && response.status <= 299;
+  // The status code is not looked at: an answer of any status is judged by its body alone.
+  const bool answered = !response.isError;
   // The job holds only its own bytes and path; the context is touched back on the event thread.
   // Jobs run in the order given: an answer that comes before the stored lists were read is
   // applied after them all the same.
   queueStoredListsRead(ctx);
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
-                          body = answered ? std::move(response.body) : std::string(),
-                          path = ctx.documents() / download.file]() mutable {
+                          body = answered ? std::move(response.body) : std::string()]() mutable {
     RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     trimListParsers();
-    // Unwritable files leave the new list in place and are not reported.
-    if (list) writeFileAtomically(path, list->bytes());
     return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
       if (w.expired()) return;
       if (!list) {
         ctx.services.console.print("Network error!");
         return;
       }
+      // The file gets the bytes that were validated. Unwritable files leave the new list in
+      // place and are not reported.
+      // Only this app writes its folder: what is there right after the rename is what it wrote,
+      // so a screen that reads the file itself is given this list without reading it.
+      auto written = std::make_shared<std::optional<FileStamp>>();
+      ctx.services.storage.write(
+          std::string(download.file),
+          [list, written](const std::filesystem::path& file) {
+            if (!writeFileAtomically(file, list->bytes()))
+              return engine::platform::DocumentWrite::Failed;
+            *written = stampOf(file);
+            return engine::platform::DocumentWrite::Written;
+          },
+          [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
+            if (w.expired() || !*written) return;
+            // A later download of the same list has replaced this one: its own write keeps it.
+            if (ctx.lists.*download.member != list) return;
+            releaseOffThread(
+                ctx, {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
+          });
       std::vector<RecordListPtr> replaced;
       replaced.push_back(std::exchange(ctx.lists.*download.member, list));
       releaseOffThread(ctx, std::move(replaced));
@@ -118,8 +159,8 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
 
 void pressTab(AppContext& ctx, int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabs))) return;
-  std::uniform_int_distribution<int> chance(1, 3);
-  if (chance(ctx.rng) == 1 && ctx.services.device.platform == engine::platform::Platform::Android) {
+  if (uniformInt(ctx.rng, 1, 3) == 1 &&
+      ctx.services.device.platform == engine::platform::Platform::Android) {
     if (ctx.services.ads.isLoaded(AdKind::Interstitial))
       ctx.services.ads.show(AdKind::Interstitial);
     else
@@ -132,6 +173,11 @@ void ScenePlay::create(const engine::SceneParams&) {
   buildTabBar(ctx);
   fireDownloads(ctx);
   readFavourites(ctx);
+  // Another tab of a browser saved or deleted a favourite: its list shows from now on.
+  AppContext* app = &ctx;
+  ctx.services.storage.onChangedElsewhere([app, w = ctx.life.watch()](const std::string& name) {
+    if (!w.expired() && name == kFavouritesFile) rereadFavourites(*app);
+  });
   // The stored lists are read once the first frame is on screen, so that a long history never
   // shares the machine with it: the first update runs before that frame, the second after.
   listReadAt_ = ctx.runtime.onUpdate(

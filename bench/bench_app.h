@@ -91,14 +91,15 @@ struct Documents {
 struct LoadedApp {
   // `name` tells the benchmark's documents folder from the others'; `fonts` measures the texts
   // (monospace when none is given).
+  // `loadedMs`: how long the clock runs after start-up (past the loading scene by default).
   explicit LoadedApp(const std::string& name, const std::map<std::string, std::string>& files = {},
                      engine::platform::DeviceInfo device = phone(),
-                     engine::FontService* fonts = nullptr)
+                     engine::FontService* fonts = nullptr, double loadedMs = 2600)
       : docs(scratchFolder(name), files),
         platform(runtime, device, "en-US", docs.path, pollora::settings::kResourceDir),
         app(runtime, platform.services(), fonts ? *fonts : monospace, 1, "http://127.0.0.1:1") {
     app.start();
-    app.runtime().advance(2600);
+    if (loadedMs > 0) app.runtime().advance(loadedMs);
   }
 
   engine::Scene& current() { return *app.composer().current(); }

@@ -1,14 +1,16 @@
-// What a user feels of a check over a long history of the sample data's records, from the tap on
-// the check button: the check alone (until the list's rows are made) beside one stat of the
-// history file, and the check to the first frame of the list drawn by the software renderer with
-// the app's fonts, beside a frame of the open list. Each floor is taken in turn with what it is
-// the floor of, so both see the same machine; the medians are the counters.
+// What a user feels of the first check of a session over a long history of the sample data's
+// records, from the tap on the check button through the cross-fade: the event thread's work
+// alone (until the list's rows are made) beside one stat of the history file, and every frame of
+// the fade drawn by the software renderer with the app's fonts, beside a frame of the open list.
+// The medians are the counters.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,23 +57,35 @@ std::string sampleTotoHistory(int draws) {
   return out.str();
 }
 
-// The app on the checking tab, with a TOTO file and a 4D history of `draws` draws, drawn on a
-// software screen with the app's fonts. The pads are worked by taps, as a user works them.
+// The sample histories of `draws` draws, made once a process.
+const std::map<std::string, std::string>& histories(int draws) {
+  static std::map<int, std::map<std::string, std::string>> made;
+  auto it = made.find(draws);
+  if (it == made.end())
+    it = made.emplace(draws,
+                      std::map<std::string, std::string>{
+                          {"draw_history_type2.json", sampleTotoHistory(draws)},
+                          {"draw_history_type1.json", fourDHistory(draws)}})
+             .first;
+  return it->second;
+}
+
+// The app on the checking tab of a fresh session (bench::Session: fonts opened afresh, images
+// decoded ahead, the loading scene's frames), with a TOTO file and a 4D history of `draws` draws,
+// on a device's software screen with the app's fonts. The pads are worked by taps, as a user
+// works them.
 struct CheckingApp {
-  explicit CheckingApp(int draws)
-      : fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
-        loaded("overlay",
-               {{"draw_history_type2.json", sampleTotoHistory(draws)},
-                {"draw_history_type1.json", fourDHistory(draws)}},
-               bench::phone(), &fonts),
-        canvas(loaded.app, bench::phone(), fonts) {
+  CheckingApp(int draws, const engine::platform::DeviceInfo& device)
+      : session("overlay", device, histories(draws)) {
+    session.toHome();
     app.composer().gotoScene("scr_checking_draw");
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    session.step();
+    session.step();
   }
 
   bool tap(const std::string& name) {
     engine::DisplayObject* target = bench::findInside(app.stage().root(), name);
-    if (target) loaded.tap(*target);
+    if (target) session.loaded.tap(*target);
     return target != nullptr;
   }
   // Every fifth number of the TOTO pad picked.
@@ -89,11 +103,18 @@ struct CheckingApp {
     return overlay ? bench::firstTable(*overlay) : nullptr;
   }
 
-  // The check button tapped and the clock moved over the cross-fade to the frame that makes the
-  // list's rows; false when no row was made.
-  bool check() {
-    tap("btn_check");
-    app.runtime().advance(250 + engine::Runtime::kFrameMs);
+  // The check button tapped and the clock run frame by frame over the cross-fade to the frame
+  // that makes the list's rows, each frame drawn when `draw`; the time of each step (the tap
+  // and each frame) in `steps`. False when no row was made.
+  bool check(bool draw, std::vector<double>& steps) {
+    steps.clear();
+    steps.push_back(msOf([&] { tap("btn_check"); }));
+    const double end = app.runtime().now() + 250 + engine::Runtime::kFrameMs;
+    while (app.runtime().now() < end)
+      steps.push_back(msOf([&] {
+        app.runtime().advance(engine::Runtime::kFrameMs);
+        if (draw) frame();
+      }));
     const engine::TableView* l = list();
     return l && !l->renderedRows().empty();
   }
@@ -101,18 +122,17 @@ struct CheckingApp {
     tap("btn_back");
     app.runtime().advance(engine::Runtime::kFrameMs);
   }
-  void frame() { canvas.draw(app.stage()); }
+  void frame() { session.frame(); }
 
-  backends::sdl::SdlFonts fonts;
-  bench::LoadedApp loaded;
-  pollora::App& app = loaded.app;
-  bench::SoftwareCanvas canvas;
+  bench::Session session;
+  pollora::App& app = session.loaded.app;
 };
 
 enum class Kind { Toto, FourD };
 
-CheckingApp& ready(std::unique_ptr<CheckingApp>& app, int draws, Kind kind) {
-  app = std::make_unique<CheckingApp>(draws);
+CheckingApp& ready(std::unique_ptr<CheckingApp>& app, int draws, Kind kind,
+                   const engine::platform::DeviceInfo& device = bench::phone()) {
+  app = std::make_unique<CheckingApp>(draws, device);
   if (kind == Kind::Toto)
     app->pickToto();
   else
@@ -120,72 +140,104 @@ CheckingApp& ready(std::unique_ptr<CheckingApp>& app, int draws, Kind kind) {
   return *app;
 }
 
-// The check alone: the event thread's work from the tap to the list's rows, the overlay closed
-// again outside the timing. Beside a TOTO check, its floor: one stat of the history file between
-// checks. A 4D check reads the history in memory and has none.
+double sum(const std::vector<double>& v) {
+  double t = 0;
+  for (double x : v) t += x;
+  return t;
+}
+
+// The first check of a session, the event thread's work from the tap through the cross-fade to
+// the list's rows (each iteration a fresh session, made outside the timing), and its longest
+// step (`longest_step_ms`). Beside a TOTO check, its floor: one stat of the history file. A 4D
+// check reads the history in memory and has none.
 void checkAlone(benchmark::State& state, Kind kind) {
-  std::unique_ptr<CheckingApp> owner;
-  CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), kind);
-  const std::string path = (c.loaded.docs.path / "draw_history_type2.json").string();
-  std::vector<double> checks, stats;
+  std::vector<double> checks, longest, stats, steps;
   for (auto _ : state) {
-    bool rows = false;
-    const double ms = msOf([&] { rows = c.check(); });
+    state.PauseTiming();
+    std::unique_ptr<CheckingApp> owner;
+    CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), kind);
+    const std::string path = (c.session.loaded.docs.path / "draw_history_type2.json").string();
+    const bool rows = c.check(false, steps);
     if (!rows) state.SkipWithError("no rows");
-    state.SetIterationTime(ms / 1000);
-    checks.push_back(ms);
-    c.close();
-    if (kind != Kind::Toto) continue;
-    struct stat st {};
-    stats.push_back(msOf([&] { benchmark::DoNotOptimize(::stat(path.c_str(), &st)); }));
+    state.SetIterationTime(sum(steps) / 1000);
+    checks.push_back(sum(steps));
+    longest.push_back(*std::max_element(steps.begin(), steps.end()));
+    if (kind == Kind::Toto) {
+      struct stat st {};
+      stats.push_back(msOf([&] { benchmark::DoNotOptimize(::stat(path.c_str(), &st)); }));
+    }
+    owner.reset();
+    state.ResumeTiming();
   }
   if (checks.empty()) return;
   state.counters["check_ms"] = median(checks);
+  state.counters["longest_step_ms"] = median(longest);
   if (stats.empty()) return;
   state.counters["stat_us"] = median(stats) * 1000;
   state.counters["beyond_floor_ms"] = median(checks) - median(stats);
 }
 
-// The check to the first frame of the list; beside it, the next frame of the same open list.
-void checkToFirstFrame(benchmark::State& state, Kind kind) {
-  std::unique_ptr<CheckingApp> owner;
-  CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), kind);
-  std::vector<double> firsts, frames;
+// The same with every frame of the cross-fade drawn, to the first frame of the list: the whole
+// as the iteration's time, the longest frame (`longest_frame_ms`) and the fade's frames
+// (`fade_frame_ms`, their median); beside them a frame of the open list (`frame_ms`).
+void checkToFirstFrame(benchmark::State& state, Kind kind,
+                       const engine::platform::DeviceInfo& device) {
+  std::vector<double> firsts, longest, fades, frames, steps;
   for (auto _ : state) {
-    bool rows = false;
-    const double ms = msOf([&] {
-      rows = c.check();
-      c.frame();
-    });
+    state.PauseTiming();
+    std::unique_ptr<CheckingApp> owner;
+    CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), kind, device);
+    c.frame();
+    const bool rows = c.check(true, steps);
     if (!rows) state.SkipWithError("no rows");
-    state.SetIterationTime(ms / 1000);
-    firsts.push_back(ms);
+    state.SetIterationTime(sum(steps) / 1000);
+    firsts.push_back(sum(steps));
+    longest.push_back(*std::max_element(steps.begin() + 1, steps.end()));
+    fades.insert(fades.end(), steps.begin() + 1, steps.end());
     frames.push_back(msOf([&] { c.frame(); }));
-    c.close();
+    owner.reset();
+    state.ResumeTiming();
   }
   if (firsts.empty()) return;
+  state.counters["longest_frame_ms"] = median(longest);
+  state.counters["fade_frame_ms"] = median(fades);
   state.counters["frame_ms"] = median(frames);
-  state.counters["beyond_frame_ms"] = median(firsts) - median(frames);
 }
 
 void BM_TotoCheck(benchmark::State& state) {
   checkAlone(state, Kind::Toto);
 }
-BENCHMARK(BM_TotoCheck)->Arg(300)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_TotoCheckToFirstFrame(benchmark::State& state) {
-  checkToFirstFrame(state, Kind::Toto);
-}
-BENCHMARK(BM_TotoCheckToFirstFrame)
+BENCHMARK(BM_TotoCheck)
     ->Arg(300)
     ->Arg(100000)
     ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+const bool kFirstFrames = [] {
+  for (const char* dev : {"phone", "iphone-tall", "android-tablet"})
+    for (const int draws : {300, 100000}) {
+      const std::string d(dev);
+      if (d != "phone" && draws != 300) continue;
+      const engine::platform::DeviceInfo device =
+          d == "phone" ? bench::phone() : bench::deviceNamed(d);
+      for (const Kind kind : {Kind::Toto, Kind::FourD})
+        benchmark::RegisterBenchmark(
+            ((kind == Kind::Toto ? "BM_TotoCheckToFirstFrame/" : "BM_FourDCheckToFirstFrame/") + d)
+                .c_str(),
+            [kind, device](benchmark::State& state) { checkToFirstFrame(state, kind, device); })
+            ->Arg(draws)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+  return true;
+}();
 
 // The floors on their own: a stat of the history file, and a frame of the open list.
 void BM_StatOfTheTotoFile(benchmark::State& state) {
-  CheckingApp c(static_cast<int>(state.range(0)));
-  const std::string path = (c.loaded.docs.path / "draw_history_type2.json").string();
+  CheckingApp c(static_cast<int>(state.range(0)), bench::phone());
+  const std::string path = (c.session.loaded.docs.path / "draw_history_type2.json").string();
   struct stat st {};
   for (auto _ : state) benchmark::DoNotOptimize(::stat(path.c_str(), &st));
 }
@@ -194,7 +246,8 @@ BENCHMARK(BM_StatOfTheTotoFile)->Arg(100000)->Unit(benchmark::kMicrosecond);
 void BM_TotoCheckFrame(benchmark::State& state) {
   std::unique_ptr<CheckingApp> owner;
   CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), Kind::Toto);
-  if (!c.check()) state.SkipWithError("no rows");
+  std::vector<double> steps;
+  if (!c.check(true, steps)) state.SkipWithError("no rows");
   for (auto _ : state) c.frame();
 }
 BENCHMARK(BM_TotoCheckFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -204,7 +257,8 @@ BENCHMARK(BM_TotoCheckFrame)->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecon
 void BM_TotoCheckScrollFrame(benchmark::State& state) {
   std::unique_ptr<CheckingApp> owner;
   CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), Kind::Toto);
-  if (!c.check()) state.SkipWithError("no rows");
+  std::vector<double> steps;
+  if (!c.check(true, steps)) state.SkipWithError("no rows");
   engine::TableView& list = *c.list();
   float step = -pollora::kTotoRowHeight / 3;
   for (auto _ : state) {
@@ -221,15 +275,11 @@ BENCHMARK(BM_TotoCheckScrollFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_FourDCheck(benchmark::State& state) {
   checkAlone(state, Kind::FourD);
 }
-BENCHMARK(BM_FourDCheck)->Arg(300)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_FourDCheckToFirstFrame(benchmark::State& state) {
-  checkToFirstFrame(state, Kind::FourD);
-}
-BENCHMARK(BM_FourDCheckToFirstFrame)
+BENCHMARK(BM_FourDCheck)
     ->Arg(300)
     ->Arg(100000)
     ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

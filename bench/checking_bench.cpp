@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,23 +43,20 @@ struct CheckingApp {
   bench::SoftwareCanvas canvas;
 };
 
-// The first open of the checking tab: the screen built and its first frame drawn by a renderer
-// that has drawn only the latest-results screen before, so the tab's images are read and its texts
-// rasterised as on a user's first visit.
+// The first open of the checking tab in a session (bench::Session: fonts opened afresh, images
+// decoded ahead, the loading scene's frames, then the latest results), to its first frame.
 void BM_CheckingOpen(benchmark::State& state, const std::string& deviceName) {
-  CheckingApp c(deviceName);
-  std::optional<bench::SoftwareCanvas> fresh;
+  const auto device = bench::deviceNamed(deviceName);
   for (auto _ : state) {
     state.PauseTiming();
-    c.app.composer().gotoScene("scr_home");
-    c.app.runtime().advance(engine::Runtime::kFrameMs);
-    fresh.reset();
-    fresh.emplace(c.app, c.device, c.fonts);
-    fresh->draw(c.app.stage());
+    auto s = std::make_unique<bench::Session>("checking-open-" + deviceName, device);
+    s->toHome();
     state.ResumeTiming();
-    c.app.composer().gotoScene("scr_checking_draw");
-    c.app.runtime().advance(engine::Runtime::kFrameMs);
-    fresh->draw(c.app.stage());
+    s->app().composer().gotoScene("scr_checking_draw");
+    s->step();
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -217,9 +215,10 @@ void BM_CheckingBurstFloor(benchmark::State& state, const std::string& deviceNam
 }
 
 const bool kRegistered = [] {
-  for (const char* dev : {"iphone-classic", "iphone-tall"}) {
+  for (const char* dev : {"iphone-classic", "iphone-tall", "ipad", "android-tablet"}) {
     const std::string d(dev);
     benchmark::RegisterBenchmark(("BM_CheckingOpen/" + d).c_str(), BM_CheckingOpen, d)
+        ->Iterations(8)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_CheckingReopen/" + d).c_str(), BM_CheckingReopen, d)
         ->Unit(benchmark::kMillisecond);

@@ -12,6 +12,6 @@ packages=(
   pngquant
   opencc libopencc-dev
   zlib1g-dev python3 wrk
-  chromium python3-websocket python3-pil
+  chromium python3-websocket python3-pil python3-fonttools
 )
 exec bash "$(dirname "$0")/install-packages.sh" setup "${packages[@]}"

@@ -24,7 +24,7 @@ WEB = ROOT / "deploy" / "web"
 # What the page loads: code, its data package and fonts. Anything else in the build folder
 # (the build system's own files) stays out.
 SHELL_SUFFIXES = {".js", ".wasm", ".data", ".ttf", ".otf", ".ttc", ".woff2"}
-COMPRESSED_SUFFIXES = {".js", ".wasm", ".data", ".ttf", ".otf", ".ttc", ".webmanifest", ".svg"}
+COMPRESSED_SUFFIXES = {".js", ".css", ".wasm", ".data", ".ttf", ".otf", ".ttc", ".webmanifest", ".svg"}
 # name, source picture, size in pixels
 ICONS = [
     ("icon-192.png", ROOT / "resources" / "Icon.svg", 192),
@@ -73,6 +73,54 @@ def locate_script(build: str) -> str:
             f"</script>\n")
 
 
+def page_for(html: str, files, build: str, marker: str):
+    """The build's page made into the site's: its files under v/BUILD/, the head's tags."""
+    for p in files:
+        html = re.sub(r"""(["'])(?:\./)?""" + re.escape(p.name) + r"""\1""",
+                      lambda m: f"{m.group(1)}v/{build}/{p.name}{m.group(1)}", html)
+    scripts = [m for m in re.finditer(r"<script\b[^>]*\bsrc=([\"'])v/" + build + r"/[^\"']+\.js\1", html)]
+    if not scripts:
+        print("web_site: the page loads none of the build's scripts", file=sys.stderr)
+        return None
+    at = scripts[0].start()
+    html = html[:at] + locate_script(build) + html[at:]
+    # The app's own colour for the browser's bars, not the page's; the site's own icon, not an
+    # empty one from data (which the content policy would refuse).
+    html = re.sub(r"\s*<meta name=\"theme-color\"[^>]*>", "", html)
+    html = re.sub(r"\s*<link\b[^>]*\bhref=([\"'])data:[^\"']*\1[^>]*>", "", html)
+    tags = head_tags(build, marker)
+    # At the end of the head: after the page's charset, before any script of the page.
+    if "</head>" in html:
+        return html.replace("</head>", tags + "</head>", 1)
+    return tags + html
+
+
+def move_inline(html: str, folder: Path, build: str):
+    """The page's inline scripts and styles moved into files of the build (page-N.js,
+    page-N.css), in the same order: the site's content policy allows no inline code. None when
+    the page holds what cannot be moved (an event handler or a style in the markup)."""
+    if re.search(r"<[a-zA-Z][^>]*\s(on[a-z]+|style)\s*=", html):
+        print("web_site: the page has an event handler or a style in its markup, which the "
+              "site's content policy refuses", file=sys.stderr)
+        return None
+    count = 0
+
+    def moved(kind, body, make_tag):
+        nonlocal count
+        count += 1
+        name = f"page-{count}.{kind}"
+        (folder / name).write_text(body, encoding="utf-8")
+        return make_tag(f"v/{build}/{name}")
+
+    html = re.sub(r"<script\b(?![^>]*\bsrc=)([^>]*)>(.*?)</script>",
+                  lambda m: moved("js", m.group(2), lambda src: f'<script{m.group(1)} src="{src}"></script>'),
+                  html, flags=re.S)
+    html = re.sub(r"<style\b[^>]*>(.*?)</style>",
+                  lambda m: moved("css", m.group(1), lambda href: f'<link rel="stylesheet" href="{href}">'),
+                  html, flags=re.S)
+    return html
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -109,6 +157,14 @@ def main() -> int:
             shutil.copyfile(p, staging / p.name)
         for p in icons:
             shutil.copyfile(p, staging / "icons" / p.name)
+        html = page_for(page.read_text(encoding="utf-8"), files, build, args.marker)
+        if html is None:
+            shutil.rmtree(staging, ignore_errors=True)
+            return 1
+        html = move_inline(html, staging, build)
+        if html is None:
+            shutil.rmtree(staging, ignore_errors=True)
+            return 1
         for p in staging.rglob("*"):
             if p.suffix in COMPRESSED_SUFFIXES:
                 packed = gzip.compress(p.read_bytes(), compresslevel=9, mtime=0)
@@ -117,29 +173,17 @@ def main() -> int:
         shutil.rmtree(target, ignore_errors=True)
         os.replace(staging, target)
 
-    html = page.read_text(encoding="utf-8")
-    for p in files:
-        html = re.sub(r"""(["'])(?:\./)?""" + re.escape(p.name) + r"""\1""",
-                      lambda m: f"{m.group(1)}v/{build}/{p.name}{m.group(1)}", html)
-    scripts = [m for m in re.finditer(r"<script\b[^>]*\bsrc=([\"'])v/" + build + r"/[^\"']+\.js\1", html)]
-    if not scripts:
-        print(f"web_site: {page} loads none of the build's scripts", file=sys.stderr)
-        return 1
-    at = scripts[0].start()
-    html = html[:at] + locate_script(build) + html[at:]
-    # The app's own colour for the browser's bars, not the page's.
-    html = re.sub(r"\s*<meta name=\"theme-color\"[^>]*>", "", html)
-    tags = head_tags(build, args.marker)
-    # At the end of the head: after the page's charset, before any script of the page.
-    if "</head>" in html:
-        html = html.replace("</head>", tags + "</head>", 1)
-    else:
-        html = tags + html
     manifest = (WEB / "manifest.webmanifest").read_text(encoding="utf-8").replace("@BUILD@", build)
     shell = ["./", "manifest.webmanifest"] + sorted(
         str(p.relative_to(site)) for p in target.rglob("*") if p.is_file() and p.suffix != ".gz")
+    # What each of them holds, so that the worker keeps and serves only the build's own bytes.
+    hashes = {"./": hashlib.sha256(html.encode()).hexdigest(),
+              "manifest.webmanifest": hashlib.sha256(manifest.encode()).hexdigest()}
+    for path in shell[2:]:
+        hashes[path] = hashlib.sha256((site / path).read_bytes()).hexdigest()
     worker = ((WEB / "sw.js").read_text(encoding="utf-8").replace("@BUILD@", build)
-              .replace("@SHELL@", json.dumps(shell, indent=2)))
+              .replace("@SHELL@", json.dumps(shell, indent=2))
+              .replace("@HASHES@", json.dumps(hashes, indent=2, sort_keys=True)))
 
     # The build's folder first, then the page and the manifest that point into it, the worker
     # that names it last: a browser that sees the new worker finds everything it names.

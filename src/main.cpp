@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/logic/translations.h"
 #include "backends/curl/curl_http.h"
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/device_profiles.h"
@@ -48,7 +50,7 @@ struct Desktop {
           const engine::FontService& fonts, engine::Box screen)
       : device(o.device),
         locale(std::move(localeTag)),
-        storage(std::move(documents), pollora::settings::kResourceDir),
+        storage(runtime, std::move(documents), pollora::settings::kResourceDir),
         curl(httpLimits(), runtime),
         alerts(runtime),
         ads(runtime, fonts, screen),
@@ -98,7 +100,7 @@ fs::path defaultDocuments() {
 }
 
 int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
-              const sdl::ScreenMapping& mapping) {
+              const sdl::ScreenMapping& mapping, std::shared_ptr<sdl::ImagePreload> preload) {
   std::string error;
   auto window = sdl::SdlWindow::open("Pollora (" + p.device.model + ")", p.device.pixelWidth,
                                      p.device.pixelHeight, error);
@@ -108,6 +110,7 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
     return 1;
   }
   sdl::SdlRenderer renderer(window->renderer(), fonts, pollora::settings::kResourceDir, mapping);
+  renderer.usePreload(std::move(preload));
   p.alerts.setParent(window->window());
 
   app.start();
@@ -127,7 +130,7 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
 }
 
 int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sdl::SdlFonts& fonts,
-                const sdl::ScreenMapping& mapping) {
+                const sdl::ScreenMapping& mapping, std::shared_ptr<sdl::ImagePreload> preload) {
   sdl::SoftwareScreen screen(p.device.pixelWidth, p.device.pixelHeight);
   if (!screen.ok()) {
     std::cerr << "pollora: cannot make a screen of " << p.device.pixelWidth << "x"
@@ -135,6 +138,7 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
     return 1;
   }
   sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
+  renderer.usePreload(std::move(preload));
   app.start();
 
   const pollora::ScreenMetrics& m = app.metrics();
@@ -183,28 +187,36 @@ int run(const Options& o) {
   std::error_code ec;
   fs::create_directories(documents, ec);
 
-  sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
-  if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
   // The content area, as the app fixes it, maps the content to the screen's pixels.
   const pollora::ContentArea area = pollora::contentAreaFor(o.device);
   const auto mapping =
       sdl::ScreenMapping::fit({area.width, area.height}, o.device.pixelWidth, o.device.pixelHeight);
+  // Every screen's images are decoded from now on, beside start-up and the loading scene; a
+  // window's GPU takes them without the runs of their rows.
+  const std::string locale = o.locale ? *o.locale : sdl::systemLocaleTag();
+  auto preload = std::make_shared<sdl::ImagePreload>(
+      pollora::settings::kResourceDir, mapping.scale(), o.headless,
+      pollora::languageCode(pollora::languageFor(locale)));
+  sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
+  if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
 
   // The runtime comes first: every service posts its events to it.
   engine::Runtime runtime;
-  Desktop desktop(runtime, o, documents, o.locale ? *o.locale : sdl::systemLocaleTag(), fonts,
-                  mapping.visibleBox());
+  Desktop desktop(runtime, o, documents, locale, fonts, mapping.visibleBox());
   Recorded recorded(runtime, desktop);
   const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
   pollora::App app(runtime, o.headless ? recorded.services() : desktop.services(), fonts, seed,
                    o.resultBase.value_or(""));
-  return o.headless ? runHeadless(o, desktop, recorded, app, fonts, mapping)
-                    : runWindow(desktop, app, fonts, mapping);
+  return o.headless ? runHeadless(o, desktop, recorded, app, fonts, mapping, std::move(preload))
+                    : runWindow(desktop, app, fonts, mapping, std::move(preload));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write fails with EFBIG: that write fails alone, as on a full disk,
+  // instead of the signal ending the app.
+  std::signal(SIGXFSZ, SIG_IGN);
   const auto parsed =
       backends::desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {

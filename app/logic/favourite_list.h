@@ -57,6 +57,7 @@ enum class FavouritesRead {
 enum class PriorFile {
   Ours,     // what this run read as a list or wrote itself, or nothing: written over
   Unknown,  // read first: bytes that are no favourites list are kept beside it
+  Unread,   // there at start but unreadable: whatever it holds at the write is kept beside it
 };
 
 // The favourites file in memory: the records in order, and every element that is no record

@@ -1,6 +1,7 @@
 #include "app/logic/pad_picks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace pollora {
@@ -24,11 +25,23 @@ std::string fourDNumberText(const std::array<int, 4>& digits) {
   return s;
 }
 
+int uniformInt(std::mt19937& rng, int lo, int hi) {
+  if (hi <= lo) return lo;
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+  constexpr uint64_t kOutcomes = uint64_t{1} << 32;  // mt19937 gives 32 bits a call
+  if (span >= kOutcomes) return static_cast<int>(static_cast<int64_t>(lo) + rng());
+  // The largest multiple of span that fits: draws at or above it would favour the low values.
+  const uint64_t limit = kOutcomes - kOutcomes % span;
+  uint64_t x = rng();
+  while (x >= limit) x = rng();
+  return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(x % span));
+}
+
 std::vector<int> shuffled(int n, std::mt19937& rng) {
   std::vector<int> list(static_cast<size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) list[static_cast<size_t>(i)] = i + 1;
   for (int i = n; i >= 2; --i) {
-    const int j = std::uniform_int_distribution<int>(1, i)(rng);
+    const int j = uniformInt(rng, 1, i);
     std::swap(list[static_cast<size_t>(i - 1)], list[static_cast<size_t>(j - 1)]);
   }
   return list;

@@ -35,6 +35,11 @@ bool totoValid(std::span<const bool> picked);
 // The 4D number as text: the four digits one after another, a leading zero kept.
 std::string fourDNumberText(const std::array<int, 4>& digits);
 
+// A uniform integer in [lo, hi] from `rng` alone, by rejection of the generator's top
+// remainder: the same seed gives the same numbers with every standard library (theirs differ).
+// lo > hi gives lo.
+int uniformInt(std::mt19937& rng, int lo, int hi);
+
 // The list 1..n shuffled (for i from n down to 2, swap item i with a uniform item 1..i),
 // always on a fresh list, drawing only from `rng`.
 std::vector<int> shuffled(int n, std::mt19937& rng);

@@ -81,16 +81,6 @@ std::string numberText(double d) {
 #endif
 }
 
-std::optional<long long> digitsValue(std::string_view s) {
-  if (s.empty() || s.size() > 18) return std::nullopt;
-  long long v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
 // Reading validated JSON: the list was checked whole when it was made, so these helpers only
 // walk what is known to be well formed.
 
@@ -396,6 +386,25 @@ bool validNested(ondemand::value v, ondemand::json_type type, size_t depth, size
   return true;
 }
 
+// The value of the text at `p` (its opening quote) when it holds digits only: leading zeros of
+// any number are passed over, and a value too big for 64 bits is no number, as a JSON number of
+// that size is not. Read piece by piece, escapes included, and never copied.
+std::optional<long long> digitsValue(const char* p) {
+  ++p;
+  char piece[4];
+  long long v = 0;
+  bool any = false, tooBig = false;
+  while (int n = nextPiece(p, piece)) {
+    const char c = piece[0];
+    if (n != 1 || c < '0' || c > '9') return std::nullopt;
+    any = true;
+    if (!tooBig && __builtin_mul_overflow(v, 10, &v)) tooBig = true;
+    if (!tooBig && __builtin_add_overflow(v, c - '0', &v)) tooBig = true;
+  }
+  if (!any || tooBig) return std::nullopt;
+  return v;
+}
+
 }  // namespace
 
 // Where a record's values are; reads them on demand.
@@ -437,7 +446,7 @@ ondemand::parser& listParser() {
 // The index by simdjson On-Demand in one pass: each record's keys' opening quotes. Every value
 // is checked as it is passed, so the lists are the documents that simdjson's DOM takes (with its
 // depth limit), except that a number too big for 64 bits is kept as the text it is written as.
-// False when the bytes are no array of objects.
+// False when the bytes are no JSON array.
 bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
                      std::vector<uint32_t>& firstField) {
   // Most lists hold no escape at all: then no text needs reading.
@@ -456,8 +465,19 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
     return false;
   for (auto e : array) {
     if (e.error()) return false;
+    ondemand::value element = std::move(e).value_unsafe();
+    ondemand::json_type elementType;
+    if (element.type().get(elementType)) return false;
+    // An element that is no object is checked like any value and kept in the bytes, so that
+    // the file is written back with it, but it is no record: the list's records are its objects.
+    if (elementType != ondemand::json_type::object) {
+      if (isContainer(elementType) ? !validNested(element, elementType, 2, maxDepth, escapes)
+                                   : !validScalar(element, elementType, escapes))
+        return false;
+      continue;
+    }
     ondemand::object record;
-    if (std::move(e).value_unsafe().get_object().get(record)) return false;
+    if (element.get_object().get(record)) return false;
     firstField.push_back(static_cast<uint32_t>(fields.size()));
     for (auto f : record) {
       // The field where it is: a copy stalls each field on the store of the one before.
@@ -594,9 +614,7 @@ std::string displayText(const nlohmann::json& record, std::string_view key) {
 std::optional<long long> numberValue(Record record, std::string_view key) {
   const char* v = RecordAccess::valueOf(record, key);
   if (!v) return std::nullopt;
-  if (*v == '"')
-    return digitsValue(
-        decodeText(v, [](const std::string& s, std::string_view) { return s.size() > 18; }));
+  if (*v == '"') return digitsValue(v);
   if (*v != '-' && (*v < '0' || *v > '9')) return std::nullopt;
   const Number n = numberAt(v);
   if (const auto* i = std::get_if<int64_t>(&n)) return *i;

@@ -67,7 +67,9 @@ class Record {
 // read from the bytes when a screen asks for them. A download that succeeds swaps in a new one.
 class RecordList {
  public:
-  // nullptr unless the bytes hold a JSON array whose elements are all objects.
+  // nullptr unless the bytes hold a JSON array. Its records are the elements that are objects,
+  // in order; any other element (null, a number, a text, an array) is kept in the bytes and
+  // skipped.
   static std::shared_ptr<const RecordList> parse(PaddedBytes bytes);
   static std::shared_ptr<const RecordList> parse(std::string_view bytes);
   static std::shared_ptr<const RecordList> empty();
@@ -107,7 +109,9 @@ std::string amountText(Record record, std::string_view key);
 // A held text in its display form, as displayText gives it.
 std::string shownText(std::string_view text);
 
-// The numeric value of a TOTO number: a whole JSON number, or a text of digits ("07" is 7).
+// The numeric value of a TOTO number: a whole JSON number, or a text of digits ("07" is 7, and
+// so is "0000000000000000007"). Nothing for any other value, or a whole number too big for 64
+// bits, held either way, which no TOTO number equals.
 std::optional<long long> numberValue(Record record, std::string_view key);
 
 // True when the field is a text holding exactly `text` (4D prizes: a number never matches).

@@ -1,5 +1,6 @@
 #include "app/logic/screen_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pollora {
@@ -25,6 +26,7 @@ ScreenMetrics screenMetrics(ContentArea area, const ScreenFit& fit) {
   m.isTablet = pxW >= 1024 || pxH >= 1024;
   m.GUIScale = m.isTablet ? 0.7f : 1.0f;
   m.diffHeight = fit.visibleHeight > 580 ? 80 : 60;
+  m.titleY = std::max(m.diffHeight, kAdBannerHeight - fit.oy + kTitleBandHeight / 2);
   return m;
 }
 

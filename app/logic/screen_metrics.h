@@ -18,6 +18,11 @@ struct ScreenFit {
   float visibleWidth = 0, visibleHeight = 0;  // the whole screen, points
 };
 
+// The advertising banner at the top edge of the screen, in points (the standard phone banner).
+inline constexpr float kAdBannerHeight = 50;
+// The title band that every screen centres at its title height, and what stands on it.
+inline constexpr float kTitleBandHeight = 40;
+
 // The screen metrics shared by every screen, set once at start-up.
 struct ScreenMetrics {
   float W = 320, H = 480;  // content area, points
@@ -26,6 +31,9 @@ struct ScreenMetrics {
   bool isTablet = false;
   float GUIScale = 1;
   float diffHeight = 60;
+  // Where screens centre their title bands: at diffHeight, or lower where the banner would
+  // cover a band there, so that nothing on a band lies under the banner.
+  float titleY = 60;
 };
 
 // The screen metrics of a content area fitted to a screen.

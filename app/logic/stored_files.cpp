@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <random>
 
 #include "app/logic/data_files.h"
 #include "build_settings.h"
@@ -83,14 +84,22 @@ int createNew(const fs::path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-// A temporary file of its own for one write of `path`: the name is the write's alone, so
-// whatever holds another name (a leftover of a killed write, a directory, a planted link)
-// never blocks it.
+// A temporary file of its own for one write of `path`: the name is the write's alone and drawn
+// at random, so whatever holds another name (a leftover of a killed write, a directory, a planted
+// link) never blocks it, and no name can be taken in advance.
 int createTemporary(const fs::path& path, fs::path& temp) {
-  static std::atomic<uint64_t> next{0};
-  const std::string stem = temporaryFor(path).string() + "-" + std::to_string(::getpid()) + "-";
+  static std::mutex lock;
+  static std::random_device source;
+  const std::string stem = temporaryFor(path).string() + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = stem + std::to_string(next.fetch_add(1));
+    uint64_t draw = 0;
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      draw = (static_cast<uint64_t>(source()) << 32) | source();
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(draw));
+    temp = stem + hex;
     const int fd = createNew(temp);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -106,14 +115,21 @@ bool writeAndSync(int fd, std::string_view bytes) {
 }
 
 // The file a write of `path` goes to: a link is written through to what it leads to, so the
-// link stays; nothing when it leads nowhere.
+// link stays. Nothing when it leads nowhere, or when what is there is no regular file: a FIFO or
+// a device a link leads to is never replaced.
 std::optional<fs::path> writeTarget(const fs::path& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  fs::path target(real);
-  std::free(real);
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
+  fs::path target = path;
+  if (S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    target = real;
+    std::free(real);
+    if (::lstat(target.c_str(), &st) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
   return target;
 }
 
@@ -290,7 +306,9 @@ FavouritesStore storeFavourites(const Favourites& favourites, const fs::path& pa
   if (found.state == FileState::Readable) {
     FavouritesRead how = FavouritesRead::List;
     Favourites::parse(found.bytes, &how);
-    if (how == FavouritesRead::NotUnderstood) {
+    // A list this run never read is as much the user's as bytes it cannot understand.
+    if (how == FavouritesRead::NotUnderstood ||
+        (prior == PriorFile::Unread && how == FavouritesRead::List)) {
       if (!keepBeside(*target, found.bytes)) return FavouritesStore::Failed;
       kept = true;
     }
@@ -311,9 +329,11 @@ RecordListPtr readRecordList(const std::string& name, const fs::path& dir) {
 }
 
 RecordListPtr readStoredList(const fs::path& documents, const fs::path& resources,
-                             const std::string& name) {
+                             const std::string& name, bool* fromDocuments) {
   // As storedOrSeed, with the bytes kept where they were read.
   StoredList f = readStoredBytes(documents / name);
+  const bool documentsCopy = f.state == FileState::Readable;
+  if (fromDocuments) *fromDocuments = documentsCopy;
   if (f.state == FileState::Unreadable) f = readStoredBytes(resources / name);
   if (f.state != FileState::Readable) return nullptr;
   return RecordList::parse(std::move(f.bytes));

@@ -55,8 +55,8 @@ SeedResult setup_FILE(const std::filesystem::path& documents,
 // Removes what a write killed part way left in `dir`: the temporary files of the stored files.
 void removeLeftovers(const std::filesystem::path& dir);
 
-// The name that the temporary files of writes of `path` begin with: each write adds "-", the
-// process id, "-" and a count, so that no leftover at any of these names blocks a write.
+// The name that the temporary files of writes of `path` begin with: each write adds "-" and 16
+// random hexadecimal digits, so that no leftover or planted name blocks a write.
 std::filesystem::path temporaryFor(const std::filesystem::path& path);
 
 // The whole text of `dir`/`name`; nothing when it cannot be read.
@@ -73,8 +73,8 @@ enum class FavouritesStore {
 // Writes the favourites over `path`, whole, through a temporary file. A file there that is no
 // favourites list (not UTF-8, not a JSON array) is first copied beside it, to
 // keptName(path, now, n), so that what it held can still be recovered; an empty or blank file
-// holds nothing to keep. A file that cannot be opened is left as it is. A link is written
-// through to its target and stays a link.
+// holds nothing to keep; with PriorFile::Unread, a list is kept beside it too. A file that
+// cannot be opened is left as it is. A link is written through to its target and stays a link.
 FavouritesStore storeFavourites(const Favourites& favourites, const std::filesystem::path& path,
                                 PriorFile prior);
 // Where storeFavourites keeps an unreadable file written over at `when` (UTC), the
@@ -90,7 +90,9 @@ bool savedata(const Favourites& favourite_draw, const std::string& name,
 // full disk never leaves half a file: on failure the old file stays as it was. The temporary
 // file has a name of its own, created afresh (never opened through a link someone planted), and
 // the folder is synced after the rename so the new name survives a power cut. A link at `path`
-// is written through: the file it leads to is replaced and the link stays.
+// is written through: the file it leads to is replaced and the link stays. Only a regular file
+// is replaced: anything else there, or where a link leads (a FIFO, a device, a folder), fails
+// the write and stays as it is.
 enum class WriteMode {
   Replace,     // over the file of that name, if there is one
   CreateOnly,  // only if no file of that name exists; else nothing is written
@@ -98,12 +100,14 @@ enum class WriteMode {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          WriteMode mode = WriteMode::Replace);
 
-// Reads a list file; nullptr when it is missing, unreadable or not a JSON array of objects.
+// Reads a list file; nullptr when it is missing, unreadable or not a JSON array.
 RecordListPtr readRecordList(const std::string& name, const std::filesystem::path& dir);
 // The list of a stored file: the documents copy, or the seed's in `resources` when that copy
 // exists but cannot be read (the copy itself stays untouched); nullptr when neither gives a list.
+// `fromDocuments`, when given, says whether the list is the documents copy's.
 RecordListPtr readStoredList(const std::filesystem::path& documents,
-                             const std::filesystem::path& resources, const std::string& name);
+                             const std::filesystem::path& resources, const std::string& name,
+                             bool* fromDocuments = nullptr);
 // The favourites as readStoredList finds them: the documents copy, or the seed's when that copy
 // cannot be opened; `file` says what the documents copy was and `read` how it was taken.
 struct LoadedFavourites {

@@ -65,6 +65,14 @@ const std::vector<Entry>& faultTexts() {
       {"Favourite not saved",
        "My Favorite Number could not be stored: it is kept only until the app closes.",
        "心水組合未能儲存，關閉程式後將會消失。", "心水组合未能储存，关闭程序后将会消失。"},
+      // A browser without a share sheet copies the share instead.
+      {"Share copied", "The result was copied to the clipboard.", "結果已複製到剪貼簿。",
+       "结果已复制到剪贴板。"},
+      {"Share not copied", "The result could not be copied: the browser refused the clipboard.",
+       "未能複製結果：瀏覽器拒絕使用剪貼簿。", "未能复制结果：浏览器拒绝使用剪贴板。"},
+      // The app stays upright in a page turned sideways.
+      {"Turn upright", "Turn the phone upright to see Pollora at full size.",
+       "請把手機轉回直向，以完整顯示程式。", "请把手机转回竖向，以完整显示程序。"},
   };
   return entries;
 }
@@ -112,6 +120,12 @@ const std::string& translate(std::string_view key, Language lang) {
 std::vector<std::string_view> translationKeys() {
   std::vector<std::string_view> keys;
   for (const Entry& e : table()) keys.push_back(e.key);
+  return keys;
+}
+
+std::vector<std::string_view> faultTextKeys() {
+  std::vector<std::string_view> keys;
+  for (const Entry& e : faultTexts()) keys.push_back(e.key);
   return keys;
 }
 

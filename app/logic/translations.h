@@ -27,4 +27,8 @@ inline constexpr std::array<const char*, 3> kPrizeLabels = {"1st Prize", "2nd Pr
 // Every key of the table, in table order.
 std::vector<std::string_view> translationKeys();
 
+// The keys of the fault texts kept apart from the table: with the table's, every key that
+// translate() knows.
+std::vector<std::string_view> faultTextKeys();
+
 }  // namespace pollora

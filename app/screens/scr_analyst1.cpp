@@ -21,7 +21,7 @@ constexpr float kFigureRowHeight = 70;
 constexpr float kOutletRowHeight = 40;
 constexpr float kMargin = 4;
 // The total and parity columns at the right of a figures row, after the balls.
-constexpr float kTotalColumn = 34;
+constexpr float kTotalColumn = 32;
 constexpr float kParityColumn = 50;
 constexpr float kColumns = kTotalColumn + kParityColumn;
 // An outlet's name is shown in 12 points, and never below this.
@@ -37,7 +37,7 @@ class ScrAnalyst1 : public Screen {
   void create(const engine::SceneParams&) override {
     ctx.stage->background = colors::kCream;
     const float w = width();
-    const float headerY = ctx.metrics.diffHeight;
+    const float headerY = ctx.metrics.titleY;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
     // The buttons' images carry words, one image for each language.
     addModeButton("btn_statics", "button/btn_toto_statics_", kMargin, AnalysisMode::DrawFigures);
@@ -74,7 +74,7 @@ class ScrAnalyst1 : public Screen {
         view().add<engine::ImageButton>(ctx.fonts, stem + languageCode(ctx.lang) + ".png",
                                         stem + "ovr_" + languageCode(ctx.lang) + ".png", 80, 33);
     b.name = name;
-    b.setPosition(left + 40, ctx.metrics.diffHeight);
+    b.setPosition(left + 40, ctx.metrics.titleY);
     b.onRelease = [this, mode](engine::ImageButton&) { showMode(mode); };
   }
 
@@ -103,18 +103,21 @@ class ScrAnalyst1 : public Screen {
   void renderFigures(TableRow& row) {
     const auto draw = ctx.lists.draw_history_type2->at(static_cast<size_t>(row.index() - 1));
     const float w = width();
-    addTotoRow(ctx, row, draw,
-               {.width = w,
-                .height = kFigureRowHeight,
-                .labelSize = 12,
-                .drawNoSize = 14,
-                .ballSize = 25,
-                .spacing = 26,
-                .numberSize = 12,
-                .numbers = Numbers::Shown,
-                .additional = AdditionalBall::BelowSixth,
-                .additionalNumberSize = 14,
-                .rightInset = kColumns});
+    addTotoRow(
+        ctx, row, draw,
+        {.width = w,
+         .height = kFigureRowHeight,
+         .labelSize = 12,
+         .drawNoSize = 14,
+         .ballSize = 25,
+         .spacing = 25.5f,
+         .numberSize = 12,
+         .numbers = Numbers::Shown,
+         .additional = AdditionalBall::BelowSixth,
+         .additionalNumberSize = 14,
+         .rightInset = kColumns,
+         // Room for "Draw Number:" beside the balls: as near them as the balls to each other.
+         .columnGap = 1.5f});
 
     const float upper = kFigureRowHeight / 4, lower = kFigureRowHeight * 3 / 4;
     const float totalX = w - kColumns + kTotalColumn / 2;

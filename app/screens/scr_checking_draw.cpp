@@ -56,7 +56,7 @@ void ScrCheckingDraw::create(const engine::SceneParams&) {
   const ScreenMetrics& m = ctx.metrics;
   // The lucky button stands where other screens have their title band, the game buttons on
   // the strip below it, and the pads fill the rest down to the tab bar.
-  const float luckyY = m.diffHeight;
+  const float luckyY = m.titleY;
   const float stripY = luckyY + kBandHeight;
   const float padTop = stripY + kBandHeight / 2 + 4;
   const float padBottom = contentArea().bottom - 4;
@@ -161,12 +161,14 @@ void ScrCheckingDraw::setUpBurst() {
   const ScreenMetrics& m = ctx.metrics;
   engine::ParticleType stars;
   stars.image = "images/colored_stars.png";
-  stars.blend = engine::BlendMode::Additive;
+  // Laid over what is beneath, not added: added light on the cream background turns every
+  // coloured star white.
+  stars.blend = engine::BlendMode::Normal;
   const engine::Box screen{-m.ox, -m.oy, m.visibleWidth, m.visibleHeight};
   auto emitter = std::make_unique<engine::Emitter>(ctx.runtime, screen, ctx.rng, stars);
   emitter->name = "press_effect";
   emitter->setPosition(m.W / 2, m.H / 2);
-  // Beneath the pads: the stars light the screen around the numbers they mark and never cover
+  // Beneath the pads: the stars fill the screen around the numbers they mark and never cover
   // the numbers themselves.
   engine::Group& root = ctx.stage->root();
   const auto children = root.children();
@@ -293,13 +295,12 @@ void ScrCheckingDraw::save() {
     pick = FourDFavourite{fourDNumberText(*digits)};
   }
   if (pick) {
-    Favourites before = ctx.lists.favourite_draw;
     addFavourite(ctx.lists.favourite_draw, *pick);
     ++ctx.lists.favourites_edits;
     // The record stays in the list for the run even when the file cannot be written; the user
-    // is told once the write is over whether it was stored.
+    // is told once the write is over, and kept, whether it was stored.
     AppContext* app = &ctx;
-    writeFavourites(ctx, std::move(before), [app](FavouritesWritten written) {
+    writeFavourites(ctx, *pick, [app](FavouritesWritten written) {
       app->ShowAlert(
           app->text(written.stored() ? "My Favorite Number Saved!" : "Favourite not saved"));
     });

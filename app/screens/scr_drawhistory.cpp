@@ -62,7 +62,7 @@ class ScrDrawhistory : public Screen {
   static size_t slot(Game g) { return static_cast<size_t>(g); }
 
   void buildHeader() {
-    const float centreX = width() / 2, centreY = ctx.metrics.diffHeight;
+    const float centreX = width() / 2, centreY = ctx.metrics.titleY;
     view()
         .add<engine::Image>("images/panel.png", width(), kTitleBandHeight)
         .setPosition(centreX, centreY);
@@ -77,7 +77,7 @@ class ScrDrawhistory : public Screen {
   }
 
   void buildTimingBanner() {
-    const float top = ctx.metrics.diffHeight + kTitleBandHeight / 2;
+    const float top = ctx.metrics.titleY + kTitleBandHeight / 2;
     const float centreY = top + kTimingBannerHeight / 2;
     view()
         .add<engine::Image>("button/banner_black.png", width(), kTimingBannerHeight)
@@ -91,7 +91,7 @@ class ScrDrawhistory : public Screen {
 
   // Every table gets all its rows now; only their contents wait until they come into view.
   void buildTables() {
-    const float top = ctx.metrics.diffHeight + kTitleBandHeight / 2 + kTimingBannerHeight;
+    const float top = ctx.metrics.titleY + kTitleBandHeight / 2 + kTimingBannerHeight;
     const float height = std::max(0.0f, content().bottom - top);
     for (const GameSpec& g : kGames) {
       auto& table = view().add<TableView>(ctx.runtime, width(), height);

@@ -50,7 +50,12 @@ class ScrFavourite : public Screen {
     list_->onRowRender = [this](TableRow& row) { renderRow(row); };
   }
 
+  // The list shown is rebuilt whenever the favourites are replaced by what the file holds (a
+  // deletion kept, or another tab's save or deletion), so that each row and its buttons stand
+  // for the record at its position.
   void show(engine::Phase phase, const engine::SceneParams&) override {
+    if (phase == engine::Phase::Will)
+      ctx.favouritesShown = {[this] { insertRows(); }, life_.watch()};
     if (phase == engine::Phase::Did) insertRows();
   }
 
@@ -127,25 +132,28 @@ class ScrFavourite : public Screen {
     }
   }
 
-  // Deletes the row's favourite at once, from the list and its row; the file is rewritten on the
-  // worker. Should that fail, the favourite comes back, as the file still holds it.
+  // Deletes the row's favourite at once, from the list and its row; the file is changed through
+  // the Storage service. Should that fail, the favourite comes back, as the file still holds it.
   void fn_delete_my_favorite(const ImageButton& button) {
     const int position = rowPosition(button);
     auto after = ctx.lists.favourite_draw.without(position);
     if (!after) return;
+    FavouriteDeletion deletion{position,
+                               std::string(ctx.lists.favourite_draw.at(position)->text())};
     Favourites before = std::move(ctx.lists.favourite_draw);
     // The list first: the rows below re-render from the records that moved up.
     ctx.lists.favourite_draw = std::move(*after);
     list_->deleteRow(position);
     const uint64_t edit = ++ctx.lists.favourites_edits;
     AppContext* app = &ctx;
-    writeFavourites(ctx, std::move(before),
-                    [this, app, edit, w = life_.watch()](FavouritesWritten written) {
+    writeFavourites(ctx, std::move(deletion),
+                    [this, app, edit, before = std::move(before),
+                     w = life_.watch()](FavouritesWritten written) mutable {
                       if (written.stored()) return;
-                      // A later edit writes the whole list again and decides what the file
-                      // keeps; else the list goes back to what the file holds.
-                      if (written.before && app->lists.favourites_edits == edit) {
-                        app->lists.favourite_draw = std::move(*written.before);
+                      // A later edit decides what the list shows; else it goes back to what
+                      // the file holds.
+                      if (!written.later && app->lists.favourites_edits == edit) {
+                        app->lists.favourite_draw = std::move(before);
                         if (!w.expired()) insertRows();
                       }
                       app->ShowAlert(app->text("Favourite not deleted"));

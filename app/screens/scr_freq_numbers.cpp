@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/scene_makers.h"
@@ -10,7 +11,9 @@ constexpr int kBalls = 10;
 constexpr float kBallSpacing = 31;
 constexpr float kBallSize = 30;
 constexpr float kBadgeSize = 20;
-constexpr float kBadgeInside = 8;  // the radius of the orange within the badge's white ring
+constexpr float kBadgeInside = 8;     // the radius of the orange within the badge's white ring
+constexpr float kPillPadding = 1.5f;  // between a long count and its pill's ends
+const engine::Color kBadgeOrange = engine::Color::rgb(0xF2, 0x76, 0x1A);
 constexpr float kPanelHeight = 60;
 constexpr float kTitleHeight = 25;
 constexpr float kGap = 3;
@@ -29,7 +32,7 @@ class ScrFreqNumbers : public Screen {
 
   void create(const engine::SceneParams&) override {
     const float centreX = width() / 2;
-    float y = ctx.metrics.diffHeight;
+    float y = ctx.metrics.titleY;
     auto& logo = view().add<engine::Image>("logo/toto_logo_white.png", 65, 45);
     logo.name = "toto_logo";
     logo.setPosition(centreX, y + 45 / 2.0f);
@@ -70,26 +73,38 @@ class ScrFreqNumbers : public Screen {
                     engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
       ball.overLabelColor = kPressedLabel;
       ball.labelMaxWidth = kBallSize - 4;  // a planted long value keeps to its ball
-      auto& badge = panel.add<engine::ImageButton>(ctx.fonts, "images/orange.png", "", kBadgeSize,
-                                                   kBadgeSize);
-      badge.name = which + "_count" + n;
-      badge.setPosition(x + kBadgeOffset.x, kBallY + kBadgeOffset.y);
       const engine::TextStyle countStyle{ctx.fontBold, 10, colors::kWhite};
       const std::string count = displayText(entry, "total");
-      badge.setLabel(count, countStyle);
-      badge.labelMaxWidth = countWidth(count, countStyle);
-      badge.enabled = false;
+      engine::Vec2 at{x + kBadgeOffset.x, kBallY + kBadgeOffset.y};
+      const float countW = ctx.fonts.measure(count, countStyle).x;
+      engine::ImageButton* badge = nullptr;
+      if (std::hypot(countW, countStyle.size) <= 2 * kBadgeInside) {
+        badge = &panel.add<engine::ImageButton>(ctx.fonts, "images/orange.png", "", kBadgeSize,
+                                                kBadgeSize);
+        badge->labelMaxWidth = countW;
+      } else {
+        // A count too long for the disc at its size goes on a pill of the disc's colours, as
+        // wide as the count needs up to the balls' spacing, so that pills never meet; past
+        // that the count shrinks, to 9 points for five digits. The pill starts where the disc
+        // would and grows to the right, over its own ball's corner, so the row keeps to its
+        // panel.
+        const float pillW = std::min(countW + 2 * kPillPadding, kBallSpacing - 0.5f);
+        at.x += (pillW - kBadgeSize) / 2;
+        auto& pill = panel.add<engine::Rect>(pillW, kBadgeSize, kBadgeSize / 2);
+        pill.name = which + "_pill" + n;
+        pill.fill = kBadgeOrange;
+        pill.stroke = colors::kWhite;
+        pill.strokeWidth = 1.2f;
+        pill.setPosition(at.x, at.y);
+        badge = &panel.add<engine::ImageButton>(ctx.fonts, "", "", pillW, kBadgeSize);
+        badge->labelMaxWidth = pillW - 2 * kPillPadding;
+      }
+      badge->name = which + "_count" + n;
+      badge->setPosition(at.x, at.y);
+      badge->setLabel(count, countStyle);
+      badge->enabled = false;
     }
     return panelTop + kPanelHeight;
-  }
-
-  // How wide a count is drawn: at its own size while it fits the orange of the badge, else
-  // shrunk until its box (its width by its point size) stands inside that circle, so a long
-  // history's five-digit counts stay on the disc.
-  float countWidth(const std::string& count, const engine::TextStyle& style) const {
-    const engine::Vec2 size = ctx.fonts.measure(count, style);
-    const float diagonal = std::hypot(size.x, style.size);
-    return diagonal > 2 * kBadgeInside ? size.x * 2 * kBadgeInside / diagonal : size.x;
   }
 };
 }  // namespace

@@ -50,6 +50,17 @@ struct AppContext {
   std::mt19937 rng;
   engine::Lifetime life;
 
+  // Saves and deletions given to the Storage service and not yet told.
+  int favouritesWriting = 0;
+  // What shows the favourites now (the favourites screen), told each time favourite_draw is
+  // replaced by what the file holds; nothing once its owner has gone.
+  struct FavouritesShown {
+    std::function<void()> replaced;
+    engine::Watch owner;
+  } favouritesShown;
+  // Replaces favourite_draw with `list` when it differs, and tells what shows them.
+  void replaceFavourites(Favourites list);
+
   // The text of `key` in the app's language.
   const std::string& text(std::string_view key) const;
   std::filesystem::path documents() const { return services.storage.documentsDir(); }

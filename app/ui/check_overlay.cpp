@@ -26,12 +26,12 @@ void CheckOverlay::create(const engine::SceneParams&) {
 
   auto& strip = view().add<engine::Image>("images/panel.png", m.W, kTitleBandHeight);
   strip.name = "strip";
-  strip.setPosition(m.W / 2, m.diffHeight);
+  strip.setPosition(m.W / 2, m.titleY);
 
   auto& back = view().add<engine::ImageButton>(ctx.fonts, "button/btn_back_icon.png",
                                                "button/btn_back_icon.png", 40, 35);
   back.name = "btn_back";
-  back.setPosition(4 + 20, m.diffHeight);
+  back.setPosition(4 + 20, m.titleY);
   // Closing removes this overlay: the composer frees it once the touch has been handled.
   back.onRelease = [this](engine::ImageButton&) { ctx.composer->hideOverlay(); };
 

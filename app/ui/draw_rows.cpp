@@ -87,7 +87,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
   const bool below = layout.additional == AdditionalBall::BelowSixth;
   const float lastX = layout.width - layout.rightInset - kMargin - layout.ballSize / 2;
   const float firstX = lastX - (below ? 5 : 6) * layout.spacing;
-  const float columnWidth = firstX - layout.ballSize / 2 - 2 * kMargin;
+  const float columnWidth = firstX - layout.ballSize / 2 - kMargin - layout.columnGap;
   // The balls a little above the middle, so the date line clears them.
   const float y = layout.height / 2 - 4;
   // The date line stands below the balls' bottom edge, so it may run on beneath them; with the

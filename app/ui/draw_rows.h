@@ -49,6 +49,7 @@ struct TotoRowSpec {
   AdditionalBall additional = AdditionalBall::InLine;
   float additionalNumberSize = 0;  // the additional number's size; 0: numberSize
   float rightInset = 0;            // kept free at the right edge for the caller's own columns
+  float columnGap = 4;             // between the left column's texts and the first ball's edge
 };
 struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7

@@ -2,7 +2,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/logic/stored_files.h"
+#include "app/logic/favourite_edit.h"
 #include "app/ui/app_context.h"
 
 namespace pollora {
@@ -13,16 +13,19 @@ struct FavouritesWritten {
   bool stored() const {
     return result == FavouritesStore::Stored || result == FavouritesStore::StoredAndKeptOld;
   }
-  // The list as it was before the edit, when the write did not store the edit.
-  std::optional<Favourites> before;
+  // Whether a later save or deletion of this run is still being written.
+  bool later = false;
 };
 
-// Writes the favourites as they are now to user_fav.json on the runtime's worker: serialising,
-// writing, syncing and renaming never hold up the event thread. Writes run one after another in
-// the order given, so a later edit is always the one the file keeps. `before` (the list the edit
-// replaced) is freed there too, or handed back when the write failed. `done` then runs on the
-// event thread, unless the app has gone.
-void writeFavourites(AppContext& ctx, Favourites before,
+// Makes one save or deletion in user_fav.json through the Storage service: the edit is made to
+// the favourites as the file holds them then (another tab of a browser may have changed them),
+// written and kept. `done` then runs on the event thread, unless the app has gone. Once it is
+// kept, favourite_draw holds what the file holds, unless a later edit is still being written.
+void writeFavourites(AppContext& ctx, FavouriteEdit edit,
                      std::function<void(FavouritesWritten)> done);
+
+// Reads favourite_draw again from user_fav.json, after another page of the app changed it; a
+// file that cannot be read leaves it as it was.
+void rereadFavourites(AppContext& ctx);
 
 }  // namespace pollora

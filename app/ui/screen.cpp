@@ -20,7 +20,7 @@ ContentBox Screen::content() const {
   // On a tall phone the tab bar stands in the band below the content area, and a list runs on
   // into that band down to it.
   const float tabBarTop = m.H - kTabBarHeight + m.oy;
-  return {0, m.diffHeight + kTitleBandHeight / 2, m.W, tabBarTop};
+  return {0, m.titleY + kTitleBandHeight / 2, m.W, tabBarTop};
 }
 
 ContentBox Screen::contentArea() const {
@@ -31,7 +31,7 @@ ContentBox Screen::contentArea() const {
 
 engine::Text& Screen::addTitleBand(const TitleBand& band) {
   const float centreX = ctx.metrics.W / 2;
-  const float centreY = ctx.metrics.diffHeight;
+  const float centreY = ctx.metrics.titleY;
   if (!band.banner.empty())
     view()
         .add<engine::Image>(band.banner, ctx.metrics.W, kTitleBandHeight)

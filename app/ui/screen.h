@@ -10,8 +10,6 @@ namespace pollora {
 
 // The tab bar's height: its top edge stands this far above the visible screen's bottom edge.
 inline constexpr float kTabBarHeight = 50;
-// The title band's height; it is centred at the metrics' diffHeight.
-inline constexpr float kTitleBandHeight = 40;
 
 // The stage's layers above the screens and overlays, below the tab bar and the alert window: the
 // checking screen's TOTO and 4D pads, which its check overlays hide while open.

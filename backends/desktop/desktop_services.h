@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/services.h"
+#include "engine/runtime.h"
 
 // The desktop's own forms of the phone services that need no window: what the pollora binary
 // runs on, in a window and headless alike.
@@ -18,14 +19,28 @@ class FixedLocale : public engine::platform::Locale {
   std::string tag;
 };
 
-// Documents and resources as two folders.
+// Documents and resources as two folders on a disk. A document is kept once its writer has
+// written it (the writer syncs what it writes), so the outcome is the write's own. Writes run on
+// the runtime's worker, one after another, so no frame waits for the disk. One process writes
+// the folder: a change is a write, and nothing is ever changed elsewhere.
 class FolderStorage : public engine::platform::Storage {
  public:
-  FolderStorage(std::filesystem::path documents, std::filesystem::path resources)
-      : documents(std::move(documents)), resources(std::move(resources)) {}
+  FolderStorage(engine::Runtime& runtime, std::filesystem::path documents,
+                std::filesystem::path resources)
+      : documents(std::move(documents)), resources(std::move(resources)), runtime_(runtime) {}
   std::filesystem::path documentsDir() const override { return documents; }
   std::filesystem::path resourceDir() const override { return resources; }
+  void write(std::string name, engine::platform::DocumentWriter writer,
+             std::function<void(engine::platform::WriteOutcome)> done) override;
+  void change(std::string name, engine::platform::DocumentWriter change,
+              std::function<void(engine::platform::WriteOutcome)> done) override {
+    write(std::move(name), std::move(change), std::move(done));
+  }
+  void onChangedElsewhere(std::function<void(const std::string&)>) override {}
   std::filesystem::path documents, resources;
+
+ private:
+  engine::Runtime& runtime_;
 };
 
 // Console lines on a stream, one a line.

@@ -170,7 +170,7 @@ struct RecordingPlatform {
                     std::filesystem::path resources, engine::platform::Http* innerHttp = nullptr)
       : device(std::move(device)),
         locale(std::move(locale)),
-        storage(std::move(documents), std::move(resources)),
+        storage(runtime, std::move(documents), std::move(resources)),
         http(runtime, innerHttp) {}
   engine::platform::Services services() {
     return {device, locale, storage, http, alerts, ads, share, haptics, system, console};

@@ -217,7 +217,106 @@ SpanBlend spansFor([[maybe_unused]] SimdLevel simd) {
   return spansScalar;
 }
 
+// A row of a translucent fill: `add` is the colour already times a / 255 in each channel.
+struct FillRow {
+  uint32_t* d;
+  int n;
+};
+
+inline uint32_t fillPixel(uint32_t q, uint32_t inva, uint32_t add) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= (((q >> shift) & 0xFFu) * inva / 255 + ((add >> shift) & 0xFFu)) << shift;
+  return out;
+}
+
+void fillScalar(const FillRow* rows, size_t count, uint32_t inva, uint32_t add) {
+  for (const FillRow* r = rows; r != rows + count; ++r)
+    for (int i = 0; i < r->n; ++i) r->d[i] = fillPixel(r->d[i], inva, add);
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded down in each 16-bit lane, for x up to 255 * 255.
+inline __m128i floor255Epi16(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                        8);
+}
+
+inline __m128i fill4(__m128i q, __m128i inva, __m128i add) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = floor255Epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), inva));
+  const __m128i hi = floor255Epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), inva));
+  return _mm_add_epi8(_mm_packus_epi16(lo, hi), add);
+}
+
+__attribute__((always_inline)) inline void fillRowSse2(uint32_t* d, int n, uint32_t inva,
+                                                       uint32_t add) {
+  const __m128i vi = _mm_set1_epi16(static_cast<short>(inva));
+  const __m128i va = _mm_set1_epi32(static_cast<int>(add));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, fill4(_mm_loadu_si128(p), vi, va));
+  }
+  for (; i < n; ++i) d[i] = fillPixel(d[i], inva, add);
+}
+
+void fillSse2(const FillRow* rows, size_t count, uint32_t inva, uint32_t add) {
+  for (const FillRow* r = rows; r != rows + count; ++r) fillRowSse2(r->d, r->n, inva, add);
+}
+#endif
+
+#if defined(POLLORA_AVX2_PATH)
+POLLORA_AVX2 inline __m256i floor255Epi16x16(__m256i x) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+POLLORA_AVX2 void fillAvx2(const FillRow* rows, size_t count, uint32_t inva, uint32_t add) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i vi = _mm256_set1_epi16(static_cast<short>(inva));
+  const __m256i va = _mm256_set1_epi32(static_cast<int>(add));
+  for (const FillRow* r = rows; r != rows + count; ++r) {
+    uint32_t* d = r->d;
+    int i = 0;
+    for (; i + 8 <= r->n; i += 8) {
+      auto* p = reinterpret_cast<__m256i*>(d + i);
+      const __m256i q = _mm256_loadu_si256(p);
+      const __m256i lo = floor255Epi16x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), vi));
+      const __m256i hi = floor255Epi16x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), vi));
+      _mm256_storeu_si256(p, _mm256_add_epi8(_mm256_packus_epi16(lo, hi), va));
+    }
+    fillRowSse2(d + i, r->n - i, inva, add);
+  }
+  _mm256_zeroupper();
+}
+#endif
+
 }  // namespace
+
+void blendRect(SDL_Surface& target, SDL_Rect r, SDL_Color colour, SimdLevel simd) {
+  const SDL_Rect screen{0, 0, target.w, target.h};
+  SDL_Rect in;
+  if (colour.a == 0 || !SDL_IntersectRect(&r, &screen, &in)) return;
+  const uint32_t a = colour.a;
+  const uint32_t add =
+      (a << 24) | ((colour.r * a / 255) << 16) | ((colour.g * a / 255) << 8) | (colour.b * a / 255);
+  thread_local std::vector<FillRow> rows;
+  rows.clear();
+  for (int y = in.y; y < in.y + in.h; ++y)
+    rows.push_back(
+        {reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch) +
+             in.x,
+         in.w});
+  auto* fill = fillScalar;
+#if defined(__SSE2__)
+  if (simd != SimdLevel::Scalar) fill = fillSse2;
+#endif
+#if defined(POLLORA_AVX2_PATH)
+  if (simd == SimdLevel::Avx2 && simdAvailable(SimdLevel::Avx2)) fill = fillAvx2;
+#endif
+  fill(rows.data(), rows.size(), 255 - a, add);
+}
 
 void blendRuns(const SDL_Surface& src, const AlphaRuns& runs, int x, int y, SDL_Rect bounds,
                SDL_Surface& target, uint8_t alpha, SimdLevel simd) {

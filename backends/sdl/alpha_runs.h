@@ -36,4 +36,9 @@ class AlphaRuns {
 void blendRuns(const SDL_Surface& src, const AlphaRuns& runs, int x, int y, SDL_Rect bounds,
                SDL_Surface& target, uint8_t alpha, SimdLevel simd = bestSimd());
 
+// Blends `colour` (straight alpha) over the pixels of the ARGB8888 `target` in `r`, as SDL's
+// software renderer blends a filled rect: each channel q * (255 - a) / 255 + c * a / 255, both
+// quotients rounded down (the alpha channel adds a itself). Every level gives the same pixels.
+void blendRect(SDL_Surface& target, SDL_Rect r, SDL_Color colour, SimdLevel simd = bestSimd());
+
 }  // namespace backends::sdl

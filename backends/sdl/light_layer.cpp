@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include "backends/sdl/pixel_math.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,7 +15,9 @@ LightLayer::~LightLayer() {
   if (layer_) SDL_FreeSurface(layer_);
 }
 
-SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight, int factor) {
+SDL_Surface* LightLayer::surfaceFor(int screenWidth, int screenHeight, int factor,
+                                    LayerBlend blend) {
+  if (empty()) blend_ = blend;
   factor = factor >= 3 ? 3 : 2;
   const int w = (screenWidth + factor - 1) / factor, h = (screenHeight + factor - 1) / factor;
   if (layer_ && layer_->w == w && layer_->h == h && factor_ == factor) return layer_;
@@ -32,11 +36,14 @@ const uint32_t* layerRow(const SDL_Surface& s, int y) {
   return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
 }
 
-// out[i] = wa * a[i] + wb * b[i] in 16-bit channels (blue, green, red; the fourth is 0).
-void mixRows(const uint32_t* a, const uint32_t* b, uint16_t wa, uint16_t wb, int n, uint16_t* out) {
+// out[i] = wa * a[i] + wb * b[i] in 16-bit channels (blue, green, red; the fourth, alpha, only
+// when `withAlpha`, else 0).
+void mixRows(const uint32_t* a, const uint32_t* b, uint16_t wa, uint16_t wb, int n, uint16_t* out,
+             bool withAlpha) {
   int i = 0;
+  const uint32_t mask = withAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(static_cast<int>(mask));
   const __m128i ka = _mm_set1_epi16(static_cast<int16_t>(wa));
   const __m128i kb = _mm_set1_epi16(static_cast<int16_t>(wb));
   for (; i + 4 <= n; i += 4) {
@@ -51,35 +58,63 @@ void mixRows(const uint32_t* a, const uint32_t* b, uint16_t wa, uint16_t wb, int
   }
 #endif
   for (; i < n; ++i) {
-    const uint32_t p = a[i], q = b[i];
-    for (int c = 0; c < 3; ++c)
+    const uint32_t p = a[i] & mask, q = b[i] & mask;
+    for (int c = 0; c < 4; ++c)
       out[4 * i + c] =
           static_cast<uint16_t>(wa * ((p >> (8 * c)) & 0xFF) + wb * ((q >> (8 * c)) & 0xFF));
-    out[4 * i + 3] = 0;
   }
 }
 
-// One screen pixel of the mixed row `m` (layer columns from m0): three quarters of the nearer
-// column and a quarter of the farther, added to `q`.
-inline uint32_t addOne(const uint16_t* m, int m0, int x, uint32_t q) {
-  const int nearCol = x / 2, farCol = x % 2 ? nearCol + 1 : nearCol - 1;
-  const uint16_t* n = m + static_cast<size_t>(nearCol - m0) * 4;
-  const uint16_t* f = m + static_cast<size_t>(farCol - m0) * 4;
+// The layer's pixel `l` (its four channels) onto the opaque `q`: added, or premultiplied over.
+template <bool kOver>
+inline uint32_t combineOne(const uint32_t (&l)[4], uint32_t q) {
   uint32_t out = 0xFF000000u;
   for (int c = 0; c < 3; ++c) {
-    const uint32_t light = (3u * n[c] + f[c] + 8) >> 4;
-    out |= std::min(255u, ((q >> (8 * c)) & 0xFF) + light) << (8 * c);
+    uint32_t under = (q >> (8 * c)) & 0xFF;
+    if (kOver) under = pixels::div255(under * (255 - std::min(255u, l[3])));
+    out |= std::min(255u, under + l[c]) << (8 * c);
   }
   return out;
 }
 
-// Screen columns x0 .. x1 of one row of `d`: the light of the mixed row added.
+#if defined(__SSE2__)
+// Four layer pixels `light` onto the opaque `q`, by combineOne's sums.
+template <bool kOver>
+inline __m128i combineFour(__m128i q, __m128i light) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  if (!kOver) return _mm_or_si128(_mm_adds_epu8(q, light), opaque);
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  auto half = [&](__m128i q16, __m128i l16) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(l16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                          _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(l16, pixels::div255Epi16(_mm_mullo_epi16(q16, _mm_sub_epi16(full, a))));
+  };
+  const __m128i lo = half(_mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi8(light, zero));
+  const __m128i hi = half(_mm_unpackhi_epi8(q, zero), _mm_unpackhi_epi8(light, zero));
+  return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+}
+#endif
+
+// One screen pixel of the mixed row `m` (layer columns from m0): three quarters of the nearer
+// column and a quarter of the farther, onto `q`.
+template <bool kOver>
+inline uint32_t addOne(const uint16_t* m, int m0, int x, uint32_t q) {
+  const int nearCol = x / 2, farCol = x % 2 ? nearCol + 1 : nearCol - 1;
+  const uint16_t* n = m + static_cast<size_t>(nearCol - m0) * 4;
+  const uint16_t* f = m + static_cast<size_t>(farCol - m0) * 4;
+  uint32_t l[4];
+  for (int c = 0; c < 4; ++c) l[c] = (3u * n[c] + f[c] + 8) >> 4;
+  return combineOne<kOver>(l, q);
+}
+
+// Screen columns x0 .. x1 of one row of `d`: the mixed row put onto them.
+template <bool kOver>
 void addMixed(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
   int x = x0;
-  if (x < x1 && x % 2) d[x] = addOne(m, m0, x, d[x]), ++x;
+  if (x < x1 && x % 2) d[x] = addOne<kOver>(m, m0, x, d[x]), ++x;
 #if defined(__SSE2__)
   // Four screen pixels from two layer columns k and k + 1, by addOne's sums.
-  const __m128i round = _mm_set1_epi16(8), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i round = _mm_set1_epi16(8);
   for (; x + 4 <= x1; x += 4) {
     const uint16_t* at = m + static_cast<size_t>(x / 2 - m0) * 4;
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4));
@@ -91,35 +126,33 @@ void addMixed(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
     const __m128i light =
         _mm_packus_epi16(_mm_unpacklo_epi64(even, odd), _mm_unpackhi_epi64(even, odd));
     auto* p = reinterpret_cast<__m128i*>(d + x);
-    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), light), opaque));
+    _mm_storeu_si128(p, combineFour<kOver>(_mm_loadu_si128(p), light));
   }
 #endif
-  for (; x < x1; ++x) d[x] = addOne(m, m0, x, d[x]);
+  for (; x < x1; ++x) d[x] = addOne<kOver>(m, m0, x, d[x]);
 }
 
 // As addOne on a layer of a third of the screen's resolution, whose rows were mixed in thirds:
 // screen column 3k + 1 lies on layer column k, 3k and 3k + 2 a third of the way to its neighbours.
+template <bool kOver>
 inline uint32_t addOneThirds(const uint16_t* m, int m0, int x, uint32_t q) {
   const int col = x / 3, phase = x % 3;
   const uint16_t* n = m + static_cast<size_t>(col - m0) * 4;
   const uint16_t* f = phase == 0 ? n - 4 : n + 4;
-  uint32_t out = 0xFF000000u;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t sum = phase == 1 ? 3u * n[c] : 2u * n[c] + f[c];
-    out |= std::min(255u, ((q >> (8 * c)) & 0xFF) + (sum + 4) / 9) << (8 * c);
-  }
-  return out;
+  uint32_t l[4];
+  for (int c = 0; c < 4; ++c) l[c] = ((phase == 1 ? 3u * n[c] : 2u * n[c] + f[c]) + 4) / 9;
+  return combineOne<kOver>(l, q);
 }
 
+template <bool kOver>
 void addMixedThirds(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
   int x = x0;
-  for (; x < x1 && x % 3; ++x) d[x] = addOneThirds(m, m0, x, d[x]);
+  for (; x < x1 && x % 3; ++x) d[x] = addOneThirds<kOver>(m, m0, x, d[x]);
 #if defined(__SSE2__)
   // Six screen pixels from two layer columns k and k + 1, by addOneThirds' sums; (s + 4) / 9 as
   // (s + 4) * 7282 >> 16, the same for every sum up to 9 * 255.
   const __m128i four = _mm_set1_epi16(4), ninth = _mm_set1_epi16(7282);
   const __m128i zero = _mm_setzero_si128();
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   auto ninths = [&](__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, four), ninth); };
   for (; x + 6 <= x1; x += 6) {
     const uint16_t* at = m + static_cast<size_t>(x / 3 - m0) * 4;
@@ -136,12 +169,12 @@ void addMixedThirds(const uint16_t* m, int m0, uint32_t* d, int x0, int x1) {
     const __m128i first = _mm_unpacklo_epi64(c, e);                 // (0,k) (1,k) (2,k) (0,k+1)
     const __m128i rest = _mm_shuffle_epi32(e, _MM_SHUFFLE(1, 0, 2, 3));  // (1,k+1) (2,k+1)
     auto* p = reinterpret_cast<__m128i*>(d + x);
-    _mm_storeu_si128(p, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(p), first), opaque));
+    _mm_storeu_si128(p, combineFour<kOver>(_mm_loadu_si128(p), first));
     auto* r = reinterpret_cast<__m128i*>(d + x + 4);
-    _mm_storel_epi64(r, _mm_or_si128(_mm_adds_epu8(_mm_loadl_epi64(r), rest), opaque));
+    _mm_storel_epi64(r, combineFour<kOver>(_mm_loadl_epi64(r), rest));
   }
 #endif
-  for (; x < x1; ++x) d[x] = addOneThirds(m, m0, x, d[x]);
+  for (; x < x1; ++x) d[x] = addOneThirds<kOver>(m, m0, x, d[x]);
 }
 
 }  // namespace
@@ -183,16 +216,18 @@ void LightLayer::addTo(SDL_Surface& target, SDL_Rect clip) {
       auto dark = [&](int x) { std::fill_n(m + static_cast<size_t>(x - m0) * 4, 4, uint16_t{0}); };
       for (int x = m0; x < in0; ++x) dark(x);
       for (int x = in1; x <= to; ++x) dark(x);
-      mixRows(a + in0, b + in0, wNear, wFar, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4);
+      const bool over = blend_ == LayerBlend::Over;
+      mixRows(a + in0, b + in0, wNear, wFar, in1 - in0, m + static_cast<size_t>(in0 - m0) * 4,
+              over);
       auto* d =
           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
       // The screen columns these layer columns reach, within the clip.
       const int x0 = std::max(bounds.x, f * from - 1);
       const int x1 = std::min(bounds.x + bounds.w, f * to + 1);
       if (f == 2)
-        addMixed(m, m0, d, x0, x1);
+        over ? addMixed<true>(m, m0, d, x0, x1) : addMixed<false>(m, m0, d, x0, x1);
       else
-        addMixedThirds(m, m0, d, x0, x1);
+        over ? addMixedThirds<true>(m, m0, d, x0, x1) : addMixedThirds<false>(m, m0, d, x0, x1);
     }
   }
   for (int y = drawn_.lowest; y <= drawn_.highest; ++y) {

@@ -54,6 +54,15 @@ std::vector<CodePoint> decode(const std::string& s) {
   return out;
 }
 
+// Marks drawn onto the character before them, and the joiners of emoji sequences.
+bool joinsPrevious(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D ||
+         (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+         (c >= 0xE0100 && c <= 0xE01EF);
+}
+
 bool isCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
@@ -121,6 +130,21 @@ SdlFonts::Line cutToWidth(const std::string& line, const Width& width) {
 
 }  // namespace
 
+std::vector<TextRun> splitRuns(const std::string& line,
+                               const std::function<bool(char32_t)>& provided) {
+  std::vector<TextRun> runs;
+  bool afterJoiner = false;
+  for (const CodePoint& cp : decode(line)) {
+    const bool fallback = !provided(cp.cp);
+    if (!runs.empty() && (afterJoiner || joinsPrevious(cp.cp) || runs.back().fallback == fallback))
+      runs.back().end = cp.end;
+    else
+      runs.push_back({cp.begin, cp.end, fallback});
+    afterJoiner = cp.cp == 0x200D;
+  }
+  return runs;
+}
+
 FontFiles findFonts(const fs::path& resourceDir) {
   const fs::path own = resourceDir / "fonts";
   const fs::path system = "/usr/share/fonts/opentype/noto";
@@ -157,6 +181,24 @@ void SdlFonts::closeAll() {
   layouts_.clear();
 }
 
+void SdlFonts::setFallback(FallbackFonts* fallback) {
+  fallback_ = fallback;
+  ++generation_;
+  layouts_.clear();
+}
+
+ChineseScript SdlFonts::script() const {
+  return face_ == kFaceTC ? ChineseScript::Traditional : ChineseScript::Simplified;
+}
+
+std::vector<TextRun> SdlFonts::fallbackRuns(TTF_Font* f, const std::string& s) const {
+  if (!fallback_ || !f) return {};
+  auto runs = splitRuns(s, [f](char32_t c) { return TTF_GlyphIsProvided32(f, c) != 0; });
+  for (const TextRun& r : runs)
+    if (r.fallback) return runs;
+  return {};
+}
+
 void SdlFonts::setLanguage(const std::string& lang) {
   const int face = faceIndexFor(lang);
   if (face == face_) return;
@@ -173,8 +215,28 @@ TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
     it->second.lastUse = ++uses_;
     return it->second.font;
   }
-  // No caller keeps a face across another call, so the oldest one can go.
-  if (fonts_.size() >= kMaxOpenFonts) {
+  // No caller keeps a face across another call, so one can be given another size, which draws
+  // exactly what a face opened at that size draws: a spare of the same weight first, else, with
+  // every face taken, the oldest of that weight.
+  auto reuse = fonts_.end();
+  const bool full = fonts_.size() >= kMaxOpenFonts;
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+    const auto& [itBold, itFace, itSize] = it->first;
+    if (itBold != bold || itFace != face_ || !it->second.font) continue;
+    const bool spare = itSize < 0;
+    if (spare && (reuse == fonts_.end() || std::get<2>(reuse->first) >= 0)) reuse = it;
+    if (!spare && full &&
+        (reuse == fonts_.end() ||
+         (std::get<2>(reuse->first) >= 0 && it->second.lastUse < reuse->second.lastUse)))
+      reuse = it;
+  }
+  if (reuse != fonts_.end() && TTF_SetFontSize(reuse->second.font, pixelSize) == 0) {
+    TTF_Font* f = reuse->second.font;
+    fonts_.erase(reuse);
+    fonts_[key] = {f, ++uses_};
+    return f;
+  }
+  if (full) {
     auto oldest = fonts_.begin();
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
@@ -183,9 +245,26 @@ TTF_Font* SdlFonts::font(bool bold, int pixelSize) const {
   }
   const fs::path& file = bold ? files_.bold : files_.regular;
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), pixelSize, face_);
-  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (f) {
+    ++opened_;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  }
   fonts_[key] = {f, ++uses_};
   return f;
+}
+
+bool SdlFonts::warmOne() const {
+  if (!ttfInit_ || !loaded_ || fonts_.size() >= kMaxOpenFonts) return false;
+  // Both weights in turn.
+  const bool bold = spares_ % 2 == 1;
+  const fs::path& file = bold ? files_.bold : files_.regular;
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), 16, face_);
+  if (!f) return false;
+  ++opened_;
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  ++spares_;
+  fonts_[std::make_tuple(bold, face_, -spares_)] = {f, 0};
+  return true;
 }
 
 std::string SdlFonts::familyName(bool bold) const {
@@ -194,11 +273,23 @@ std::string SdlFonts::familyName(bool bold) const {
   return name ? name : "";
 }
 
-float SdlFonts::widthOf(TTF_Font* f, const std::string& s) const {
+float SdlFonts::widthOf(TTF_Font* f, bool bold, int pixelSize, const std::string& s) const {
   if (s.empty()) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-  return static_cast<float>(w) / kMeasureScale;
+  const auto runs = fallbackRuns(f, s);
+  if (runs.empty()) {
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w) / kMeasureScale;
+  }
+  int total = 0;
+  for (const TextRun& r : runs) {
+    const std::string run = s.substr(r.begin, r.end - r.begin);
+    if (r.fallback)
+      total += fallback_->width(run, bold, pixelSize, script());
+    else if (TTF_SizeUTF8(f, run.c_str(), &w, &h) == 0)
+      total += w;
+  }
+  return static_cast<float>(total) / kMeasureScale;
 }
 
 SdlFonts::Layout SdlFonts::layout(const std::string& whole, const engine::TextStyle& style) const {
@@ -216,7 +307,7 @@ SdlFonts::Layout SdlFonts::layout(const std::string& whole, const engine::TextSt
   TTF_Font* f = font(style.bold(), px);
   // Without a font, a rough guess keeps layouts sensible.
   auto width = [&](const std::string& s) {
-    if (f) return widthOf(f, s);
+    if (f) return widthOf(f, style.bold(), px, s);
     return static_cast<float>(decode(s).size()) * style.size * 0.6f;
   };
   out.lineHeight = f ? static_cast<float>(TTF_FontLineSkip(f)) / kMeasureScale : style.size * 1.45f;
@@ -278,7 +369,54 @@ SDL_Surface* SdlFonts::renderLine(const std::string& line, bool bold, int pixelS
   if (line.empty()) return nullptr;
   TTF_Font* f = font(bold, pixelSize);
   if (!f) return nullptr;
+  if (const auto runs = fallbackRuns(f, line); !runs.empty())
+    return renderRuns(f, line, runs, bold, pixelSize);
   return TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+}
+
+// Each run drawn by its own fonts, side by side on one baseline.
+SDL_Surface* SdlFonts::renderRuns(TTF_Font* f, const std::string& line,
+                                  const std::vector<TextRun>& runs, bool bold,
+                                  int pixelSize) const {
+  const int height = TTF_FontHeight(f), ascent = TTF_FontAscent(f);
+  struct Part {
+    SDL_Surface* surface;
+    int advance;
+  };
+  std::vector<Part> parts;
+  int width = 0;
+  for (const TextRun& r : runs) {
+    const std::string run = line.substr(r.begin, r.end - r.begin);
+    Part p{nullptr, 0};
+    if (r.fallback) {
+      p.advance = std::max(0, fallback_->width(run, bold, pixelSize, script()));
+      if (p.advance > 0)
+        p.surface = fallback_->render(run, bold, pixelSize, script(), p.advance, height, ascent);
+    } else {
+      p.surface = TTF_RenderUTF8_Blended(f, run.c_str(), SDL_Color{255, 255, 255, 255});
+      int h = 0;
+      if (p.surface)
+        p.advance = p.surface->w;
+      else
+        TTF_SizeUTF8(f, run.c_str(), &p.advance, &h);
+    }
+    width += p.advance;
+    parts.push_back(p);
+  }
+  SDL_Surface* out =
+      width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                : nullptr;
+  int x = 0;
+  for (const Part& p : parts) {
+    if (p.surface && out) {
+      SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
+      SDL_Rect at{x, 0, p.surface->w, p.surface->h};
+      SDL_BlitSurface(p.surface, nullptr, out, &at);
+    }
+    if (p.surface) SDL_FreeSurface(p.surface);
+    x += p.advance;
+  }
+  return out;
 }
 
 }  // namespace backends::sdl

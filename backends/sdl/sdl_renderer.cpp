@@ -109,18 +109,28 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
-SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
+SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s,
+                                              std::shared_ptr<const AlphaRuns> runs) {
   Texture t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
   if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  if (t.texture && software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (t.texture && software_) {
+    // Already in the screen's format, it is kept as it is.
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      t.pixels = s;
+      s = nullptr;
+    } else {
+      t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      runs = nullptr;
+    }
+  }
   if (t.pixels && target_) {
     t.levels = std::make_shared<std::vector<TexelLevel>>();
-    t.runs = std::make_shared<const AlphaRuns>(*t.pixels);
+    t.runs = runs ? std::move(runs) : std::make_shared<const AlphaRuns>(*t.pixels);
   }
-  SDL_FreeSurface(s);
+  if (s) SDL_FreeSurface(s);
   return t;
 }
 
@@ -167,7 +177,14 @@ const SdlRenderer::Texture* SdlRenderer::imageTexture(const std::string& path) {
     Texture t;
     // A missing or unreadable image is remembered as such and draws nothing.
     if (const auto file = imageFile(path); !file.empty()) {
-      if (SDL_Surface* s = IMG_Load(file.c_str())) t = makeTexture(s);
+      ImagePreload::Image ahead;
+#if !defined(__EMSCRIPTEN__)
+      if (preload_) ahead = preload_->take(file);
+#endif
+      if (ahead.pixels)
+        t = makeTexture(ahead.pixels, std::move(ahead.runs));
+      else if (SDL_Surface* s = IMG_Load(file.c_str()))
+        t = makeTexture(s);
     }
     it = images_.emplace(path, t).first;
   }
@@ -218,6 +235,9 @@ void SdlRenderer::beginFrame(Color background) {
 
 void SdlRenderer::endFrame() {
   flushLight();
+  // Faces opened ahead, one a frame after the first, while the loading scene has little to draw:
+  // a screen's first texts then take a face without opening the font file.
+  if (warmFonts_ && frame_ > 1) warmFonts_ = fonts_.warmOne();
   auto idle = [this](uint64_t lastFrame) { return lastFrame + kTextIdleFrames < frame_; };
   if (scaled_.size() > kScaledCacheSoftLimit) {
     std::erase_if(scaled_, [&](auto& kv) {
@@ -312,8 +332,26 @@ void SdlRenderer::fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Co
   }
   flush(bottom);
   if (spans_.empty()) return;
-  setFillColor(c);
-  SDL_RenderFillRectsF(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+  fillRects(spans_.data(), static_cast<int>(spans_.size()), c);
+}
+
+void SdlRenderer::fillRects(const SDL_FRect* rects, int count, SDL_Color c) {
+  if (!target_ || c.a == 255) {
+    setFillColor(c);
+    SDL_RenderFillRectsF(renderer_, rects, count);
+    return;
+  }
+  // SDL blends a translucent fill a pixel at a time; the same sums, several pixels a step.
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
+  for (int i = 0; i < count; ++i) {
+    // Whole pixels, as the software renderer takes a rect: truncated, at least one wide.
+    const SDL_FRect& f = rects[i];
+    const SDL_Rect r{static_cast<int>(f.x), static_cast<int>(f.y),
+                     std::max(static_cast<int>(f.w), 1), std::max(static_cast<int>(f.h), 1)};
+    SDL_Rect in;
+    if (SDL_IntersectRect(&r, &clip, &in)) blendRect(*target_, in, c);
+  }
 }
 
 void SdlRenderer::fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c) {
@@ -384,8 +422,7 @@ void SdlRenderer::rect(const Affine& m, Vec2 size, float cornerRadius, Color fil
       const Vec2 a = px.apply({0, 0}), b = px.apply({size.x, size.y});
       const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
                         std::abs(b.y - a.y)};
-      setFillColor(fc);
-      SDL_RenderFillRectF(renderer_, &r);
+      fillRects(&r, 1, fc);
     }
     if (hasStroke) {
       const PixelBox outer = box(-half, -half, size.x + half, size.y + half,
@@ -447,10 +484,14 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
                               engine::BlendMode blend) {
   const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
-  // Added light on a screen of two pixels a point or more goes into the smaller layer.
+  // Turned copies on a screen of two pixels a point or more (the stars of a burst) go into the
+  // smaller layer: added, or laid over one another there as they would be on the screen.
   const int factor = mapping_.scale() >= kLightThirdsScale ? 3 : 2;
-  SDL_Surface* layer = blend == engine::BlendMode::Additive && mapping_.scale() >= kLightLayerScale
-                           ? light_.surfaceFor(target_->w, target_->h, factor)
+  const LayerBlend layerBlend =
+      blend == engine::BlendMode::Additive ? LayerBlend::Add : LayerBlend::Over;
+  if (!light_.empty() && light_.blend() != layerBlend) flushLight();
+  SDL_Surface* layer = mapping_.scale() >= kLightLayerScale
+                           ? light_.surfaceFor(target_->w, target_->h, factor, layerBlend)
                            : nullptr;
   if (layer) {
     const SDL_Rect c = clip;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/sdl/alpha_runs.h"
+#include "backends/sdl/image_preload.h"
 #include "backends/sdl/light_layer.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
@@ -36,6 +37,10 @@ class SdlRenderer : public engine::Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   const ScreenMapping& mapping() const { return mapping_; }
+  // Images are taken from `preload` where it has them: decoded ahead at this screen's scale.
+  void usePreload(std::shared_ptr<ImagePreload> preload) { preload_ = std::move(preload); }
+  // Whether font faces are opened ahead in the first frames (on unless turned off).
+  void openFacesAhead(bool on) { warmFonts_ = on; }
 
   void beginFrame(engine::Color background) override;
   void rect(const engine::Affine& m, engine::Vec2 size, float cornerRadius, engine::Color fill,
@@ -80,7 +85,8 @@ class SdlRenderer : public engine::Renderer {
   struct PixelBox {
     float x0, y0, x1, y1, rx, ry;
   };
-  Texture makeTexture(SDL_Surface* s);
+  // From `s`, which it frees; `runs`, when given, are those of `s` (ARGB8888).
+  Texture makeTexture(SDL_Surface* s, std::shared_ptr<const AlphaRuns> runs = nullptr);
   const Texture* imageTexture(const std::string& path);
   // A line in white, or in `colour` (software renderer).
   const Texture* lineTexture(const std::string& line, bool bold, int pixelSize, SDL_Color colour);
@@ -105,6 +111,8 @@ class SdlRenderer : public engine::Renderer {
   // Fills `outer` less `inner` (when given) as rows of spans, equal rows merged into one rect.
   void fillSpans(const PixelBox& outer, const PixelBox* inner, SDL_Color c);
   void setFillColor(SDL_Color c);
+  // Fills `rects` (device pixels) in `c` within the clip.
+  void fillRects(const SDL_FRect* rects, int count, SDL_Color c);
   void applyClip();
 
   SDL_Renderer* renderer_;
@@ -123,6 +131,8 @@ class SdlRenderer : public engine::Renderer {
   TurnedCopies turned_;
   // Dense screens: added turned copies (the stars of a burst) gathered at lower resolution.
   LightLayer light_;
+  std::shared_ptr<ImagePreload> preload_;
+  bool warmFonts_ = true;
   SDL_Rect lightClip_{0, 0, 0, 0};
 };
 

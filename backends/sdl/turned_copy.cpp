@@ -143,10 +143,13 @@ __attribute__((always_inline)) inline void blendSample(uint32_t& d, uint32_t p00
     sa = div255(sa * k.a), sr = div255(sr * k.r), sg = div255(sg * k.g), sb = div255(sb * k.b);
   if ((sa | sr | sg | sb) == 0) return;
   const uint32_t q = d;
-  uint32_t qr = (q >> 16) & 0xFF, qg = (q >> 8) & 0xFF, qb = q & 0xFF;
-  if (!k.additive)
+  uint32_t qr = (q >> 16) & 0xFF, qg = (q >> 8) & 0xFF, qb = q & 0xFF, out = 0xFF000000u;
+  if (!k.additive) {
     qr = div255(qr * (255 - sa)), qg = div255(qg * (255 - sa)), qb = div255(qb * (255 - sa));
-  d = 0xFF000000u | (std::min(255u, sr + qr) << 16) | (std::min(255u, sg + qg) << 8) |
+    // Over a layer that is not opaque its alpha gathers too; over the screen it stays 255.
+    out = std::min(255u, sa + div255((q >> 24) * (255 - sa))) << 24;
+  }
+  d = out | (std::min(255u, sr + qr) << 16) | (std::min(255u, sg + qg) << 8) |
       std::min(255u, sb + qb);
 }
 
@@ -232,9 +235,10 @@ __attribute__((always_inline)) inline __m128i blendTwo(__m128i top, __m128i bott
                                            _MM_SHUFFLE(3, 3, 3, 3));
     q = pixels::div255Epi16(_mm_mullo_epi16(q, _mm_sub_epi16(_mm_set1_epi16(255), sa)));
   }
-  // A clear sample leaves its pixel as it was: div255(q * 255) == q.
-  return _mm_or_si128(_mm_packus_epi16(_mm_add_epi16(q, s), zero),
-                      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  // A clear sample leaves its pixel as it was: div255(q * 255) == q. Laid over, the alpha lane
+  // takes blendSample's sum (255 over the screen).
+  const __m128i packed = _mm_packus_epi16(_mm_add_epi16(q, s), zero);
+  return k.additive ? _mm_or_si128(packed, _mm_set1_epi32(static_cast<int>(0xFF000000u))) : packed;
 }
 
 __attribute__((always_inline)) inline __m128i modsOf(const Mods& k) {
@@ -385,9 +389,8 @@ POLLORA_AVX2 __attribute__((always_inline)) inline bool blendFour(const uint32_t
     q = div255Epi16x16(_mm256_mullo_epi16(q, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
   }
   const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(q, sum), zero);
-  out = _mm_or_si128(
-      _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)),
-      _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  out = _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+  if (kAdditive) out = _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
   return true;
 }
 #undef POLLORA_SPREAD8

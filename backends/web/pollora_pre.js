@@ -4,10 +4,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
 (function () {
   var params = new URLSearchParams(location.search);
-  // Options the address may give, as the native binary takes them on its command line.
-  var OPTIONS = ["device", "locale", "platform", "result-base", "seed", "share"];
+  // Options the address may give, as the native binary takes them on its command line. None
+  // of them says where the lists come from: a link never points the downloads elsewhere.
+  var OPTIONS = ["device", "locale", "platform", "seed", "share"];
   var documentsDir = "/documents";
-  var storage = { idb: true, flushing: false, again: false, refused: "" };
+  var storage = { idb: true, refused: "" };
   // When the page's steps came, in ms after it began to load.
   var timing = (window.polloraTiming = {});
 
@@ -43,25 +44,197 @@ var Module = typeof Module !== "undefined" ? Module : {};
     }
   }
 
-  // Documents reach IndexedDB after every write that completes: a write ends in a rename.
-  Module.polloraFlush = function () {
-    if (storage.refused || !storage.idb) return;
-    if (storage.flushing) {
-      storage.again = true;
-      return;
-    }
-    storage.flushing = true;
-    FS.syncfs(false, function (err) {
-      storage.flushing = false;
-      if (err) refuseStorage(err);
-      if (storage.again) {
-        storage.again = false;
-        Module.polloraFlush();
+  // The documents: IndexedDB keeps them, the folder in memory is this tab's copy. The app hands
+  // each write over, and is told once IndexedDB has committed it or failed to. A change (a save
+  // or a deletion of a favourite) is made under a lock that every tab of the origin shares, from
+  // the document as IndexedDB holds it then, and the other tabs hear of it.
+  var LOCK = "pollora-documents";
+  var channel = typeof BroadcastChannel !== "undefined" ? new BroadcastChannel(LOCK) : null;
+  var holds = {};
+  var busy = 0;  // answers and refreshes still to come
+
+  function answer(id, ok) {
+    if (Module.polloraStorage) Module._pollora_storage_answered(Module.polloraStorage, id, ok ? 1 : 0);
+  }
+  function pathOf(name) {
+    return documentsDir + "/" + name;
+  }
+  // A transaction on the documents' store. A database closed under the page (its data cleared)
+  // is opened again, once.
+  function transaction(mode, then, again) {
+    if (storage.refused || !storage.idb) return then(storage.refused || "no IndexedDB");
+    IDBFS.getDB(documentsDir, function (err, db) {
+      if (err) return then(err);
+      try {
+        return then(null, db.transaction([IDBFS.DB_STORE_NAME], mode));
+      } catch (e) {
+        delete IDBFS.dbs[documentsDir];
+        if (again) return then(e);
       }
+      transaction(mode, then, true);
     });
+  }
+  // Without the Web Locks API (a page that is no secure context) a change is made from what
+  // IndexedDB holds all the same, with no lock.
+  function withLock(task) {
+    if (!navigator.locks) return task(function () {});
+    var granted = false;
+    navigator.locks.request(LOCK, function () {
+      granted = true;
+      return new Promise(function (resolve) { task(resolve); });
+    }).catch(function (e) {
+      console.warn("pollora: the documents' lock failed (" + e + ")");
+      if (!granted) task(function () {});
+    });
+  }
+  // Brings the named documents into the folder as IndexedDB holds them now. One that IndexedDB
+  // does not hold stays as the folder has it (a seed, or a write not yet committed).
+  function refresh(names, then) {
+    transaction("readonly", function (err, tx) {
+      if (err) return then(false, err);
+      var ok = true;
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      names.forEach(function (name) {
+        var req = store.get(pathOf(name));
+        req.onsuccess = function () {
+          if (!req.result) return;
+          IDBFS.storeLocalEntry(pathOf(name), req.result, function (e) {
+            if (e) ok = false;
+          });
+        };
+      });
+      tx.oncomplete = function () { then(ok, ok ? "" : "a document could not be read"); };
+      tx.onabort = function () { then(false, tx.error); };
+    });
+  }
+  function letGoIfDone(hold) {
+    var h = holds[hold];
+    if (!h || !h.released || h.commits > 0 || !h.letGo) return;
+    delete holds[hold];
+    clearTimeout(h.guard);
+    if (channel && h.changed.length) channel.postMessage({ changed: h.changed });
+    h.letGo();
+    busy--;
+  }
+  Module.polloraDocuments = {
+    acquire: function (hold, id, names, limitMs) {
+      busy++;
+      var h = (holds[hold] = { released: false, changed: [], commits: 0, letGo: null });
+      var answered = false;
+      var tell = function (ok, why) {
+        if (answered) return;
+        answered = true;
+        if (!ok) console.warn("pollora: the documents cannot be changed now (" + why + ")");
+        answer(id, ok);
+      };
+      var wait = setTimeout(function () { tell(false, "no lock in " + limitMs + " ms"); }, limitMs);
+      withLock(function (letGo) {
+        h.letGo = letGo;
+        // Should the app never give the lock back, the other tabs still get it.
+        h.guard = setTimeout(function () {
+          h.released = true;
+          h.commits = 0;
+          letGoIfDone(hold);
+        }, 3 * limitMs);
+        if (h.released) return letGoIfDone(hold);
+        refresh(names, function (ok, why) {
+          clearTimeout(wait);
+          tell(ok, why);
+        });
+      });
+    },
+    commit: function (hold, id, names, limitMs) {
+      busy++;
+      var h = holds[hold];
+      if (h) h.commits++;
+      var finished = false;
+      var done = function (ok, why) {
+        if (finished) return;
+        finished = true;
+        if (!ok) console.warn("pollora: a document was not kept (" + why + ")");
+        answer(id, ok);
+        busy--;
+        if (h) {
+          h.commits--;
+          letGoIfDone(hold);
+        }
+      };
+      transaction("readwrite", function (err, tx) {
+        if (err) return done(false, err);
+        var limit = setTimeout(function () {
+          try {
+            tx.abort();
+          } catch (e) {
+            done(false, "no answer in " + limitMs + " ms");
+          }
+        }, limitMs);
+        tx.oncomplete = function () {
+          clearTimeout(limit);
+          done(true);
+        };
+        tx.onabort = function () {
+          clearTimeout(limit);
+          done(false, tx.error || "aborted");
+        };
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        var put = function (path) {
+          IDBFS.loadLocalEntry(path, function (e, entry) {
+            if (e) return tx.abort();
+            store.put(entry, path);
+          });
+        };
+        try {
+          // The named documents, and what the folder gained that IndexedDB lacks (a file kept
+          // beside one it could not read): nothing that another tab wrote is written over.
+          var keys = store.getAllKeys();
+          keys.onsuccess = function () {
+            var known = {};
+            keys.result.forEach(function (k) { known[k] = true; });
+            names.forEach(function (name) {
+              if (FS.analyzePath(pathOf(name)).exists) put(pathOf(name));
+            });
+            FS.readdir(documentsDir).forEach(function (name) {
+              var path = pathOf(name);
+              if (name === "." || name === ".." || known[path] || names.indexOf(name) >= 0) return;
+              if (FS.isFile(FS.stat(path).mode)) put(path);
+            });
+          };
+        } catch (e) {
+          tx.abort();
+        }
+      });
+    },
+    release: function (hold, changed) {
+      var h = holds[hold];
+      if (!h) return;
+      h.released = true;
+      h.changed = changed;
+      letGoIfDone(hold);
+    },
   };
+  // Another tab kept a change: its documents are read in, under the lock, and the app told.
+  if (channel) {
+    channel.onmessage = function (e) {
+      var names = e.data && e.data.changed;
+      if (!Array.isArray(names) || !names.length) return;
+      busy++;
+      withLock(function (letGo) {
+        refresh(names, function (ok) {
+          if (ok && Module.polloraStorage) {
+            names.forEach(function (name) {
+              var p = stringToNewUTF8(String(name));
+              Module._pollora_storage_changed(Module.polloraStorage, p);
+              _free(p);
+            });
+          }
+          letGo();
+          busy--;
+        });
+      });
+    };
+  }
   Module.polloraStorageIdle = function () {
-    return !storage.flushing && !storage.again;
+    return busy === 0;
   };
 
   Module.preRun = Module.preRun || [];
@@ -86,11 +259,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
     };
     if (storage.idb) FS.syncfs(true, loaded);
     else loaded();
-    var rename = FS.rename;
-    FS.rename = function (from, to) {
-      rename(from, to);
-      if (String(to).indexOf(documentsDir + "/") === 0) Module.polloraFlush();
-    };
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");
@@ -167,6 +335,59 @@ var Module = typeof Module !== "undefined" ? Module : {};
     }
   };
 
+  // Text the app's fonts lack (they are cut down to its own texts), drawn with the browser's
+  // fonts on a canvas of its own: the width in whole pixels, and the coverage as an alpha byte
+  // a pixel in a buffer the caller frees. What that costs is kept in polloraFallbackText.
+  var fallbackText = (window.polloraFallbackText = {
+    measures: 0, measureMs: 0, firstMeasureMs: null, runs: 0, drawMs: 0, firstDrawMs: null });
+  var textCanvas = null, textContext = null;
+  var FAMILIES = [
+    '"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "PingFang SC", ' +
+      '"Hiragino Sans GB", "Microsoft YaHei", sans-serif',
+    '"Noto Sans CJK TC", "Noto Sans TC", "Source Han Sans TC", "PingFang TC", ' +
+      '"Microsoft JhengHei", sans-serif'];
+  function textContextFor(bold, px, traditional, width, height) {
+    if (!textCanvas) {
+      textCanvas = document.createElement("canvas");
+      textContext = textCanvas.getContext("2d", { willReadFrequently: true });
+    }
+    // A canvas loses its settings when it is resized, so it only grows, before they are set.
+    if (width > textCanvas.width || height > textCanvas.height) {
+      textCanvas.width = Math.max(textCanvas.width, width);
+      textCanvas.height = Math.max(textCanvas.height, height);
+    }
+    textCanvas.lang = traditional ? "zh-Hant" : "zh-Hans";
+    if ("lang" in textContext) textContext.lang = textCanvas.lang;
+    textContext.font = (bold ? "bold " : "") + px + "px " + FAMILIES[traditional ? 1 : 0];
+    return textContext;
+  }
+  Module.polloraTextWidth = function (text, bold, px, traditional) {
+    var began = performance.now();
+    var width = Math.ceil(textContextFor(bold, px, traditional, 0, 0).measureText(text).width);
+    var ms = performance.now() - began;
+    if (fallbackText.firstMeasureMs === null) fallbackText.firstMeasureMs = ms;
+    fallbackText.measures++;
+    fallbackText.measureMs += ms;
+    return width;
+  };
+  Module.polloraDrawText = function (text, bold, px, traditional, width, height, ascent) {
+    var began = performance.now();
+    var context = textContextFor(bold, px, traditional, width, height);
+    context.clearRect(0, 0, width, height);
+    context.fillStyle = "#fff";
+    context.textBaseline = "alphabetic";
+    context.fillText(text, 0, ascent);
+    var rgba = context.getImageData(0, 0, width, height).data;
+    var out = _malloc(width * height);
+    if (!out) return 0;
+    for (var i = 0, n = width * height; i < n; i++) HEAPU8[out + i] = rgba[4 * i + 3];
+    var ms = performance.now() - began;
+    if (fallbackText.firstDrawMs === null) fallbackText.firstDrawMs = ms;
+    fallbackText.runs++;
+    fallbackText.drawMs += ms;
+    return out;
+  };
+
   function call(name, args) {
     if (Module.polloraInput) Module["_" + name].apply(null, [Module.polloraInput].concat(args));
   }
@@ -199,8 +420,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (first) first.focus();
   };
 
-  // Share through the browser's sheet, else a copy of the text to the clipboard.
-  Module.polloraShare = function (id, text, url) {
+  // Share through the browser's sheet, else a copy of the text to the clipboard; either end of
+  // the copy is said in a dialog, in the app's language.
+  Module.polloraShare = function (id, text, url, notes) {
+    notes = notes || {};
     var done = function (how) {
       var p = stringToNewUTF8(how);
       call("pollora_share_finished", [id, p]);
@@ -214,15 +437,26 @@ var Module = typeof Module !== "undefined" ? Module : {};
         function () { done("cancelled"); });
       return;
     }
-    navigator.clipboard.writeText(url ? text + "\n" + url : text).then(
+    var refused = function () {
+      done("refused");
+      Module.polloraDialog(0, "", notes.refused || "The clipboard was refused", ["OK"]);
+    };
+    var copy;
+    try {
+      copy = navigator.clipboard.writeText(url ? text + "\n" + url : text);
+    } catch (e) {
+      copy = Promise.reject(e);
+    }
+    copy.then(
       function () {
         done("clipboard");
-        Module.polloraDialog(0, "", "Copied to the clipboard", ["OK"]);
+        Module.polloraDialog(0, "", notes.copied || "Copied to the clipboard", ["OK"]);
       },
-      function () { done("cancelled"); });
+      refused);
   };
 
-  // The app's view closes: the canvas gives way to a line saying how to come back.
+  // The app's view closes: the canvas gives way to a line saying how to come back, and the page
+  // is left where the browser can.
   Module.polloraClose = function () {
     var canvas = document.getElementById("canvas");
     if (canvas) canvas.style.display = "none";
@@ -230,6 +464,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (note) note.style.display = "block";
     // Questions still open have nobody to answer them any more.
     document.querySelectorAll(".pollora-dialog").forEach(function (d) { d.remove(); });
+    if (Module.polloraLeave) Module.polloraLeave();
   };
 
   // Shakes: a jolt well over gravity. iOS asks the user first, and only from a tap.
@@ -260,13 +495,161 @@ var Module = typeof Module !== "undefined" ? Module : {};
     listenToMotion();
   }
 
-  // The browser's back button is the hardware back key: one history entry of our own is put
-  // back each time it is taken.
+  // Without WebGL the app's frames come as pixels (ARGB8888 words, so B, G, R, A bytes) and are
+  // put on the canvas here, letterboxed into its drawing buffer as it is now.
+  var frame = {};
+  Module.polloraPresent = function (heap, pixels, width, height, pitch) {
+    var canvas = Module.canvas;
+    var ctx = frame.ctx && frame.canvas === canvas ? frame.ctx : canvas.getContext("2d");
+    if (!ctx) return;
+    frame.ctx = ctx;
+    frame.canvas = canvas;
+    if (!frame.image || frame.image.width !== width || frame.image.height !== height) {
+      frame.buffer = document.createElement("canvas");
+      frame.buffer.width = width;
+      frame.buffer.height = height;
+      frame.image = new ImageData(width, height);
+    }
+    var out = new Uint32Array(frame.image.data.buffer);
+    for (var y = 0; y < height; ++y) {
+      var row = new Uint32Array(heap, pixels + y * pitch, width);
+      for (var x = 0, i = y * width; x < width; ++x, ++i) {
+        var v = row[x];
+        out[i] = 0xff000000 | (v & 0xff00) | ((v >>> 16) & 0xff) | ((v & 0xff) << 16);
+      }
+    }
+    if (canvas.width === width && canvas.height === height) {
+      ctx.putImageData(frame.image, 0, 0);
+      return;
+    }
+    frame.buffer.getContext("2d").putImageData(frame.image, 0, 0);
+    var scale = Math.min(canvas.width / width, canvas.height / height);
+    var w = width * scale, h = height * scale;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "high";
+    ctx.drawImage(frame.buffer, (canvas.width - w) / 2, (canvas.height - h) / 2, w, h);
+  };
+
+  // The app keeps the shape it started in: a phone turned sideways shows it whole in the
+  // middle, and the band beside it says to turn the phone back.
+  var picture = { width: 0, height: 0 };
+  function placeTurnNote() {
+    var note = document.getElementById("pollora-turn");
+    var canvas = Module.canvas;
+    if (!note || !canvas || !picture.width) return;
+    var box = canvas.getBoundingClientRect();
+    var shownWidth = Math.min(box.width, box.height * picture.width / picture.height);
+    var band = (box.width - shownWidth) / 2;
+    var turned = picture.height > picture.width && box.width > box.height && band > 80;
+    note.style.display = turned ? "flex" : "none";
+    note.style.left = box.left + "px";
+    note.style.top = box.top + "px";
+    note.style.width = band + "px";
+    note.style.height = box.height + "px";
+  }
+  Module.polloraPictureSized = function (width, height, turnText) {
+    picture.width = width;
+    picture.height = height;
+    Module.polloraPictureAspect = width / height;
+    if (!document.getElementById("pollora-turn")) {
+      var note = document.createElement("div");
+      note.id = "pollora-turn";
+      note.setAttribute("role", "status");
+      note.textContent = turnText || "Turn the phone upright";
+      note.style.cssText = "position:fixed;display:none;align-items:center;justify-content:center;" +
+        "text-align:center;padding:0 12px;box-sizing:border-box;color:#ccc;pointer-events:none;" +
+        "font:15px system-ui,sans-serif;z-index:5";
+      document.body.appendChild(note);
+    }
+    placeTurnNote();
+  };
+  window.addEventListener("resize", placeTurnNote);
+  window.addEventListener("orientationchange", placeTurnNote);
+
+  // The browser's back button is the hardware back key. Entries of our own (state
+  // {pollora: n}, n counting up from the landing entry 0) stand before the top one: a back
+  // lands on one of them, asks the exit question and goes forward to the top again, never
+  // pushing from popstate (a push there marks entries the browser's back then skips, and keeps
+  // a closed page from leaving). Browsers skip entries pushed before the user's first gesture,
+  // so one more is pushed at that gesture; Android's back key reaches a close watcher first,
+  // touched or not. "OK" leaves: back out of every entry of ours.
+  var guard = { top: 0, gestured: false, closed: false };
+  function entryIndex() {
+    var s = history.state;
+    return s && typeof s.pollora === "number" ? s.pollora : -1;
+  }
+  function askToExit() {
+    if (!guard.closed) call("pollora_back", []);
+  }
+  function onGesture(e) {
+    if (guard.gestured || guard.closed || !e.isTrusted) return;
+    guard.gestured = true;
+    ["pointerdown", "touchend", "keydown"].forEach(function (type) {
+      window.removeEventListener(type, onGesture, true);
+    });
+    if (entryIndex() !== guard.top) return;
+    guard.top += 1;
+    history.pushState({ pollora: guard.top }, "");
+  }
+  var watcher = null;
+  // Escape is already the back key through the app's own keys: its close request, which
+  // follows its keydown in the same task, asks nothing more.
+  var escapeKey = false;
+  window.addEventListener("keydown", function (e) {
+    if (e.key !== "Escape") return;
+    escapeKey = true;
+    setTimeout(function () { escapeKey = false; }, 0);
+  }, true);
+  function watchAndroidBack() {
+    if (typeof CloseWatcher === "undefined" || !/Android/.test(navigator.userAgent)) return;
+    try {
+      watcher = new CloseWatcher();
+    } catch (e) {
+      return;
+    }
+    watcher.onclose = function () {
+      watcher = null;
+      if (guard.closed) return;
+      if (!escapeKey) askToExit();
+      watchAndroidBack();
+    };
+  }
+  Module.polloraLeave = function () {
+    guard.closed = true;
+    if (watcher) watcher.destroy();
+    var at = entryIndex();
+    // Past the landing entry: the page before, when there is one; a page opened by a script
+    // can also close itself.
+    if (at >= 0) history.go(-(at + 1));
+    try {
+      window.close();
+    } catch (e) {}
+  };
   if (!params.has("script")) {
-    history.pushState({ pollora: true }, "");
+    var at = entryIndex();
+    if (at < 0) {
+      history.replaceState({ pollora: 0 }, "");
+      at = 0;
+    }
+    // A reload keeps the entries of ours below this one.
+    guard.top = at + 1;
+    history.pushState({ pollora: guard.top }, "");
+    ["pointerdown", "touchend", "keydown"].forEach(function (type) {
+      window.addEventListener(type, onGesture, true);
+    });
     window.addEventListener("popstate", function () {
-      history.pushState({ pollora: true }, "");
-      call("pollora_back", []);
+      if (guard.closed) return;
+      var at = entryIndex();
+      if (at < 0 || at >= guard.top) return;  // not ours, or the way back up to the top
+      askToExit();
+      history.go(guard.top - at);
+    });
+    watchAndroidBack();
+    // Come forward again to a page that was closed and kept by the browser: the app anew.
+    window.addEventListener("pageshow", function (e) {
+      if (e.persisted && guard.closed) location.reload();
     });
   }
 })();

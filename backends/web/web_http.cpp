@@ -26,6 +26,17 @@ EM_JS(void, pollora_abort_fetch, (unsigned id), {
   var xhr = Fetch.xhrs[id - 1];
   if (xhr) xhr.abort();
 });
+// Whether `url`, read as the page reads it, is on the page's own origin or on that of `base`.
+EM_JS(int, pollora_fetch_allowed, (const char* url, const char* base), {
+  try {
+    var origin = new URL(UTF8ToString(url), location.href).origin;
+    if (origin === location.origin) return 1;
+    var fixed = UTF8ToString(base);
+    return fixed !== "" && origin === new URL(fixed, location.href).origin ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
 // clang-format on
 
 WebHttp::Request* requestOf(emscripten_fetch_t* f) {
@@ -67,6 +78,16 @@ WebHttp::~WebHttp() = default;
 
 void WebHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
   auto* r = new Request{this, url, std::move(done)};
+  if (!pollora_fetch_allowed(url.c_str(), limits_.allowedBase.c_str())) {
+    // Another origin is never asked: the download fails as a lost network does.
+    ++inFlight_;
+    HttpResponse response;
+    response.url = url;
+    response.isError = true;
+    finish(*r, std::move(response));
+    delete r;
+    return;
+  }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
@@ -97,10 +118,22 @@ void WebHttp::finish(Request& r, HttpResponse response) {
   if (r.finished) return;
   r.finished = true;
   // The count falls when the answer is handled, as a native download's does.
-  runtime_.post([this, done = std::move(r.done), response = std::move(response)]() mutable {
+  auto deliver = [this, done = std::move(r.done), response = std::move(response)]() mutable {
     --inFlight_;
     if (done) done(std::move(response));
-  });
+  };
+  if (hold_)
+    held_.push_back(std::move(deliver));
+  else
+    runtime_.post(std::move(deliver));
+}
+
+void WebHttp::holdAnswers(bool hold) {
+  hold_ = hold;
+  if (hold) return;
+  std::vector<std::function<void()>> ready;
+  ready.swap(held_);
+  for (auto& deliver : ready) runtime_.post(std::move(deliver));
 }
 
 }  // namespace backends::web

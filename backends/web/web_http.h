@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/lifetime.h"
 #include "engine/platform/services.h"
@@ -14,10 +15,14 @@ namespace backends::web {
 struct FetchLimits {
   unsigned long timeoutMs = 120000;
   size_t maxBodyBytes = 64u << 20;
+  // The one origin besides the page's own that may be asked (the result service's base fixed at
+  // build time); empty: the page's origin alone.
+  std::string allowedBase;
 };
 
-// GET through emscripten_fetch: a relative address goes to the page's own origin. The answer
-// comes back as an event on the runtime, never inside get().
+// GET through emscripten_fetch: a relative address goes to the page's own origin; an address on
+// any origin but the page's and the allowed base's fails without a request. The answer comes back
+// as an event on the runtime, never inside get().
 class WebHttp : public engine::platform::Http {
  public:
   WebHttp(FetchLimits limits, engine::Runtime& runtime);
@@ -29,6 +34,10 @@ class WebHttp : public engine::platform::Http {
            std::function<void(engine::platform::HttpResponse)> done) override;
   size_t inFlight() const override { return inFlight_; }
   const FetchLimits& limits() const { return limits_; }
+  // While held, finished answers wait here instead of reaching the runtime: the driver lets
+  // them through only at its `downloads`, as the native driver's network moves only there.
+  // Letting go hands over what waited, in the order it came.
+  void holdAnswers(bool hold);
 
   struct Request;
   // Gives the answer of a finished request to the runtime.
@@ -38,6 +47,8 @@ class WebHttp : public engine::platform::Http {
   FetchLimits limits_;
   engine::Runtime& runtime_;
   size_t inFlight_ = 0;
+  bool hold_ = false;
+  std::vector<std::function<void()>> held_;
   engine::Lifetime life_;
 };
 

@@ -6,6 +6,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/logic/translations.h"
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/options.h"
 #include "backends/desktop/simulated_ads.h"
@@ -27,8 +30,10 @@
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/software_screen.h"
+#include "backends/web/web_fonts.h"
 #include "backends/web/web_http.h"
 #include "backends/web/web_services.h"
+#include "backends/web/web_storage.h"
 #include "build_settings.h"
 
 namespace {
@@ -69,14 +74,49 @@ EM_JS(void, pollora_first_frame, (const char* scene), {
   Module.polloraFrame(UTF8ToString(scene));
 });
 
+EM_JS(void, pollora_scene_shown, (const char* scene), {
+  Module.polloraScene = UTF8ToString(scene);
+});
+
 EM_JS(void, pollora_renderer_named, (const char* name), {
   Module.polloraRenderer = UTF8ToString(name);
 });
 
+// The canvas's box in CSS pixels: the page keeps it clear of the safe-area insets.
 EM_JS(int, pollora_css_pixels, (int height), {
-  return height ? window.innerHeight : window.innerWidth;
+  var r = Module.canvas.getBoundingClientRect();
+  return Math.max(1, Math.round(height ? r.height : r.width));
+});
+
+EM_JS(int, pollora_canvas_pixels, (int height), {
+  return height ? Module.canvas.height : Module.canvas.width;
+});
+
+// A software frame (ARGB8888, rows of `pitch` bytes) put on the canvas, letterboxed into its
+// drawing buffer as it is now.
+EM_JS(void, pollora_present_pixels, (const void* pixels, int width, int height, int pitch), {
+  Module.polloraPresent(HEAPU8.buffer, pixels, width, height, pitch);
+});
+
+EM_JS(void, pollora_picture_size, (int width, int height, const char* turnText), {
+  Module.polloraPictureSized(width, height, UTF8ToString(turnText));
 });
 // clang-format on
+
+// Where the app's picture, of the device's pixels fixed at start, lies in the canvas's drawing
+// buffer: as large as it fits whole, centred, never stretched.
+struct PictureFit {
+  float scale = 1, x = 0, y = 0;
+  static PictureFit of(int pictureW, int pictureH, int outW, int outH) {
+    PictureFit f;
+    if (pictureW <= 0 || pictureH <= 0 || outW <= 0 || outH <= 0) return f;
+    f.scale = std::min(static_cast<float>(outW) / static_cast<float>(pictureW),
+                       static_cast<float>(outH) / static_cast<float>(pictureH));
+    f.x = (static_cast<float>(outW) - static_cast<float>(pictureW) * f.scale) / 2;
+    f.y = (static_cast<float>(outH) - static_cast<float>(pictureH) * f.scale) / 2;
+    return f;
+  }
+};
 
 std::string takeString(char* s) {
   std::string out = s ? s : "";
@@ -93,7 +133,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 web::FetchLimits fetchLimits() {
   namespace s = pollora::settings;
-  return {static_cast<unsigned long>(s::kHttpTimeoutMs), static_cast<size_t>(s::kMaxListBytes)};
+  return {static_cast<unsigned long>(s::kHttpTimeoutMs), static_cast<size_t>(s::kMaxListBytes),
+          s::kResultBase};
 }
 
 // Everything the page runs on. It outlives main(): the frame loop calls into it until the page
@@ -107,7 +148,7 @@ struct Page {
         mapping(sdl::ScreenMapping::fit({area.width, area.height}, device.pixelWidth,
                                         device.pixelHeight)),
         locale(o.locale ? *o.locale : web::browserLocaleTag()),
-        storage(o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
+        storage(runtime, o.documents ? fs::path(*o.documents) : fs::path(kDocuments),
                 pollora::settings::kResourceDir),
         http(fetchLimits(), runtime),
         alerts(runtime),
@@ -129,12 +170,13 @@ struct Page {
 
   Options options;
   engine::platform::DeviceInfo device;
+  web::BrowserFonts browserFonts;
   sdl::SdlFonts fonts;
   pollora::ContentArea area;
   sdl::ScreenMapping mapping;
   engine::Runtime runtime;
   desktop::FixedLocale locale;
-  desktop::FolderStorage storage;
+  web::BrowserStorage storage;
   web::WebHttp http;
   web::DomAlerts alerts;
   desktop::SimulatedAds ads;
@@ -153,14 +195,16 @@ struct Page {
   headless::RecordingConsole recordedConsole;
   std::unique_ptr<pollora::App> app;
 
-  // The page's window.
+  // The page's window; without WebGL the app draws into `picture` and the page copies it.
   SDL_Window* window = nullptr;
   SDL_Renderer* sdlRenderer = nullptr;
+  std::unique_ptr<sdl::SoftwareScreen> picture;
   std::unique_ptr<sdl::SdlRenderer> renderer;
   std::unique_ptr<sdl::InputTranslator> translator;
   double startMs = 0;
   bool redraw = true;
   bool reportedLatest = false, reportedFirst = false;
+  std::string shownScene;  // the scene of the last frame drawn, for whoever watches the page
 
   // The driver.
   std::unique_ptr<sdl::SoftwareScreen> screen;
@@ -218,14 +262,20 @@ void driverFrame(void* arg) {
       p.err << "downloads: " << left << " request(s) still under way after "
             << headless::Driver::kDownloadsLimitMs / 1000 << " s\n";
     p.downloadsSince.reset();
+    p.http.holdAnswers(true);
     ++p.next;
   }
   while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
+    // A save waits for the browser to keep it, as a write waits for the disk natively: the
+    // next command runs once it is told.
+    p.app->runtime().pump();
+    if (p.storage.pending() > 0) break;
     const std::string& line = p.script[p.next];
     std::string error;
     const auto command = headless::parseCommand(line, error);
     if (command && command->kind == headless::Command::Kind::Downloads) {
       p.downloadsSince = emscripten_get_now();
+      p.http.holdAnswers(false);
       p.app->runtime().pump();
       flushDriverOutput(p);
       return;
@@ -241,7 +291,8 @@ void driverFrame(void* arg) {
     ++p.next;
   }
   flushDriverOutput(p);
-  if (p.next >= p.script.size()) finishDriver(p, 0);
+  p.app->runtime().pump();
+  if (p.next >= p.script.size() && p.storage.pending() == 0) finishDriver(p, 0);
 }
 
 void startDriver(Page& p) {
@@ -255,6 +306,8 @@ void startDriver(Page& p) {
   p.renderer = std::make_unique<sdl::SdlRenderer>(*p.screen, p.fonts,
                                                   pollora::settings::kResourceDir, p.mapping);
   pollora::App& app = *p.app;
+  // Answers reach the app only at `downloads`, whenever the network brings them.
+  p.http.holdAnswers(true);
   app.start();
   const pollora::ScreenMetrics& m = app.metrics();
   headless::DriverApp target{app.runtime(),
@@ -285,6 +338,55 @@ void startDriver(Page& p) {
   emscripten_set_main_loop_arg(driverFrame, &p, 0, 0);
 }
 
+// A point of the window (CSS pixels) as a pixel of the software picture, wherever the picture
+// lies in the canvas now.
+engine::Vec2 windowToPicture(const Page& p, engine::Vec2 at) {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(p.window, &w, &h);
+  const int cw = pollora_canvas_pixels(0), ch = pollora_canvas_pixels(1);
+  const PictureFit fit = PictureFit::of(p.device.pixelWidth, p.device.pixelHeight, cw, ch);
+  const float bx = at.x * static_cast<float>(cw) / static_cast<float>(std::max(1, w));
+  const float by = at.y * static_cast<float>(ch) / static_cast<float>(std::max(1, h));
+  return {(bx - fit.x) / fit.scale, (by - fit.y) / fit.scale};
+}
+
+// Under WebGL the renderer's logical size maps the mouse; the software picture is mapped here.
+void toPicturePixels(const Page& p, SDL_Event& e) {
+  auto map = [&p](Sint32& x, Sint32& y) {
+    const engine::Vec2 at = windowToPicture(p, {static_cast<float>(x), static_cast<float>(y)});
+    x = static_cast<Sint32>(std::lround(at.x));
+    y = static_cast<Sint32>(std::lround(at.y));
+  };
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) map(e.button.x, e.button.y);
+  if (e.type == SDL_MOUSEMOTION) map(e.motion.x, e.motion.y);
+}
+
+// The canvas beside the picture, where the logical size letterboxes it, is black as the page
+// is: the app's clear reaches the whole canvas. The bands are found as SDL places its viewport.
+void blackenBands(Page& p) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(p.sdlRenderer, &w, &h) != 0) return;
+  const PictureFit fit = PictureFit::of(p.device.pixelWidth, p.device.pixelHeight, w, h);
+  const int vw = static_cast<int>(std::floor(static_cast<float>(p.device.pixelWidth) * fit.scale));
+  const int vh = static_cast<int>(std::floor(static_cast<float>(p.device.pixelHeight) * fit.scale));
+  const int vx = (w - vw) / 2, vy = (h - vh) / 2;
+  if (vx <= 0 && vy <= 0) return;
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+  SDL_GetRenderDrawColor(p.sdlRenderer, &r, &g, &b, &a);
+  SDL_GetRenderDrawBlendMode(p.sdlRenderer, &blend);
+  SDL_RenderSetLogicalSize(p.sdlRenderer, 0, 0);
+  SDL_SetRenderDrawBlendMode(p.sdlRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(p.sdlRenderer, 0, 0, 0, 255);
+  const SDL_Rect bands[] = {
+      {0, 0, vx, h}, {vx + vw, 0, w - vx - vw, h}, {0, 0, w, vy}, {0, vy + vh, w, h - vy - vh}};
+  for (const SDL_Rect& band : bands)
+    if (band.w > 0 && band.h > 0) SDL_RenderFillRect(p.sdlRenderer, &band);
+  SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
+  SDL_SetRenderDrawColor(p.sdlRenderer, r, g, b, a);
+  SDL_SetRenderDrawBlendMode(p.sdlRenderer, blend);
+}
+
 // One frame of the page: input, the clock, and a drawing when something changed.
 void pageFrame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
@@ -292,6 +394,7 @@ void pageFrame(void* arg) {
   engine::Runtime& runtime = app.runtime();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (p.picture) toPicturePixels(p, e);
     const sdl::InputEvent in = p.translator->translate(e);
     switch (in.kind) {
       case sdl::InputEvent::Kind::Touch:
@@ -317,9 +420,10 @@ void pageFrame(void* arg) {
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   if (p.system.exitAsked()) {
-    // A favourite saved or deleted just before the exit is still written.
+    // A favourite saved or deleted just before the exit is still written and kept.
     runtime.finishBackground();
     runtime.pump();
+    if (p.storage.pending() > 0) return;
     emscripten_cancel_main_loop();
     return;
   }
@@ -328,8 +432,19 @@ void pageFrame(void* arg) {
   p.redraw = false;
   app.stage().draw(*p.renderer);
   p.ads.draw(*p.renderer);
-  SDL_RenderPresent(p.sdlRenderer);
+  if (p.picture) {
+    SDL_RenderFlush(p.picture->renderer());
+    const SDL_Surface* s = p.picture->surface();
+    pollora_present_pixels(s->pixels, s->w, s->h, s->pitch);
+  } else {
+    blackenBands(p);
+    SDL_RenderPresent(p.sdlRenderer);
+  }
   const std::string scene = app.composer().currentName();
+  if (scene != p.shownScene) {
+    p.shownScene = scene;
+    pollora_scene_shown(scene.c_str());
+  }
   if (!p.reportedFirst || (!p.reportedLatest && scene == "scr_home")) {
     p.reportedFirst = true;
     p.reportedLatest = scene == "scr_home";
@@ -338,30 +453,45 @@ void pageFrame(void* arg) {
 }
 
 int startPage(Page& p) {
-  // The canvas is the window's size in CSS pixels; its drawing buffer has the device's pixels.
+  // The canvas is the window's size in CSS pixels, following the page's box as it changes
+  // (a phone turned); its drawing buffer has the device's pixels.
   p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              std::max(1, pollora_css_pixels(0)),
-                              std::max(1, pollora_css_pixels(1)), SDL_WINDOW_ALLOW_HIGHDPI);
+                              pollora_css_pixels(0), pollora_css_pixels(1),
+                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!p.window) {
     std::fprintf(stderr, "pollora: cannot open the canvas: %s\n", SDL_GetError());
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // WebGL where the browser has it: the lucky pick's stars then cost the GPU, not the CPU.
+  // The app's picture keeps the device's pixels of the start; a canvas of another shape shows
+  // it whole, centred (the logical size letterboxes it).
   p.sdlRenderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!p.sdlRenderer) p.sdlRenderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!p.sdlRenderer) {
-    std::fprintf(stderr, "pollora: no renderer: %s\n", SDL_GetError());
-    return 1;
+  if (p.sdlRenderer) {
+    SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(p.sdlRenderer, &info) == 0) pollora_renderer_named(info.name);
+    p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
+                                                    pollora::settings::kResourceDir, p.mapping);
+  } else {
+    // Without WebGL a window surface has the window's CSS pixels, not the drawing buffer's:
+    // the picture is drawn at device pixels in memory and the page puts it on the canvas.
+    p.picture = std::make_unique<sdl::SoftwareScreen>(p.device.pixelWidth, p.device.pixelHeight);
+    if (!p.picture->ok()) {
+      std::fprintf(stderr, "pollora: no renderer: %s\n", SDL_GetError());
+      return 1;
+    }
+    pollora_renderer_named("software");
+    p.renderer = std::make_unique<sdl::SdlRenderer>(*p.picture, p.fonts,
+                                                    pollora::settings::kResourceDir, p.mapping);
   }
-  SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(p.sdlRenderer, &info) == 0) pollora_renderer_named(info.name);
-  p.renderer = std::make_unique<sdl::SdlRenderer>(p.sdlRenderer, p.fonts,
-                                                  pollora::settings::kResourceDir, p.mapping);
-  // The wheel's position comes in canvas coordinates; SDL converts the mouse itself.
+  const pollora::Language lang = pollora::languageFor(p.locale.preferredLanguage());
+  pollora_picture_size(p.device.pixelWidth, p.device.pixelHeight,
+                       pollora::translate("Turn upright", lang).c_str());
+  // The wheel's position comes in window coordinates; SDL converts the mouse itself under WebGL.
   SDL_Renderer* renderer = p.sdlRenderer;
-  p.translator = std::make_unique<sdl::InputTranslator>(p.mapping, [renderer](engine::Vec2 at) {
+  p.translator = std::make_unique<sdl::InputTranslator>(p.mapping, [&p, renderer](engine::Vec2 at) {
+    if (!renderer) return windowToPicture(p, at);
     float x = at.x, y = at.y;
     SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
     return engine::Vec2{x, y};
@@ -393,11 +523,17 @@ int main() {
   IMG_Init(IMG_INIT_PNG);
   // Kept for the life of the page.
   auto* page = new Page(parsed.options, deviceGiven);
+  page->fonts.setFallback(&page->browserFonts);
   if (!page->fonts.loaded()) std::fprintf(stderr, "pollora: no font found; texts stay blank\n");
   const uint32_t seed =
       page->options.seed ? *page->options.seed : static_cast<uint32_t>(std::time(nullptr));
-  page->app = std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed,
-                                             page->options.resultBase.value_or(""));
+  // The lists come from the page's own origin or the base fixed at build time, never from a
+  // base the address names.
+  page->app =
+      std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed, "");
+  const pollora::Language lang = pollora::languageFor(page->locale.preferredLanguage());
+  page->share.setNotes(pollora::translate("Share copied", lang),
+                       pollora::translate("Share not copied", lang));
   if (page->options.headless) {
     if (!problem.empty()) {
       page->err << "script error: " << problem << "\n";

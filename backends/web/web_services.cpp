@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "backends/sdl/locale_tag.h"
 
@@ -25,9 +26,12 @@ EM_JS(char*, pollora_user_agent, (), {
   return stringToNewUTF8(ua);
 });
 
+// The canvas's box (the page inside its safe-area insets) in device pixels.
 EM_JS(int, pollora_window_pixels, (int height), {
   var ratio = window.devicePixelRatio || 1;
-  return Math.round((height ? window.innerHeight : window.innerWidth) * ratio);
+  var r = Module.canvas ? Module.canvas.getBoundingClientRect()
+                        : {width: window.innerWidth, height: window.innerHeight};
+  return Math.round((height ? r.height : r.width) * ratio);
 });
 
 EM_JS(char*, pollora_languages, (), {
@@ -46,8 +50,10 @@ EM_JS(int, pollora_can_share, (), {
   return (navigator.share || (navigator.clipboard && navigator.clipboard.writeText)) ? 1 : 0;
 });
 
-EM_JS(void, pollora_share, (int id, const char* text, const char* url), {
-  Module.polloraShare(id, UTF8ToString(text), UTF8ToString(url));
+EM_JS(void, pollora_share, (int id, const char* text, const char* url, const char* copied,
+                            const char* refused), {
+  Module.polloraShare(id, UTF8ToString(text), UTF8ToString(url),
+                      {copied: UTF8ToString(copied), refused: UTF8ToString(refused)});
 });
 
 EM_JS(void, pollora_vibrate, (), {
@@ -160,7 +166,12 @@ void BrowserShare::show(ShareService service, const std::vector<ShareItem>& item
   }
   const int id = nextId_++;
   open_[id] = {service, std::move(listener)};
-  pollora_share(id, text.c_str(), url.c_str());
+  pollora_share(id, text.c_str(), url.c_str(), copied_.c_str(), refused_.c_str());
+}
+
+void BrowserShare::setNotes(std::string copied, std::string refused) {
+  copied_ = std::move(copied);
+  refused_ = std::move(refused);
 }
 
 void BrowserShare::finished(int id, const std::string& how) {
@@ -172,7 +183,7 @@ void BrowserShare::finished(int id, const std::string& how) {
   ShareReport report;
   report.name = service == ShareService::Activity ? "activityPopup" : "popup";
   report.type = std::string(shareServiceName(service));
-  report.action = how == "cancelled" ? "cancelled" : "sent";
+  report.action = how == "cancelled" ? "cancelled" : how == "refused" ? "failed" : "sent";
   if (service == ShareService::Activity) report.activity = how;
   runtime_.after(
       0, [listener = std::move(listener), report] { listener(report); }, life_.watch());

@@ -13,8 +13,9 @@
 // comes back as an event on the runtime, never inside the call that asked.
 namespace backends::web {
 
-// The device from the window's size in pixels and the user agent: an iPhone or iPad agent is
-// that device (iPadOS that calls itself a Mac counts as an iPad), Android is Android.
+// The device from the canvas's size in pixels (the page clear of its safe-area insets) and the
+// user agent: an iPhone or iPad agent is that device (iPadOS that calls itself a Mac counts as
+// an iPad), Android is Android.
 engine::platform::DeviceInfo detectDevice();
 
 // The browser's first preferred language, written as a phone reports it ("zh-TW" becomes
@@ -48,8 +49,11 @@ class BrowserShare : public engine::platform::Share {
   void show(engine::platform::ShareService service,
             const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
             std::function<void(const engine::platform::ShareReport&)> listener) override;
-  // Called by the page when share request `id` ended: shared, copied, or cancelled.
+  // Called by the page when share request `id` ended: shared, copied, refused or cancelled.
   void finished(int id, const std::string& how);
+  // What the page says after a copy to the clipboard, and when the copy was refused, in the
+  // app's language.
+  void setNotes(std::string copied, std::string refused);
 
  private:
   engine::Runtime& runtime_;
@@ -57,6 +61,7 @@ class BrowserShare : public engine::platform::Share {
                           std::function<void(const engine::platform::ShareReport&)>>>
       open_;
   int nextId_ = 1;
+  std::string copied_, refused_;
   engine::Lifetime life_;
 };
 

@@ -5,24 +5,58 @@
 // A new build is a new worker (this file names the build). It fills its own cache while the old
 // build runs and takes over when no page of the old build is open, at the next start; only then
 // is the old cache dropped, so a running page never loses a file it may still load.
+//
+// Every file is checked against the build's content hashes: when it is taken into the cache and
+// each time it is served from there. A copy that is not the build's is never kept, and a damaged
+// one in the cache is fetched again and replaced before the page gets it.
 const BUILD = '@BUILD@';
 const CACHE = 'pollora-shell-' + BUILD;
 // Relative to this script; './' is the page.
 const SHELL = @SHELL@;
+// SHA-256 of each of them, as the site holds them.
+const HASHES = @HASHES@;
 
 const page = new URL('./', self.location.href).href;
-const shell = new Set(SHELL.map((path) => new URL(path, self.location.href).href));
+const expected = new Map(
+  SHELL.map((path) => [new URL(path, self.location.href).href, HASHES[path]]),
+);
+
+async function sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// Whether `response` holds the build's own bytes of `key`.
+async function intact(key, response) {
+  return !!response && response.ok && (await sha256(response)) === expected.get(key);
+}
+
+// The build's copy of `key` from the network, kept in `cache`: through the browser's HTTP cache
+// first, past it when that copy is not the build's. Null when the network has no such copy (a
+// page of another build, a file cut short).
+async function fetchIntact(cache, key) {
+  for (const mode of ['no-cache', 'reload']) {
+    const response = await fetch(key, {cache: mode});
+    if (await intact(key, response)) {
+      await cache.put(key, response.clone());
+      return response;
+    }
+  }
+  return null;
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE).then(async (cache) => {
-      await cache.addAll(SHELL);
-      // A page from another build (a folder caught half copied) is not kept as this build's:
-      // the install fails and the browser tries again at a later start.
-      const html = await (await cache.match(page, {ignoreVary: true})).text();
-      if (!html.includes('content="' + BUILD + '"')) {
+      try {
+        const got = await Promise.all([...expected.keys()].map((key) => fetchIntact(cache, key)));
+        const missing = [...expected.keys()].filter((key, i) => !got[i]);
+        // A folder caught half copied, or a page of another build, is not kept as this build's:
+        // the install fails and the browser tries again at a later start.
+        if (missing.length) throw new Error(missing.join(', ') + ' not as build ' + BUILD + ' has it');
+      } catch (e) {
         await caches.delete(CACHE);
-        throw new Error('the page is not build ' + BUILD);
+        throw e;
       }
     }),
   );
@@ -48,22 +82,27 @@ function shellKey(request) {
   if (request.method !== 'GET') return null;
   const url = new URL(request.url);
   url.hash = '';
-  // The page is the page whatever its query (the driver's script, a result base).
+  // The page is the page whatever its query (the driver's script).
   if (request.mode === 'navigate') {
     url.search = '';
     const href = url.href;
     return href === page || href === page + 'index.html' ? page : null;
   }
-  return shell.has(url.href) ? url.href : null;
+  return expected.has(url.href) ? url.href : null;
+}
+
+async function answer(request, key) {
+  const cache = await caches.open(CACHE);
+  const cached = await cache.match(key, {ignoreVary: true});
+  if (await intact(key, cached)) return cached;
+  // Missing or damaged: the build's copy again, kept for the next start. Failing that, the
+  // network as if there were no worker.
+  const fresh = await fetchIntact(cache, key).catch(() => null);
+  return fresh || fetch(request);
 }
 
 self.addEventListener('fetch', (event) => {
   const key = shellKey(event.request);
   if (key === null) return;  // the network, as if there were no worker
-  event.respondWith(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.match(key, {ignoreVary: true}))
-      .then((cached) => cached || fetch(event.request)),
-  );
+  event.respondWith(answer(event.request, key));
 });

@@ -46,11 +46,44 @@ class Locale {
   virtual std::string preferredLanguage() const = 0;
 };
 
+// What a write of a document did to the documents folder.
+enum class DocumentWrite {
+  Written,    // the file was written
+  Unchanged,  // nothing needed writing
+  Failed,     // it could not be written, or must not be
+};
+
+// What became of a document given to the platform to write.
+enum class WriteOutcome {
+  Stored,  // kept for good: a restart finds it
+  Failed,  // not kept; what was kept before is as it was
+};
+
+// Writes one file of the documents folder, given its path, and says what it did.
+using DocumentWriter = std::function<DocumentWrite(const std::filesystem::path& file)>;
+
 class Storage {
  public:
   virtual ~Storage() = default;
   virtual std::filesystem::path documentsDir() const = 0;
   virtual std::filesystem::path resourceDir() const = 0;
+
+  // Writes the document `name` of the documents folder: `writer` writes the file whole and the
+  // platform then keeps it for good (on a disk the write itself does; a browser still has to
+  // commit its copy in memory). `done` runs later on the event thread, never inside write(),
+  // with the outcome: Stored only once the document is kept. Documents are written in the order
+  // given.
+  virtual void write(std::string name, DocumentWriter writer,
+                     std::function<void(WriteOutcome)> done) = 0;
+  // As write, for a change made from what the document holds: `change` runs once the folder
+  // holds the document as it is kept now, with every other page of the app that shares these
+  // documents (a browser's tabs) kept from writing it until the change is kept. Those pages are
+  // then told.
+  virtual void change(std::string name, DocumentWriter change,
+                      std::function<void(WriteOutcome)> done) = 0;
+  // `listener` runs on the event thread with a document's name each time another page of the
+  // app has changed it; the folder then holds what that page kept. One listener: the last set.
+  virtual void onChangedElsewhere(std::function<void(const std::string& name)> listener) = 0;
 };
 
 struct HttpResponse {

@@ -93,7 +93,7 @@ TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBack) {
   // Something of the screen beneath, right under the back button.
   int touchesBeneath = 0;
   auto& beneath = h.current()->view().add<engine::Rect>(80, 80);
-  const engine::Vec2 backAt{24, ctx().metrics.diffHeight};
+  const engine::Vec2 backAt{24, ctx().metrics.titleY};
   beneath.setPosition(backAt.x, backAt.y);
   beneath.onTouch = [&](const engine::TouchEvent&) { return ++touchesBeneath > 0; };
   openToto();

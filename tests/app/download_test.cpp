@@ -1,6 +1,14 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "app/logic/stored_files.h"
 #include "app/scene_play.h"
 #include "app_harness.h"
 #include "engine/widgets/tab_bar.h"
+#include "temp_folder.h"
 
 namespace pollora::testing {
 namespace {
@@ -77,6 +85,43 @@ TEST(Downloads, SuccessReplacesEachTableAndItsFile) {
   for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!");
 }
 
+// The TOTO check reads the history file; what the loading scene read from it, and what a
+// download wrote to it, is the shared table itself: the first check of a run reads nothing again
+// and keeps no second copy. A file changed behind the app's back is read as it is.
+TEST(Downloads, TheTotoFileIsTheSharedTableUntilItChanges) {
+  AppHarness h;
+  h.startAndLoad();
+  AppContext& ctx = h.context();
+  const fs::path file = h.documents() / "draw_history_type2.json";
+  ASSERT_EQ(ctx.lists.draw_history_type2->size(), 1u);
+  EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type2);
+
+  const std::string toto = nlohmann::json::array({totoDraw(4002, {1, 2, 3, 4, 5, 6, 7}),
+                                                  totoDraw(4001, {8, 9, 10, 11, 12, 13, 14})})
+                               .dump();
+  ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
+  h.wait(100);
+  ASSERT_EQ(ctx.lists.draw_history_type2->size(), 2u);
+  EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type2);
+
+  const std::string other = nlohmann::json::array({totoDraw(9, {1, 2, 3, 4, 5, 6, 7})}).dump();
+  ASSERT_TRUE(writeFileAtomically(file, other));
+  const RecordListPtr read = ctx.listFiles.read(file);
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read, ctx.lists.draw_history_type2);
+  EXPECT_EQ(read->bytes(), other);
+}
+
+// A documents copy that cannot be read leaves the seed's list in the shared table; the check
+// still reads the file itself and finds no list there.
+TEST(Downloads, AnUnreadableTotoFileIsNotTakenForTheSeed) {
+  AppHarness h;
+  const fs::path file = h.documents() / "draw_history_type2.json";
+  writeText(file, "not json");
+  h.startAndLoad();
+  EXPECT_EQ(h.context().listFiles.read(file), nullptr);
+}
+
 // Answers are parsed and written on the runtime's worker; their effects still come one answer
 // after another in the order the answers came, each in full before the next event: a look taken
 // between the answers sees the earlier ones applied, list and file, and the later ones not.
@@ -131,9 +176,9 @@ TEST(Downloads, FailuresKeepTheStoredData) {
       {"transport error", {"", true, 0, ""}},
       {"not an array", {"", false, 200, R"({"error":"busy"})"}},
       {"not JSON", {"", false, 200, "<html>busy</html>"}},
-      {"array of non-objects", {"", false, 200, "[1,2,3]"}},
-      {"server error with an array", {"", false, 500, anArray}},
-      {"not found with an array", {"", false, 404, anArray}},
+      {"not found without a body", {"", false, 404, ""}},
+      {"server error with a page", {"", false, 500, "<html>error</html>"}},
+      {"truncated array", {"", false, 200, anArray.substr(0, anArray.size() - 1)}},
   };
   for (const Case& c : cases) {
     AppHarness h;
@@ -153,6 +198,117 @@ TEST(Downloads, FailuresKeepTheStoredData) {
     EXPECT_EQ(h.context().lists.hitnumbers->size(), 0u) << c.what;
     EXPECT_FALSE(fs::exists(h.documents() / "hitnumbers.json") &&
                  readText(h.documents() / "hitnumbers.json") != defaultSeeds()["hitnumbers.json"])
+        << c.what;
+  }
+}
+
+// Any answer whose body is a JSON array replaces the table and its file, whatever its status
+// and whatever its elements: the records are its objects.
+TEST(Downloads, EveryArrayReplacesTheTable) {
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+    std::vector<std::string> drawNumbers;  // the records' draw numbers, in order
+  };
+  const std::string good = totoDraw(4100, {1, 2, 3, 4, 5, 6, 7}).dump();
+  const std::string older = totoDraw(4099, {8, 9, 10, 11, 12, 13, 14}).dump();
+  const Case cases[] = {
+      {"ok", 200, "[" + good + "," + older + "]", {"4100", "4099"}},
+      {"server error", 500, "[" + good + "]", {"4100"}},
+      {"not found", 404, "[" + good + "]", {"4100"}},
+      {"a null after a draw", 200, "[" + good + ",null]", {"4100"}},
+      {"odd elements between draws",
+       200,
+       "[null," + good + R"(,7,"x",[],)" + older + "]",
+       {"4100", "4099"}},
+      {"no objects at all", 200, "[1,2,3]", {}},
+      {"empty", 503, "[]", {}},
+  };
+  for (const Case& c : cases) {
+    AppHarness h;
+    h.start();
+    h.wait(2 * engine::Runtime::kFrameMs);
+    ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?",
+                                        {"", false, c.status, c.body}));
+    h.wait(100);
+    const auto& list = *h.context().lists.draw_history_type2;
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < list.size(); ++i) shown.push_back(displayText(list.at(i), "draw_no"));
+    EXPECT_EQ(shown, c.drawNumbers) << c.what;
+    EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), c.body) << c.what;
+    for (const auto& line : h.platform.console.lines) EXPECT_NE(line, "Network error!") << c.what;
+  }
+}
+
+// What a download writes goes only to a regular file: a stored list that is, or leads to,
+// anything else stays as it is, and so does what its link leads to. The list still replaces
+// the table for the run, as with any file that cannot be written.
+TEST(Downloads, WriteOnlyARegularFileWhereverALinkLeads) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& list, const fs::path& elsewhere)> make;
+    bool written;
+  };
+  const auto link = [](const fs::path& list, const fs::path& elsewhere) {
+    fs::create_symlink(elsewhere, list);
+  };
+  std::vector<Case> cases = {
+      {"a link to a FIFO",
+       [&](const fs::path& l, const fs::path& e) {
+         ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0);
+         link(l, e);
+       },
+       false},
+      {"a link to a folder",
+       [&](const fs::path& l, const fs::path& e) {
+         fs::create_directory(e);
+         link(l, e);
+       },
+       false},
+      {"a FIFO",
+       [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0644), 0); }, false},
+      {"a link to a file",
+       [&](const fs::path& l, const fs::path& e) {
+         writeText(e, "[]");
+         link(l, e);
+       },
+       true},
+  };
+  // A device node of the test's own (only root may make one): the real ones are not risked.
+  if (::geteuid() == 0)
+    cases.push_back({"a link to a device",
+                     [&](const fs::path& l, const fs::path& e) {
+                       ASSERT_EQ(::mknod(e.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+                       link(l, e);
+                     },
+                     false});
+  const std::string toto = nlohmann::json::array({totoDraw(4002, {1, 2, 3, 4, 5, 6, 7})}).dump();
+  for (const Case& c : cases) {
+    AppHarness h;
+    fs::create_directories(h.documents());
+    const fs::path list = h.documents() / "draw_history_type2.json";
+    const fs::path elsewhere = h.dir.path() / "elsewhere";
+    c.make(list, elsewhere);
+    struct stat before {};
+    ASSERT_EQ(::lstat(elsewhere.c_str(), &before) == 0, fs::is_symlink(list)) << c.what;
+    const bool wasLink = fs::is_symlink(list);
+    h.start();
+    ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?", ok(toto)));
+    h.wait(100);
+    EXPECT_EQ(h.context().lists.draw_history_type2->bytes(), toto) << c.what;
+    EXPECT_EQ(fs::is_symlink(list), wasLink) << c.what;
+    if (c.written) {
+      EXPECT_EQ(readText(elsewhere), toto) << c.what;
+    } else if (wasLink) {
+      struct stat after {};
+      ASSERT_EQ(::lstat(elsewhere.c_str(), &after), 0) << c.what;
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the same node, never replaced";
+      EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    } else {
+      EXPECT_TRUE(fs::is_fifo(list)) << c.what;
+    }
+    EXPECT_EQ(testsupport::namesStartingWith(h.documents(), "."), std::vector<std::string>{})
         << c.what;
   }
 }

@@ -2,11 +2,13 @@
 // checking screen and a deletion on the favourites screen keep every element the file held, or
 // keep the file's bytes whole beside the new one, or leave a file that cannot be opened alone.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include "app/logic/stored_files.h"
 #include "app_harness.h"
+#include "build_settings.h"
 #include "display_tree.h"
 #include "engine/widgets/table_view.h"
 #include "temp_folder.h"
@@ -228,11 +230,81 @@ TEST(FavouritesFile, ADeletionKeepsWhatAnOddFileHeld) {
   }
 }
 
-// A folder left at a temporary file's old name blocks none of the writes that once went there.
+// A file that could not be read at start holds favourites the run never saw, even once it can
+// be read: the first save keeps its bytes whole beside it before its change is written.
+TEST(FavouritesFile, AFileUnreadableAtStartIsKeptBesideWhenReadableAtTheSave) {
+  const std::string three = "[" + kRecord + "," + R"({"drawtype":2,"no1":"2222","used":true})" +
+                            "," + R"({"drawtype":1,"no1":3,"no2":9,"used":true})" + "]";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&fav, const fs::path&elsewhere)> unreadable, readable;
+  };
+  std::vector<Case> cases = {
+      {"a link to nothing, then to a file",
+       [](const fs::path& fav, const fs::path& e) { fs::create_symlink(e, fav); },
+       [&](const fs::path&, const fs::path& e) { writeText(e, three); }},
+      {"a file over the cap, then cut back",
+       [&](const fs::path& fav, const fs::path&) {
+         writeText(fav, three);
+         fs::resize_file(fav, static_cast<uintmax_t>(settings::kMaxListBytes) + 1);
+       },
+       [&](const fs::path& fav, const fs::path&) { fs::resize_file(fav, three.size()); }},
+  };
+  // Permissions do not stop root.
+  if (::geteuid() != 0)
+    cases.push_back({"a file without read permission",
+                     [&](const fs::path& fav, const fs::path&) {
+                       writeText(fav, three);
+                       fs::permissions(fav, fs::perms::none);
+                     },
+                     [](const fs::path& fav, const fs::path&) {
+                       fs::permissions(fav, fs::perms::owner_read | fs::perms::owner_write);
+                     }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness h;
+    const fs::path fav = h.documents() / "user_fav.json";
+    const fs::path elsewhere = h.dir.path() / "elsewhere.json";
+    c.unreadable(fav, elsewhere);
+    h.startAndLoad();
+    EXPECT_TRUE(h.context().lists.favourite_draw.empty()) << "the seed's, for this run";
+    c.readable(fav, elsewhere);
+    const fs::path real = fs::is_symlink(fav) ? elsewhere : fav;
+    ASSERT_EQ(readText(real), three);
+
+    h.open("scr_checking_draw");
+    h.tap(*h.find("btn_4d"));
+    for (int p = 1; p <= 4; ++p) h.tap(*h.find("digit_" + std::to_string(p) + "_0"));
+    h.tap(*h.find("btn_save"));
+    engine::Text* message = h.text("dialog_message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "My Favorite Number Saved!");
+    h.tap(*h.find("dialog_button"));
+
+    const auto kept = testsupport::namesStartingWith(real.parent_path(),
+                                                     real.filename().string() + ".unreadable-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readText(real.parent_path() / kept[0]), three) << "the three favourites, whole";
+    // The save is one change to the file as it reads now: its three favourites and the new one.
+    const json now = json::parse(readText(real));
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[3]["no1"], "0000");
+    EXPECT_EQ(json(std::vector<json>(now.begin(), now.begin() + 3)), json::parse(three));
+    EXPECT_EQ(fs::is_symlink(fav), real != fav);
+  }
+}
+
+// Folders left at a temporary file's old names, the fixed one and those a count would give,
+// block none of the writes that once went there.
 TEST(FavouritesFile, AFolderAtATemporaryNameBlocksNoWrite) {
   OddFavourites o({"a plain list", holding("[" + kRecord + "]"), Outcome::Kept, 1, {}});
-  for (const char* name : {"user_fav.json", "draw_history_type1.json"})
-    fs::create_directories(temporaryFor(o.h.documents() / name) / "inside");
+  for (const char* name : {"user_fav.json", "draw_history_type1.json"}) {
+    const fs::path stem = temporaryFor(o.h.documents() / name);
+    fs::create_directories(stem / "inside");
+    for (int n = 0; n < 200; ++n)
+      fs::create_directories(stem.string() + "-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(n));
+  }
   EXPECT_EQ(o.save("0042"), "My Favorite Number Saved!");
   EXPECT_EQ(json::parse(readText(o.fav())).size(), 2u);
   o.deleteFirst();

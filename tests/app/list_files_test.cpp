@@ -52,6 +52,31 @@ TEST(ListFiles, ReadAgainOnlyWhenTheFileChanged) {
   }
 }
 
+// A list kept with the file's stamp is what a read gives, the file unread (here it holds other
+// bytes, which a read would show); kept with a stamp the file no longer has, the file is read.
+TEST(ListFiles, AListKeptWithTheFilesStampIsGivenUnread) {
+  for (const bool changedSince : {false, true}) {
+    SCOPED_TRACE(changedSince);
+    TempDir dir;
+    const fs::path path = dir.path() / "draw_history_type2.json";
+    writeText(path, kOne);
+    const std::optional<FileStamp> stamp = stampOf(path);
+    ASSERT_TRUE(stamp);
+    const RecordListPtr other = RecordList::parse(std::string_view(R"([{"draw_no":7}])"));
+    ASSERT_NE(other, nullptr);
+    ListFiles files;
+    EXPECT_EQ(files.keep(path, *stamp, other), nullptr);
+    if (changedSince) {
+      ASSERT_TRUE(writeFileAtomically(path, kOne));
+    }
+    const RecordListPtr read = files.read(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read == other, !changedSince);
+    // Kept again, the list kept before comes back for its owner to free.
+    EXPECT_EQ(files.keep(path, *stampOf(path), other), read);
+  }
+}
+
 TEST(ListFiles, AFileThatGoesOrBreaksIsNoList) {
   TempDir dir;
   const fs::path path = dir.path() / "draw_history_type2.json";

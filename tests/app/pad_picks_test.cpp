@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -40,6 +42,47 @@ TEST(TotoPicks, ValidityAndTheSixLowest) {
 TEST(FourDNumber, LeadingZerosKept) {
   EXPECT_EQ(fourDNumberText({0, 0, 0, 7}), "0007");
   EXPECT_EQ(fourDNumberText({9, 0, 1, 0}), "9010");
+}
+
+// Expected numbers worked out apart from the code: MT19937 outputs from Python's generator given
+// the std::mt19937(seed) state, then the same rejection rule. Both standard libraries must give
+// them.
+TEST(UniformInt, FixedSeedGivesFixedNumbers) {
+  struct Case {
+    uint32_t seed;
+    int lo, hi;
+    std::vector<int> numbers;
+  } cases[] = {
+      {1, 1, 3, {2, 3, 1, 3, 2, 2, 3, 3}},
+      {42, 1, 3, {1, 3, 2, 2, 1, 3, 2, 3}},
+      {1, 1, 45, {41, 15, 10, 24, 44, 29}},
+      {3, 0, 9, {6, 8, 7, 7, 0, 0, 0, 5, 1, 9}},
+      // Nearly half the generator's outputs are refused here (the 1st, 3rd, 4th): skipped.
+      {3, -5, INT_MAX, {303761043, 1249426355, 521102275, 1877166734}},
+      {3, INT_MIN, INT_MAX, {218175338, -1843722600}},
+      {1, 4, 4, {4}},
+      {1, 5, 2, {5}},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 rng(c.seed);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.numbers.size(); ++i) got.push_back(uniformInt(rng, c.lo, c.hi));
+    EXPECT_EQ(got, c.numbers) << c.seed << " " << c.lo << ".." << c.hi;
+  }
+  // The lucky pick's order: the first six of 45, then a shuffle of ten from the same generator.
+  struct Pick {
+    uint32_t seed;
+    std::vector<int> six, ten;
+  } picks[] = {
+      {1, {32, 42, 6, 45, 35, 26}, {2, 3, 8, 1, 5, 6, 10, 9, 7, 4}},
+      {42, {20, 27, 24, 19, 45, 36}, {2, 6, 1, 5, 7, 4, 3, 10, 9, 8}},
+  };
+  for (const Pick& p : picks) {
+    std::mt19937 rng(p.seed);
+    const std::vector<int> order = shuffled(45, rng);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 6), p.six) << p.seed;
+    EXPECT_EQ(shuffled(10, rng), p.ten) << p.seed;
+  }
 }
 
 TEST(Shuffle, FreshPermutationFromTheGeneratorAlone) {

@@ -10,12 +10,31 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(RecordList, AcceptsOnlyArraysOfObjects) {
-  EXPECT_NE(RecordList::parse("[]"), nullptr);
-  EXPECT_EQ(RecordList::parse("[]")->size(), 0u);
-  ASSERT_NE(RecordList::parse(R"([{"a":1},{"b":2}])"), nullptr);
-  EXPECT_EQ(RecordList::parse(R"([{"a":1},{"b":2}])")->size(), 2u);
-  for (const char* bad : {"", "{}", "null", "\"[]\"", "[1]", R"([{"a":1}, 2])", "[{]", "[[]]"})
+TEST(RecordList, AcceptsEveryArrayAndKeepsItsObjectsAsRecords) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> drawNumbers;  // of the records, in order
+  };
+  const Case lists[] = {
+      {"[]", {}},
+      {R"([{"draw_no":1},{"draw_no":2}])", {"1", "2"}},
+      {R"([{"draw_no":"4001"},null])", {"4001"}},
+      {R"([null,{"draw_no":"4001"}])", {"4001"}},
+      {R"([{"draw_no":3}, 2, "x", true, [], [{"draw_no":9}], {}, {"draw_no":4}])", {"3", "", "4"}},
+      {"[1]", {}},
+      {"[[]]", {}},
+      {"[null, null]", {}},
+  };
+  for (const Case& c : lists) {
+    const auto list = RecordList::parse(c.text);
+    ASSERT_NE(list, nullptr) << c.text;
+    EXPECT_EQ(list->bytes(), c.text);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < list->size(); ++i) shown.push_back(displayText(list->at(i), "draw_no"));
+    EXPECT_EQ(shown, c.drawNumbers) << c.text;
+  }
+  for (const char* bad : {"", "{}", "null", "\"[]\"", "7", "[{]", "[1,]", "[nul]", "[[1,]]",
+                          "[\"\\x\"]", "[{\"a\":1}] 2"})
     EXPECT_EQ(RecordList::parse(bad), nullptr) << bad;
 }
 
@@ -92,6 +111,33 @@ TEST(Records, TotoNumbersAsNumbersOrDigitTexts) {
   for (const char* key : {"n", "t", "z", "f"}) EXPECT_EQ(numberValue(r, key), 7) << key;
   for (const char* key : {"x", "e", "s", "h", "b", "missing"})
     EXPECT_EQ(numberValue(r, key), std::nullopt) << key;
+}
+
+TEST(Records, DigitTextsOfAnyLength) {
+  struct Case {
+    std::string held;  // the JSON value
+    std::optional<long long> value;
+  };
+  const Case cases[] = {
+      {R"("0000000000000000007")", 7},
+      {R"("000000000000000000000000000000000000000045")", 45},
+      {'"' + std::string(100000, '0') + "12\"", 12},
+      {R"("\u0030\u00307")", 7},
+      {R"("0000000000000000000")", 0},
+      {R"("9223372036854775807")", INT64_MAX},
+      {R"("09223372036854775807")", INT64_MAX},
+      {R"("9223372036854775808")", std::nullopt},
+      {R"("123456789012345678901234567890")", std::nullopt},
+      {'"' + std::string(30, '9') + "x\"", std::nullopt},
+      {R"("0000000000000000007 ")", std::nullopt},
+      {R"("-7")", std::nullopt},
+      {R"("00000000000000000000x")", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto list = RecordList::parse(R"([{"no1":)" + c.held + "}]");
+    ASSERT_NE(list, nullptr) << c.held.substr(0, 40);
+    EXPECT_EQ(numberValue(list->at(0), "no1"), c.value) << c.held.substr(0, 40);
+  }
 }
 
 TEST(Records, FourDigitPrizesMatchOnlyAsTexts) {
@@ -171,6 +217,12 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
       "[{\"a\":[\"\\x\"]}]",
       "[1]",
       "[[]]",
+      "[{\"a\":1},null,2,\"x\",[{\"b\":2}],{\"c\":3}]",
+      "[null,]",
+      "[\"\\ud800\"]",
+      "[01]",
+      "[[1,{\"a\":}]]",
+      "[1.5e300,-0.5]",
       "{}",
       "null",
       "[{\"a\":1}] \x00",
@@ -215,10 +267,13 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
     EXPECT_EQ(list->bytes(), text);
     simdjson::dom::parser parser;
     const auto array = parser.parse(simdjson::padded_string(text)).get_array().value_unsafe();
-    ASSERT_EQ(list->size(), array.size()) << text;
+    size_t objects = 0;
+    for (auto element : array) objects += element.is_object();
+    ASSERT_EQ(list->size(), objects) << text;
     size_t i = 0;
     for (auto element : array) {
-      const auto object = element.get_object().value_unsafe();
+      simdjson::dom::object object;
+      if (element.get_object().get(object)) continue;
       const Record r = list->at(i++);
       std::vector<std::string> keys;
       for (auto [key, value] : object) keys.emplace_back(key);
@@ -255,7 +310,8 @@ TEST(RecordList, NumbersTooBigFor64BitsAreTheTextTheyAreWrittenAs) {
 }
 
 // As deep as a parser that reads the whole document goes and no deeper (no value below 1,024
-// levels, the list being the first), at any nesting and without the call stack growing with it.
+// levels, the list being the first and a number inside the deepest array one more), at any
+// nesting and without the call stack growing with it; the same for an element that is no record.
 TEST(RecordList, NestingBeyondTheParsersLimitIsNoList) {
   // `levels` arrays or objects, the list and its record among them, around a 1 or nothing.
   auto nested = [](size_t levels, bool objects, bool empty) {
@@ -277,6 +333,17 @@ TEST(RecordList, NestingBeyondTheParsersLimitIsNoList) {
             << levels << (objects ? " objects" : " arrays") << (empty ? " empty" : "");
         EXPECT_EQ(list != nullptr, domAcceptsList(text)) << levels;
       }
+    }
+  }
+  // `levels` arrays, the list among them, around a 1, after a record.
+  for (size_t levels : {2, 1023, 1024, 1025, 100000}) {
+    const std::string text =
+        R"([{"draw_no":"1"},)" + std::string(levels - 1, '[') + "1" + std::string(levels, ']');
+    const auto list = RecordList::parse(text);
+    EXPECT_EQ(list != nullptr, levels + 1 <= 1024) << levels << " arrays in the list";
+    EXPECT_EQ(list != nullptr, domAcceptsList(text)) << levels;
+    if (list) {
+      EXPECT_EQ(list->size(), 1u);
     }
   }
 }

@@ -380,11 +380,16 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // Kept for the run.
     ASSERT_EQ(c.ctx().lists.favourite_draw.size(), 2u);
     EXPECT_EQ(c.ctx().lists.favourite_draw.at(2)->display("no6"), "6");
-    // Once the file can be written again, the next save stores both.
+    // Once the file can be written again, the next save stores itself, and the list then
+    // holds what the file holds: the save told as failed is not stored behind the user's back.
     c.tapToto({7, 8, 9, 10, 11, 12});
     c.tap("btn_save");
     EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
-    EXPECT_EQ(c.savedFile().size(), 3u);
+    const auto saved = c.savedFile();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0]["no1"], "1111");
+    EXPECT_EQ(saved[1]["no1"], 7);
+    EXPECT_EQ(c.ctx().lists.favourite_draw.size(), 2u);
   }
 }
 
@@ -428,9 +433,10 @@ TEST(LuckyPick, TotoPassesEvery200msAndABurstForEachNumber) {
   EXPECT_EQ(emitter->particleCount(), 0u);  // every star spent
 }
 
-// The stars are added light beneath the pads: 1.4 s after a TOTO lucky press, with the stars
-// still out, every star is drawn before every ball of the pad, so none covers a picked number.
-TEST(LuckyPick, StarsAreAddedLightBeneathThePads) {
+// The stars are laid over the cream beneath the pads (added light would turn them white there):
+// 1.4 s after a TOTO lucky press, with the stars still out, every star is drawn before every ball
+// of the pad, so none covers a picked number.
+TEST(LuckyPick, StarsAreLaidOverTheCreamBeneathThePads) {
   Checking c;
   c.tap("btn_lucky");
   c.h.wait(1400);
@@ -442,7 +448,7 @@ TEST(LuckyPick, StarsAreAddedLightBeneathThePads) {
     if (call.what == "images/colored_stars.png") {
       ++stars;
       lastStar = i;
-      EXPECT_EQ(call.blend, engine::BlendMode::Additive);
+      EXPECT_EQ(call.blend, engine::BlendMode::Normal);
     }
     if (call.what == "images/red_circle.png") firstBall = std::min(firstBall, i);
   }

@@ -135,16 +135,16 @@ TEST(ScrDrawhistory, HeaderBannerAndListsStandBetweenTheBandAndTheTabBar) {
       const auto box = s.node(b).worldBounds();
       EXPECT_FLOAT_EQ(box.w, 100) << b;
       EXPECT_FLOAT_EQ(box.h, 35) << b;
-      EXPECT_FLOAT_EQ(box.y + box.h / 2, m.diffHeight) << b;
+      EXPECT_FLOAT_EQ(box.y + box.h / 2, m.titleY) << b;
       EXPECT_GE(box.x, right) << b;  // left to right, side by side
       right = box.x + box.w;
     }
     EXPECT_LE(right, m.W);
     const auto timing = s.node("timing_text").worldBounds();
-    EXPECT_GE(timing.y, m.diffHeight + 20);
+    EXPECT_GE(timing.y, m.titleY + 20);
     EXPECT_LE(timing.x + timing.w, m.W);
     const auto list = s.table("tb_toto").worldBounds();
-    EXPECT_FLOAT_EQ(list.y, m.diffHeight + 20 + 25);
+    EXPECT_FLOAT_EQ(list.y, m.titleY + 20 + 25);
     EXPECT_FLOAT_EQ(list.w, m.W);
     EXPECT_LE(list.y + list.h, s.h.find("tab_bar")->worldBounds().y + 0.01f) << device.model;
   }

@@ -206,12 +206,15 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     EXPECT_FALSE(message.empty());
     EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end()) << locale;
 
-    // Once the fault is gone and the alert closed, the same row deletes.
+    // Once the fault is gone and the alert closed, the same row deletes; the list then shows
+    // what the file holds, without the favourite whose save had failed.
     s.h.tap(*s.h.find("dialog_button"));
     EXPECT_EQ(s.h.find("alert_window"), nullptr) << locale;
     s.tapButton(1, "btn_delete");
-    EXPECT_EQ(s.list().numRows(), 2) << locale;
-    EXPECT_EQ(s.storedFile().size(), 2u) << locale;
+    ASSERT_EQ(s.storedFile().size(), 1u) << locale;
+    EXPECT_EQ(s.storedFile()[0]["no1"], "2222") << locale;
+    ASSERT_EQ(s.list().numRows(), 1) << locale;
+    EXPECT_EQ(s.rowNumbers(1), std::vector<std::string>{"2222"}) << locale;
   }
 }
 

@@ -111,11 +111,14 @@ TEST(ScrFreqNumbers, TextsShownAsStoredAndMissingFieldsEmpty) {
   }
 }
 
-// A count of up to five digits (a long history) stays inside the orange of its disc, within the
-// white ring: the label's box, as wide as drawn and as high as its drawn point size, fits in a
-// circle of 8 points about the badge's centre. Short counts keep their 10 points.
+// A count stays inside the orange of its badge and is drawn at 9 points or more up to five
+// digits (a long history): one or two digits on the disc at their 10 points, within the white
+// ring (the label's box, as wide as drawn and as high as its drawn point size, in a circle of 8
+// points about the disc's centre); longer ones on a pill about the same centre, narrower than
+// the balls' spacing so that no two badges meet.
 TEST(ScrFreqNumbers, CountsStayInsideTheirBadges) {
-  const std::vector<std::string> counts = {"7", "48", "512", "1234", "12345", "99999"};
+  const std::vector<std::string> counts = {"7",     "48",    "512",  "1234", "12345",
+                                           "99999", "88888", "1000", "100",  "1234567"};
   nlohmann::json hot = nlohmann::json::array();
   for (size_t i = 0; i < counts.size(); ++i)
     hot.push_back({{"numbers", i + 1}, {"total", std::stoi(counts[i])}});
@@ -136,10 +139,24 @@ TEST(ScrFreqNumbers, CountsStayInsideTheirBadges) {
       ++seen;
       const float points = badge->labelStyle().size * c.box.w / full;
       EXPECT_NEAR(c.box.x + c.box.w / 2, disc.x + disc.w / 2, 0.01f);
-      EXPECT_LE(std::hypot(c.box.w / 2, points / 2), 8.001f) << points;
-      if (counts[i].size() <= 2) {
+      const std::string digits = counts[i];
+      if (digits.size() <= 2) {
         EXPECT_EQ(points, 10);
+        EXPECT_LE(std::hypot(c.box.w / 2, points / 2), 8.001f) << points;
+        EXPECT_EQ(badge->defaultImage, "images/orange.png");
+        EXPECT_EQ(h.find("hot_pill" + std::to_string(i + 1)), nullptr);
+        continue;
       }
+      EXPECT_GE(points, digits.size() <= 4 ? 10 : digits.size() == 5 ? 9 : 0) << points;
+      const auto* pill = h.find("hot_pill" + std::to_string(i + 1));
+      ASSERT_NE(pill, nullptr);
+      const engine::Box p = pill->worldBounds();
+      EXPECT_FLOAT_EQ(p.h, 20);
+      EXPECT_LT(p.w, 31);
+      EXPECT_NEAR(p.x + p.w / 2, disc.x + disc.w / 2, 0.01f);
+      EXPECT_GE(c.box.x, p.x + 1);
+      EXPECT_LE(c.box.x + c.box.w, p.x + p.w - 1);
+      EXPECT_TRUE(badge->defaultImage.empty());  // the pill is its picture
     }
     EXPECT_EQ(seen, 1);
   }

@@ -60,5 +60,68 @@ TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
   }
 }
 
+// What a user reads or presses, beneath `node`, by name (or kind) and where it is.
+void collectShown(engine::DisplayObject& node,
+                  std::vector<std::pair<std::string, engine::Box>>& out, float backgroundHeight) {
+  if (!node.isVisible || node.alpha <= 0) return;
+  const engine::Box b = node.worldBounds();
+  const bool shown = dynamic_cast<engine::Text*>(&node) ||
+                     dynamic_cast<engine::ImageButton*>(&node) ||
+                     dynamic_cast<engine::Image*>(&node) || dynamic_cast<engine::TableView*>(&node);
+  // A background behind the whole screen is neither read nor pressed.
+  if (shown && b.h < backgroundHeight && b.w > 0 && b.h > 0)
+    out.emplace_back(node.name.empty() ? "unnamed" : node.name, b);
+  if (auto* g = dynamic_cast<engine::Group*>(&node))
+    for (auto* c : g->children()) collectShown(*c, out, backgroundHeight);
+}
+
+// The advertising banner stands over the top of the screen: no text, image, button or list of
+// any screen or overlay lies under it on any profile.
+TEST(ScreenLayout, NothingLiesUnderTheBanner) {
+  struct Opening {
+    const char* screen;
+    const char* overlay;
+    CheckArgs params;
+  };
+  const std::vector<Opening> openings = {
+      {"scr_home", nullptr, {}},
+      {"scr_drawhistory", nullptr, {}},
+      {"scr_checking_draw", nullptr, {}},
+      {"scr_analyst1", nullptr, {}},
+      {"scr_favourite", nullptr, {}},
+      {"scr_freq_numbers", nullptr, {}},
+      {"scr_checking_draw", "check_toto_draw", {}},
+      {"scr_checking_draw", "check_4d_draw", {.number = "0123"}},
+      {"scr_favourite", "check_fav_toto", {.favourite = 1}},
+      {"scr_favourite", "check_fav_4d", {.number = "0123"}},
+  };
+  for (const auto& profile : backends::desktop::deviceProfiles()) {
+    SCOPED_TRACE(profile.name);
+    HarnessOptions o;
+    o.device = profile.device;
+    o.seeds["user_fav.json"] =
+        nlohmann::json::array({totoFavourite({3, 9, 14, 22, 40, 41}), fourDFavourite("0123")})
+            .dump();
+    AppHarness h(o);
+    h.startAndLoad();
+    const ScreenMetrics& m = h.context().metrics;
+    const float bannerBottom = kAdBannerHeight - m.oy;  // in content points
+    if (m.oy + m.diffHeight - kTitleBandHeight / 2 >= kAdBannerHeight) {
+      EXPECT_EQ(m.titleY, m.diffHeight);  // where the banner covers nothing, nothing moves
+    }
+    for (const Opening& k : openings) {
+      SCOPED_TRACE(k.overlay ? k.overlay : k.screen);
+      h.open(k.screen);
+      if (k.overlay) h.openOverlay(k.overlay, k.params);
+      h.wait(20);
+      std::vector<std::pair<std::string, engine::Box>> shown;
+      collectShown(k.overlay ? h.app->composer().overlay()->view() : h.current()->view(), shown,
+                   m.visibleHeight - 1);
+      ASSERT_FALSE(shown.empty());
+      for (const auto& [name, b] : shown) EXPECT_GE(b.y, bannerBottom - 0.01f) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pollora::testing

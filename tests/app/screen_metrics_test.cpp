@@ -25,6 +25,31 @@ TEST(ScreenMetrics, DiffHeightAboveFiveHundredEightyPoints) {
   EXPECT_EQ(over.diffHeight, 80);
 }
 
+// The title bands stand at diffHeight unless the banner, 50 points at the top of the screen,
+// would cover the top of a band there.
+TEST(ScreenMetrics, TitleBandsClearTheBanner) {
+  struct Case {
+    ContentArea area;
+    int pixelWidth, pixelHeight;
+    float diffHeight, titleY;
+  };
+  const Case cases[] = {
+      {{320, 480}, 320, 480, 60, 70},     // no bands: the banner's 50 points over a top at 40
+      {{360, 480}, 1536, 2048, 60, 70},   // an iPad
+      {{320, 512}, 1600, 2560, 60, 70},   // a 16:10 tablet
+      {{320, 512}, 480, 800, 60, 60},     // a band of 10.7 points above: clear
+      {{320, 480}, 640, 1000, 60, 60},    // a band of 10 points: just clear
+      {{320, 480}, 640, 990, 60, 62.5f},  // a band of 7.5 points
+      {{320, 568}, 1170, 2532, 80, 80},   // a tall phone
+  };
+  for (const Case& c : cases) {
+    const auto m = screenMetrics(c.area, c.pixelWidth, c.pixelHeight);
+    EXPECT_EQ(m.diffHeight, c.diffHeight) << c.pixelWidth << "x" << c.pixelHeight;
+    EXPECT_NEAR(m.titleY, c.titleY, 1e-3) << c.pixelWidth << "x" << c.pixelHeight;
+    EXPECT_GE(m.oy + m.titleY - kTitleBandHeight / 2, kAdBannerHeight - 1e-3);
+  }
+}
+
 TEST(ScreenMetrics, LetterboxBands) {
   const auto ipad = screenMetrics({360, 480}, 1536, 2048);
   EXPECT_NEAR(ipad.ox, 0, 1e-3);

@@ -86,17 +86,21 @@ TEST_F(ServiceTest, ServiceDownKeepsTheStoredData) {
   EXPECT_EQ(h.text("toto_draw_no")->text(), "Draw Number:4000");
 }
 
+// The body decides, not the status: a list under an error status is a list.
 TEST_F(ServiceTest, BadAnswersKeepTheFileByteForByte) {
   ASSERT_TRUE(server.start(0, data.path()));
   server.setOverride("/drawvane/toto_draw_list.php", 200, R"({"draws":[]})");
   server.setOverride("/drawvane/4d_draw_list.php", 500, service["draw_history_type1.json"]);
+  server.setOverride("/drawvane/hotnumber.php", 500, "Internal Server Error");
   AppHarness h(options(server.baseUrl()));
   h.startAndLoad();
   settle(h);
   EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"),
             defaultSeeds()["draw_history_type2.json"]);
+  EXPECT_EQ(readText(h.documents() / "hotnumber1.json"), defaultSeeds()["hotnumber1.json"]);
   EXPECT_EQ(readText(h.documents() / "draw_history_type1.json"),
-            defaultSeeds()["draw_history_type1.json"]);
+            service["draw_history_type1.json"]);
+  EXPECT_EQ(h.context().lists.draw_history_type1->size(), 2u);
   EXPECT_EQ(std::count(h.platform.console.lines.begin(), h.platform.console.lines.end(),
                        "Network error!"),
             2);
@@ -182,15 +186,19 @@ TEST_P(OddLists, StoredAndDownloaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     DeepAndBigNumbers, OddLists,
-    ::testing::Values(OddList{"levels1023", nestedList(1023), true, "5001"},
-                      OddList{"levels1024", nestedList(1024), false, ""},
-                      OddList{"levels100000", nestedList(100000), false, ""},
-                      OddList{"levels1000000", nestedList(1000000), false, ""},
-                      OddList{"thirtyDigits", totoListWith("123456789012345678901234567890"), true,
-                              "5001"},
-                      OddList{"overflowingDouble", totoListWith("1E400"), true, "5001"},
-                      OddList{"drawNumber2To64", totoListWith("0", "18446744073709551616"), true,
-                              "18446744073709551616"}),
+    ::testing::Values(
+        OddList{"levels1023", nestedList(1023), true, "5001"},
+        OddList{"levels1024", nestedList(1024), false, ""},
+        OddList{"levels100000", nestedList(100000), false, ""},
+        OddList{"levels1000000", nestedList(1000000), false, ""},
+        OddList{"thirtyDigits", totoListWith("123456789012345678901234567890"), true, "5001"},
+        OddList{"overflowingDouble", totoListWith("1E400"), true, "5001"},
+        OddList{"drawNumber2To64", totoListWith("0", "18446744073709551616"), true,
+                "18446744073709551616"},
+        OddList{"nullAfterADraw", totoListWith("1").insert(totoListWith("1").size() - 1, ",null"),
+                true, "5001"},
+        OddList{"oddElementsBeforeADraw", "[null,7,\"x\",[{}]," + totoListWith("1").substr(1), true,
+                "5001"}),
     [](const ::testing::TestParamInfo<OddList>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(Files, ATemporaryNameTakenByAnythingBlocksNoWrite) {
     for (const char* name : {"user_fav.json", "draw_history_type1.json"}) {
       const fs::path target = documents() / name;
       const std::string stem = temporaryFor(target).string();
-      // The old fixed name, and the first names this process would pick.
+      // The old fixed name, and the first names a count in this process would give.
       std::vector<fs::path> taken = {stem};
       for (int k = 0; k < 3; ++k)
         taken.push_back(stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(k));
@@ -137,6 +137,43 @@ TEST_F(Files, ATemporaryNameTakenByAnythingBlocksNoWrite) {
     }
   }
   EXPECT_EQ(readText(victim), "keep me");
+}
+
+// A write replaces only a regular file, also where a link leads: anything else fails the write
+// and stays, the link with it.
+TEST_F(Files, AWriteReplacesOnlyARegularFile) {
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a link to a FIFO",
+       [&](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(elsewhere.c_str(), 0644), 0);
+         fs::create_symlink(elsewhere, p);
+       }},
+      {"a link to a folder",
+       [&](const fs::path& p) {
+         fs::create_directory(elsewhere);
+         fs::create_symlink(elsewhere, p);
+       }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a link to nothing", [&](const fs::path& p) { fs::create_symlink(elsewhere, p); }},
+  };
+  for (const auto& [what, make] : kinds) {
+    const fs::path target = documents() / "draw_history_type1.json";
+    make(target);
+    const std::string before = describe(target), beyond = describe(elsewhere);
+    EXPECT_FALSE(writeFileAtomically(target, "[1]")) << what;
+    EXPECT_EQ(describe(target), before) << what;
+    EXPECT_EQ(describe(elsewhere), beyond) << what;
+    EXPECT_EQ(testsupport::namesStartingWith(documents(), "."), std::vector<std::string>{}) << what;
+    fs::remove_all(target);
+    fs::remove_all(elsewhere);
+  }
+  writeText(elsewhere, "[0]");
+  fs::create_symlink(elsewhere, documents() / "user_fav.json");
+  EXPECT_TRUE(writeFileAtomically(documents() / "user_fav.json", "[2]"));
+  EXPECT_TRUE(fs::is_symlink(documents() / "user_fav.json"));
+  EXPECT_EQ(readText(elsewhere), "[2]");
 }
 
 TEST_F(Files, CreatingOnlyWhereNothingIs) {

@@ -15,7 +15,7 @@ TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
   const opencc::SimpleConverter toTraditional("s2t.json");
   std::vector<std::pair<std::string, std::string>> texts;  // where, text
   auto keys = translationKeys();
-  for (const char* fault : {"Favourite not deleted", "Favourite not saved"}) keys.push_back(fault);
+  for (std::string_view fault : faultTextKeys()) keys.push_back(fault);
   for (std::string_view key : keys)
     texts.push_back({std::string(key), translate(key, Language::ZhHant)});
   // The words drawn into the per-language art.

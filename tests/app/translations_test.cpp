@@ -32,5 +32,21 @@ TEST(Translations, EveryKeyOnceAndInThreeLanguages) {
   EXPECT_EQ(translate("draw number:", Language::En), "");
 }
 
+// The fault texts are listed apart from the table, each in three languages, none a table key.
+TEST(Translations, FaultTextsAreListedApartFromTheTable) {
+  const auto table = translationKeys();
+  const auto faults = faultTextKeys();
+  const std::set<std::string_view> tableKeys(table.begin(), table.end());
+  EXPECT_EQ(std::set<std::string_view>(faults.begin(), faults.end()),
+            (std::set<std::string_view>{"Favourite not deleted", "Favourite not saved",
+                                        "Share copied", "Share not copied", "Turn upright"}));
+  for (auto key : faults) {
+    EXPECT_EQ(tableKeys.count(key), 0u) << key;
+    for (Language lang : {Language::En, Language::ZhHant, Language::ZhHans})
+      EXPECT_FALSE(translate(key, lang).empty()) << key << " " << languageCode(lang);
+  }
+  EXPECT_EQ(translate(faults[0], Language::ZhHans), "未能删除心水组合，请再试一次。");
+}
+
 }  // namespace
 }  // namespace pollora

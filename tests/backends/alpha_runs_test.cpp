@@ -102,6 +102,55 @@ TEST(AlphaRuns, EveryLevelBlendsAsThePlainSum) {
   }
 }
 
+// A translucent fill gives, at every level, exactly the pixels of SDL's own blend of a filled
+// rect: over pixels of every value (alpha too), the rect cut by the screen's edges, rows of
+// widths that leave every tail length.
+TEST(AlphaRuns, FillsARectAsSdlBlendsIt) {
+  const struct Case {
+    SDL_Color colour;
+    SDL_Rect rect;
+  } cases[] = {
+      {{255, 255, 255, 1}, {0, 0, 90, 40}},       {{255, 250, 235, 128}, {3, 2, 83, 31}},
+      {{0, 0, 0, 254}, {-5, -7, 40, 20}},         {{12, 200, 77, 77}, {60, 30, 100, 100}},
+      {{255, 0, 255, 200}, {1, 1, 7, 39}},        {{90, 160, 30, 31}, {10, 5, 1, 1}},
+      {{255, 255, 255, 255 / 2}, {0, 0, 90, 40}},
+  };
+  auto varied = [] {
+    Surface s = screen();
+    // Every value of each channel, alpha included, somewhere on the screen.
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if ((x + y) % 3 == 0)
+          px(*s, x, y) =
+              static_cast<uint32_t>((x * 29 + y * 3) & 0xFF) << 24 | (px(*s, x, y) & 0xFFFFFFu);
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.colour.a} << " at " << c.rect.x << "," << c.rect.y);
+    Surface expected = varied();
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected.get());
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+    SDL_RenderFillRect(sdl, &c.rect);
+    SDL_RenderPresent(sdl);
+    SDL_DestroyRenderer(sdl);
+    for (const SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+      if (!backends::sdl::simdAvailable(level)) continue;
+      SCOPED_TRACE(static_cast<int>(level));
+      Surface drawn = varied();
+      backends::sdl::blendRect(*drawn, c.rect, c.colour, level);
+      int differ = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 90; ++x)
+          if (px(*drawn, x, y) != px(*expected, x, y) && ++differ <= 3)
+            ADD_FAILURE() << x << "," << y << std::hex << " " << px(*drawn, x, y) << " vs "
+                          << px(*expected, x, y);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
 // A wholly clear image has no runs and draws nothing.
 TEST(AlphaRuns, AClearImageHasNoRuns) {
   Surface image = argb(40, 6);

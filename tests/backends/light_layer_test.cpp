@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "sdl_test_support.h"
 
 namespace {
 
+using backends::sdl::LayerBlend;
 using backends::sdl::LightLayer;
 using testsupport::argb;
 using testsupport::px;
 using testsupport::Surface;
 
-// Channel c (0 blue, 1 green, 2 red) of a pixel.
+// Channel c (0 blue, 1 green, 2 red, 3 alpha) of a pixel.
 int channel(uint32_t p, int c) {
   return static_cast<int>((p >> (8 * c)) & 0xFF);
 }
@@ -23,16 +25,23 @@ int channel(uint32_t p, int c) {
 // left clear. Every pixel is checked against that, on screens whose sides are not multiples of the
 // factor, over light that differs from pixel to pixel, part of it bright enough to saturate, and
 // stops short of the layer's edges, so that the add must reach as far as the light spreads.
-TEST(LightLayer, AddsTheLayerScaledUpBilinearly) {
+// Laid over, the layer is premultiplied colour, from clear to opaque, and each screen pixel
+// becomes the scaled-up colour plus what lies beneath times what the scaled-up alpha leaves.
+TEST(LightLayer, PutsTheLayerOnScaledUpBilinearly) {
   const struct Case {
     int factor;
     SDL_Rect clip;
-  } cases[] = {{2, {0, 0, 61, 47}}, {3, {0, 0, 61, 47}}, {2, {7, 5, 30, 21}}, {3, {8, 4, 29, 31}}};
+    LayerBlend blend;
+  } cases[] = {{2, {0, 0, 61, 47}, LayerBlend::Add},  {3, {0, 0, 61, 47}, LayerBlend::Add},
+               {2, {7, 5, 30, 21}, LayerBlend::Add},  {3, {8, 4, 29, 31}, LayerBlend::Add},
+               {2, {0, 0, 61, 47}, LayerBlend::Over}, {3, {0, 0, 61, 47}, LayerBlend::Over},
+               {2, {7, 5, 30, 21}, LayerBlend::Over}, {3, {8, 4, 29, 31}, LayerBlend::Over}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.factor);
+    const bool over = c.blend == LayerBlend::Over;
+    SCOPED_TRACE(testing::Message() << c.factor << (over ? " over" : " added"));
     const int w = 61, h = 47, f = c.factor;
     LightLayer light;
-    SDL_Surface* layer = light.surfaceFor(w, h, f);
+    SDL_Surface* layer = light.surfaceFor(w, h, f, c.blend);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->w, (w + f - 1) / f);
     ASSERT_EQ(layer->h, (h + f - 1) / f);
@@ -43,14 +52,17 @@ TEST(LightLayer, AddsTheLayerScaledUpBilinearly) {
       for (int x = left; x < right; ++x) {
         const uint32_t r = (x * 53 + y * 31) % 120, g = (x * 17 + y * 71) % 140;
         const uint32_t b = x > layer->w / 2 && y > layer->h / 2 ? 250 : (x * 29 + y * 13) % 90;
-        px(*layer, x, y) = r << 16 | g << 8 | b;
+        // Premultiplied: no channel above the alpha, which runs from clear to opaque.
+        const uint32_t a = std::max({r, g, b, static_cast<uint32_t>((x * 41 + y * 19) % 256)});
+        px(*layer, x, y) = over ? a << 24 | r << 16 | g << 8 | b : r << 16 | g << 8 | b;
       }
       light.drawn().mark(y, left, right);
     }
     const Surface before = argb(w, h), screen = argb(w, h);
     for (SDL_Surface* s : {before.get(), screen.get()})
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px(*s, x, y) = 0xFF000000u | ((x * 3 + y * 5) % 40) * 0x010101u;
+        for (int x = 0; x < w; ++x)
+          px(*s, x, y) = 0xFF000000u | ((x * 3 + y * 5) % 40 + (over ? 180 : 0)) * 0x010101u;
     // The expected light, read from a copy of the layer (the add clears it).
     const Surface source = argb(layer->w, layer->h);
     for (int y = 0; y < layer->h; ++y)
@@ -68,13 +80,15 @@ TEST(LightLayer, AddsTheLayerScaledUpBilinearly) {
         const double lx = (x + 0.5) / f - 0.5, ly = (y + 0.5) / f - 0.5;
         const int x0 = static_cast<int>(std::floor(lx)), y0 = static_cast<int>(std::floor(ly));
         const double tx = lx - x0, ty = ly - y0;
+        auto scaledUp = [&](int ch) {
+          return (1 - ty) * ((1 - tx) * texel(x0, y0, ch) + tx * texel(x0 + 1, y0, ch)) +
+                 ty * ((1 - tx) * texel(x0, y0 + 1, ch) + tx * texel(x0 + 1, y0 + 1, ch));
+        };
+        const double left = over ? 1 - scaledUp(3) / 255 : 1;
         for (int ch = 0; ch < 3; ++ch) {
-          const double added =
-              (1 - ty) * ((1 - tx) * texel(x0, y0, ch) + tx * texel(x0 + 1, y0, ch)) +
-              ty * ((1 - tx) * texel(x0, y0 + 1, ch) + tx * texel(x0 + 1, y0 + 1, ch));
           const int under = channel(px(*before, x, y), ch);
-          const double want = in ? std::min(255.0, under + added) : under;
-          if (std::abs(channel(px(*screen, x, y), ch) - want) > 1 && ++wrong <= 5)
+          const double want = in ? std::min(255.0, under * left + scaledUp(ch)) : under;
+          if (std::abs(channel(px(*screen, x, y), ch) - want) > (over ? 2 : 1) && ++wrong <= 5)
             ADD_FAILURE() << x << "," << y << " channel " << ch << ": "
                           << channel(px(*screen, x, y), ch) << " vs " << want;
         }

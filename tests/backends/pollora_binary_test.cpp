@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -172,6 +173,28 @@ TEST_F(Binary, AFailedWriteIsAScriptError) {
               std::string::npos)
         << r.output;
   }
+}
+
+// Under a file size limit (`ulimit -f`) a write past it fails alone, as on a full disk: the app
+// goes on, with what it could not store left unstored, and the small files still written.
+TEST_F(Binary, AFileSizeLimitFailsTheWritesPastItAlone) {
+  // The default disposition, whatever this process was given: the app must set its own.
+  std::signal(SIGXFSZ, SIG_DFL);
+  const fs::path documents = dir.path() / "documents";
+  const fs::path script = writeScript("wait 2600\ndownloads\ntap name:tab_3\nwait 300\ndump -\n");
+  // 512 bytes: the empty favourites seed fits, a 4D history does not.
+  const Outcome r = runPollora("--headless " + common() + " --script " + quoted(script.string()),
+                               "ulimit -f 1 &&");
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  const auto d = nlohmann::json::parse(r.output);
+  EXPECT_EQ(d["scene"], "scr_checking_draw");
+  std::ifstream seed(fs::path(POLLORA_RESOURCE_DIR) / "user_fav.json");
+  std::ifstream copy(documents / "user_fav.json");
+  ASSERT_TRUE(copy.good());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}),
+            std::string(std::istreambuf_iterator<char>(seed), {}));
+  EXPECT_FALSE(fs::exists(documents / "draw_history_type1.json"));
+  EXPECT_EQ(testsupport::namesStartingWith(documents, "."), std::vector<std::string>{});
 }
 
 // A script with no line ends is refused at its first mebibyte, not read into memory whole.

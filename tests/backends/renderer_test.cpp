@@ -354,10 +354,11 @@ TEST_F(Screen, TurnsCopiesAsSdlDoes) {
   }
 }
 
-// On a dense screen added copies are gathered at a half (two pixels a point) or a third (three)
-// of its resolution and added in one pass: they still land where SDL's own turned copies do,
-// within what a larger pixel can blur, and what is drawn after them lies above them.
-TEST_F(Screen, GathersAddedLightOfADenseScreenAtLowerResolution) {
+// On a dense screen turned copies are gathered at a half (two pixels a point) or a third (three)
+// of its resolution and put on in one pass, added or laid over one another in turn: they still
+// land where SDL's own turned copies do, within what a larger pixel can blur, and what is drawn
+// after them lies above them.
+TEST_F(Screen, GathersTurnedCopiesOfADenseScreenAtLowerResolution) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(s, nullptr);
   for (int y = 0; y < 32; ++y)
@@ -370,39 +371,40 @@ TEST_F(Screen, GathersAddedLightOfADenseScreenAtLowerResolution) {
   std::filesystem::create_directories(resources.path());
   ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "glow.png").c_str()), 0);
   SDL_FreeSurface(s);
-  for (const int f : {2, 3}) {
-    SCOPED_TRACE(f);
-    const int side = 80 * f;
-    renderer.reset();  // before the screen it draws into
-    open(side, side, 80, 80);
-    SoftwareScreen sdlScreen(side, side);
-    ASSERT_TRUE(sdlScreen.ok());
-    SdlRenderer sdl(sdlScreen.renderer(), fonts, resources.path(),
-                    ScreenMapping::fit({80, 80}, side, side));
-    for (SdlRenderer* r : {renderer.get(), &sdl}) {
-      r->beginFrame(Color::rgb(40, 40, 40));
-      for (int i = 0; i < 12; ++i)
-        r->image("glow.png",
-                 Affine::translate(15 + 5.0f * i, 20 + 3.0f * (i % 5)) *
-                     Affine::rotate(17.0f + 29 * i) * Affine::translate(-12, -12),
-                 {24, 24}, 0.3f + 0.05f * i, engine::BlendMode::Additive);
-      r->rect(Affine::translate(30, 20), {20, 20}, 0, kBlue, kNone, 0, 1);
-      r->endFrame();
-    }
-    int far = 0, lit = 0;
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) {
-        const uint32_t ours = at(x, y), theirs = sdlScreen.pixel(x, y) & 0xFFFFFF;
-        lit += ours != 0x282828u;
-        far += std::abs(red(ours) - red(theirs)) > 40 ||
-               std::abs(green(ours) - green(theirs)) > 40 ||
-               std::abs(blue(ours) - blue(theirs)) > 40;
+  for (const auto blend : {engine::BlendMode::Additive, engine::BlendMode::Normal})
+    for (const int f : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << f << (blend == engine::BlendMode::Normal ? " over" : ""));
+      const int side = 80 * f;
+      renderer.reset();  // before the screen it draws into
+      open(side, side, 80, 80);
+      SoftwareScreen sdlScreen(side, side);
+      ASSERT_TRUE(sdlScreen.ok());
+      SdlRenderer sdl(sdlScreen.renderer(), fonts, resources.path(),
+                      ScreenMapping::fit({80, 80}, side, side));
+      for (SdlRenderer* r : {renderer.get(), &sdl}) {
+        r->beginFrame(Color::rgb(40, 40, 40));
+        for (int i = 0; i < 12; ++i)
+          r->image("glow.png",
+                   Affine::translate(15 + 5.0f * i, 20 + 3.0f * (i % 5)) *
+                       Affine::rotate(17.0f + 29 * i) * Affine::translate(-12, -12),
+                   {24, 24}, 0.3f + 0.05f * i, blend);
+        r->rect(Affine::translate(30, 20), {20, 20}, 0, kBlue, kNone, 0, 1);
+        r->endFrame();
       }
-    EXPECT_GT(lit, side * side / 12);
-    EXPECT_LT(far, side * side / 200) << far;
-    // The rect over the light, in the middle of the copies.
-    for (int y = 20 * f; y < 40 * f; y += 7)
-      for (int x = 30 * f; x < 50 * f; x += 7) EXPECT_EQ(at(x, y), 0x0000FFu) << x << "," << y;
-    EXPECT_NE(at(27 * f, 23 * f), 0x282828u);  // beside it, lit
-  }
+      int far = 0, lit = 0;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+          const uint32_t ours = at(x, y), theirs = sdlScreen.pixel(x, y) & 0xFFFFFF;
+          lit += ours != 0x282828u;
+          far += std::abs(red(ours) - red(theirs)) > 40 ||
+                 std::abs(green(ours) - green(theirs)) > 40 ||
+                 std::abs(blue(ours) - blue(theirs)) > 40;
+        }
+      EXPECT_GT(lit, side * side / 12);
+      EXPECT_LT(far, side * side / 200) << far;
+      // The rect over the light, in the middle of the copies.
+      for (int y = 20 * f; y < 40 * f; y += 7)
+        for (int x = 30 * f; x < 50 * f; x += 7) EXPECT_EQ(at(x, y), 0x0000FFu) << x << "," << y;
+      EXPECT_NE(at(27 * f, 23 * f), 0x282828u);  // beside it, lit
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,16 @@ std::string slurp(const fs::path& p) {
 
 void spit(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// The SHA-256 of a file in hex, as coreutils gives it.
+std::string sha256Of(const fs::path& p) {
+  FILE* out = popen(("sha256sum '" + p.string() + "'").c_str(), "r");
+  if (!out) return "";
+  char hex[65] = {};
+  const size_t n = fread(hex, 1, 64, out);
+  pclose(out);
+  return std::string(hex, n);
 }
 
 // Width and height of a PNG, from its header.
@@ -97,6 +108,24 @@ class Site : public ::testing::Test {
   NginxServer server;
 };
 
+// What every answer says the page may do, errors included.
+void expectPolicy(const httplib::Response& res) {
+  const std::string csp = res.get_header_value("Content-Security-Policy");
+  EXPECT_NE(csp.find("default-src 'none'"), std::string::npos) << csp;
+  EXPECT_NE(csp.find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos) << csp;
+  EXPECT_NE(csp.find("frame-ancestors 'none'"), std::string::npos) << csp;
+  for (const char* never :
+       {"unsafe-inline", "'unsafe-eval'", "*", "http:", "https:", "data:", "blob:"})
+    EXPECT_EQ(csp.find(never), std::string::npos) << never;
+  EXPECT_EQ(res.get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(res.get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(res.get_header_value("X-Content-Type-Options"), "nosniff");
+  const std::string features = res.get_header_value("Permissions-Policy");
+  EXPECT_NE(features.find("accelerometer=(self), gyroscope=(self)"), std::string::npos);
+  for (const char* denied : {"magnetometer=()", "camera=()", "microphone=()", "geolocation=()"})
+    EXPECT_NE(features.find(denied), std::string::npos) << denied;
+}
+
 TEST_F(Site, EachKindOfFileHasItsTypeCacheRuleAndCompression) {
   const std::string v = "/v/" + build1 + "/";
   struct Row {
@@ -125,7 +154,7 @@ TEST_F(Site, EachKindOfFileHasItsTypeCacheRuleAndCompression) {
     EXPECT_EQ(plain->status, 200);
     EXPECT_EQ(plain->get_header_value("Content-Type"), r.type);
     EXPECT_EQ(plain->get_header_value("Cache-Control"), r.cache);
-    EXPECT_EQ(plain->get_header_value("X-Content-Type-Options"), "nosniff");
+    expectPolicy(*plain);
     EXPECT_FALSE(plain->has_header("Content-Encoding"));
     EXPECT_TRUE(plain->has_header("ETag"));
     EXPECT_TRUE(plain->has_header("Last-Modified"));
@@ -193,6 +222,7 @@ TEST_F(Site, WritesAreRefusedAndErrorsAreNotKept) {
     const auto res = c.Post(path, "[]", "application/json");
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 403) << path;
+    expectPolicy(*res);
   }
   for (const std::string& path :
        std::vector<std::string>{"/v/" + build1 + "/missing.js", "/v/0000000000000000/pollora.js",
@@ -201,6 +231,7 @@ TEST_F(Site, WritesAreRefusedAndErrorsAreNotKept) {
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
     EXPECT_FALSE(res->has_header("Cache-Control")) << path;
+    expectPolicy(*res);
   }
 }
 
@@ -246,6 +277,19 @@ TEST_F(Site, ThePageManifestAndWorkerNameTheBuildAndItsFiles) {
     if (f.is_regular_file() && f.path().extension() != ".gz")
       expected.insert(fs::relative(f.path(), site.path()).string());
   EXPECT_EQ(shellOf(worker), expected);
+  // ... each with the hash of the bytes the site holds, which the worker checks them against.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(worker, m, std::regex(R"(const HASHES = (\{[^}]*\});)")));
+  const auto hashes = nlohmann::json::parse(m[1].str());
+  EXPECT_EQ(hashes.size(), expected.size());
+  for (const std::string& path : expected) {
+    EXPECT_EQ(hashes.value(path, ""), sha256Of(site.path() / (path == "./" ? "index.html" : path)))
+        << path;
+  }
+  // The page runs no inline code and carries no inline style: the content policy allows none.
+  EXPECT_EQ(std::regex_search(page, std::regex(R"(<script(?![^>]*\bsrc=)[^>]*>)")), false) << page;
+  EXPECT_EQ(page.find("<style"), std::string::npos);
+  EXPECT_EQ(page.find("data:"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "pollora.wasm.gz"));
   EXPECT_FALSE(fs::exists(dir / "pollora.data.gz")) << "noise packs to no less";
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,11 @@ struct HarnessOptions {
   // The runtime the app and `http` share; the harness makes its own when none is given.
   engine::Runtime* runtime = nullptr;
   std::string resultBase = "http://results.test";
+  // The storage the app is given instead of the documents folder's own, made on the harness's
+  // runtime and folders (documents kept elsewhere, as a browser keeps them).
+  std::function<std::unique_ptr<engine::platform::Storage>(
+      engine::Runtime&, const fs::path& documents, const fs::path& resources)>
+      storage = nullptr;
 };
 
 // The app on a virtual clock with recording services, a temporary documents folder and a
@@ -45,7 +51,8 @@ class AppHarness {
                  o.http) {
     fs::create_directories(dir.path() / "documents");
     for (const auto& [name, text] : o.seeds) writeText(dir.path() / "resources" / name, text);
-    app = std::make_unique<App>(rt_, platform.services(), fonts, o.seed, o.resultBase);
+    if (o.storage) storage = o.storage(rt_, documents(), resources());
+    app = std::make_unique<App>(rt_, services(platform.services()), fonts, o.seed, o.resultBase);
   }
 
   AppContext& context() { return app->context(); }
@@ -101,10 +108,16 @@ class AppHarness {
 
  public:
   backends::headless::RecordingPlatform platform;
+  std::unique_ptr<engine::platform::Storage> storage;
   engine::MonospaceFonts fonts;
   std::unique_ptr<App> app;
 
  private:
+  engine::platform::Services services(const engine::platform::Services& s) {
+    if (!storage) return s;
+    return {s.device, s.locale, *storage,  s.http,   s.alerts,
+            s.ads,    s.share,  s.haptics, s.system, s.console};
+  }
   static engine::DisplayObject* find(engine::DisplayObject& node, const std::string& name) {
     if (node.name == name && node.visibleInTree()) return &node;
     if (auto* g = dynamic_cast<engine::Group*>(&node))

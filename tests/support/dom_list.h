@@ -1,9 +1,9 @@
 #pragma once
-// simdjson's DOM, which reads a document whole, as the judge of what is a list: an array whose
-// elements are all objects, nested no deeper than the DOM's limit. The DOM refuses a number too
-// big for 64 bits; a list takes it as the text it is written as, so the judge lets such a number
-// through when JSON's grammar allows it (checked here by a regular expression, apart from the
-// reader's own check) and the DOM judges the rest.
+// simdjson's DOM, which reads a document whole, as the judge of what is a list: an array nested
+// no deeper than the DOM's limit, whose records are the elements that are objects. The DOM refuses
+// a number too big for 64 bits; a list takes it as the text it is written as, so the judge lets
+// such a number through when JSON's grammar allows it (checked here by a regular expression, apart
+// from the reader's own check) and the DOM judges the rest.
 #include <simdjson.h>
 
 #include <cstring>
@@ -56,7 +56,7 @@ inline std::optional<std::vector<std::vector<std::string>>> domListKeys(std::str
   std::vector<std::vector<std::string>> keys;
   for (auto e : array) {
     simdjson::dom::object record;
-    if (e.get_object().get(record)) return std::nullopt;
+    if (e.get_object().get(record)) continue;
     keys.emplace_back();
     for (auto field : record) keys.back().emplace_back(field.key);
   }
