@@ -139,16 +139,10 @@ web: setup-web
 # checks failed, and the target fails if either did. WEB_TEST_ARGS passes options to
 # tests/web/web_test.py, e.g. WEB_TEST_ARGS="--engines chromium --pictures en".
 web-test: web build
-<<<<<<< HEAD
 	@status=0; /usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) \
 	  --native $(BUILD)/src/pollora --service $(BUILD)/tools/result_service/result_service \
 	  --out build-web-test $(WEB_TEST_ARGS) || status=$$?; \
+	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
+	  --out build-web-test/page || status=$$?; \
 	$(SITE_CHECK) --app pollora --build $(WEB_BUILD) || status=$$?; \
 	exit $$status
-=======
-	/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
-	  --service $(BUILD)/tools/result_service/result_service --out build-web-test
-	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
-	  --out build-web-test/page
-	$(SITE_CHECK) --app pollora --build $(WEB_BUILD)
->>>>>>> main
