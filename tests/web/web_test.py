@@ -7,6 +7,8 @@ Serves the page on loopback (with the reference result service behind the same o
 the driver scripts of tests/web/scripts in the page and natively, and checks in every engine that:
   - the page loads and downloads the six lists from the result service;
   - the six tabs and a TOTO check look as the native headless pictures of the same device size;
+  - in both Chinese languages at 390 x 844 x 3, the latest results, the checking screen and the
+    outlets look as natively, an outlet name the page's fonts lack drawn by the browser's fonts;
   - a favourite saved is still there after the page is loaded again;
   - a bad script fails as natively, a script of another origin is refused;
   - without IndexedDB a save is told as failed;
@@ -489,10 +491,9 @@ def check_by_hand(browser, page_of, origin):
     page.evaluate("history.back()")
     page.wait_for(f"{dialogs} >= 1", 5)
     page.evaluate("document.querySelector('.pollora-dialog:last-of-type button').click()")
-    check(bool(page.wait_for("getComputedStyle(canvas).display === 'none' && "
-                             "getComputedStyle(document.getElementById('closed')).display "
-                             "!== 'none'", 5)),
-          f"[{e}] page: OK closes the app's view")
+    # The tab's blank page stands before the app: OK goes back to it.
+    check(bool(page.wait_for("location.href === 'about:blank'", 5)),
+          f"[{e}] page: OK closes the app and leaves the page")
     check(not page.console_errors(), f"[{e}] page: console free of errors {page.console_errors()}")
 
 
@@ -578,6 +579,126 @@ def check_picture_set(browser, page_of, origin, settings, out):
     (out / f"pictures-{e}.json").write_text(json.dumps(results, indent=2))
 
 
+# ---- Chinese: the page's fonts, and what they lack drawn with the browser's ----
+
+# An outlet name planted in the stored outlet list: its first four characters are outside the
+# texts the page's fonts are cut to.
+PLANTED_OUTLET = "龍鳳呈祥彩票站, Blk 8 Lorong"
+CHINESE_PICTURES = ["latest", "checking", "outlets"]
+# The planted name is drawn in other fonts than natively, so its box is compared in blocks of
+# OUTLET_BLOCK x OUTLET_BLOCK pixels, where the edges of two renderings of one glyph even out and
+# a missing-glyph box does not (in blocks, 0 % against 20 % with the boxes; pixel by pixel 4 %
+# against 14 %).
+OUTLET_BLOCK = 8
+MAX_DIFFERENT_OUTLET = 0.02
+
+
+def planted_outlets():
+    seeds = json.loads((HERE.parents[1] / "resources" / "toto_hit_retailer.json").read_text())
+    seeds[0]["retailer"] = PLANTED_OUTLET
+    return json.dumps(seeds, ensure_ascii=False)
+
+
+def font_characters(page):
+    """The characters of the page's traditional Chinese regular face."""
+    from fontTools.ttLib import TTFont
+    data = page.evaluate("""(() => {
+        const b = FS.readFile('/resources/fonts/NotoSansCJK-Regular.ttc'); let s = '';
+        for (let i = 0; i < b.length; i += 0x8000)
+          s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+        return btoa(s); })()""")
+    return set(TTFont(io.BytesIO(base64.b64decode(data)), fontNumber=3).getBestCmap())
+
+
+def text_box(dump, text, picture):
+    """The pixel box of the text node showing `text`, from the dump's content points."""
+    screen = dump["screen"]
+    scale = picture.width / screen["width"]
+    found = []
+
+    def walk(node):
+        if node.get("type") == "text" and node.get("text") == text and node.get("visible", True):
+            found.append(node["bounds"])
+        for c in node.get("children", []):
+            walk(c)
+    walk(dump.get("tree", {}))
+    if not found:
+        return None
+    x, y, w, h = found[0]
+    x, y = x + screen["ox"], y + screen["oy"]
+    return tuple(round(v * scale) for v in (x, y, x + w, y + h))
+
+
+def check_chinese(chromium, origin, native_binary, service_base, work, out):
+    """Both Chinese languages at 390 x 844 x 3 as natively, with a planted outlet name."""
+    e = chromium.name
+    device = f"Browser,other,{WIDTH * 3}x{HEIGHT * 3}"
+    for locale in ("zh-Hant-TW", "zh-Hans-CN"):
+        page = chromium.new_page(scale=3)
+        # An engine whose window cannot be that narrow (WebKit's) is given the device by name.
+        named = "" if page.viewport() == (WIDTH, HEIGHT, 3) else f"&device={device}"
+        # A first start fills the documents; the planted list then replaces the stored one.
+        page.run_script(f"{origin}/index.html?script=/scripts/device.txt&locale={locale}{named}")
+        page.evaluate("FS.writeFile('/documents/toto_hit_retailer.json', " +
+                      json.dumps(planted_outlets()) + "); window.pollora_planted = null; "
+                      "FS.syncfs(false, e => window.pollora_planted = e ? String(e) : 'ok')")
+        planted = page.wait_for("window.pollora_planted", 10)
+        check(planted == "ok", f"[{e}] {locale}: the outlet list planted in the page ({planted})")
+        outside = [c for c in PLANTED_OUTLET if ord(c) not in font_characters(page)]
+        check(len(outside) >= 4, f"[{e}] {locale}: the planted name has characters outside the "
+                                 f"page's fonts ({''.join(outside)})")
+        r = page.run_script(
+            f"{origin}/index.html?script=/scripts/chinese.txt&locale={locale}&seed=1{named}")
+        check(r["status"] == 0, f"[{e}] {locale}: script ran in the page ({r['err']})")
+        cost = page.evaluate("window.polloraFallbackText")
+        folder = Path(tempfile.mkdtemp(dir=work))
+        (folder / "documents").mkdir()
+        (folder / "documents" / "toto_hit_retailer.json").write_text(planted_outlets())
+        native = subprocess.run(
+            [str(Path(native_binary).resolve()), "--headless", "--device", device, "--locale",
+             locale, "--seed", "1", "--documents", str(folder / "documents"), "--result-base",
+             service_base, "--script", str(SCRIPTS / "chinese.txt")],
+            cwd=folder, capture_output=True, text=True, timeout=120)
+        check(native.returncode == 0, f"[{e}] {locale}: script ran natively ({native.stderr.strip()})")
+        pictures = {}
+        for name in CHINESE_PICTURES:
+            web_png, native_png = page.file(name + ".png"), folder / (name + ".png")
+            if not web_png or not native_png.exists():
+                check(False, f"[{e}] {locale} {name}: both builds took the picture")
+                continue
+            w, n = Image.open(io.BytesIO(web_png)), Image.open(native_png)
+            pictures[name] = (n, w)
+            (out / f"{name}-{locale}-{tag(e)}.png").write_bytes(web_png)
+            shutil.copy(native_png, out / f"{name}-{locale}-native.png")
+            side_by_side(n, w, out / "side_by_side" / (f"{name}-{locale}" + ("" if e == "chromium" else f"-{e}") + ".png"))
+            share = difference(n, w)
+            check(share <= MAX_DIFFERENT,
+                  f"[{e}] {locale} {name}: web matches native ({share * 100:.3f} % of pixels differ)")
+        dump = json.loads(page.file("outlets.json") or b"{}")
+        if "outlets" in pictures:
+            n, w = pictures["outlets"]
+            box = text_box(dump, PLANTED_OUTLET, w)
+            share = 1.0
+            if box:
+                n, w = n.crop(box), w.crop(box)
+                side_by_side(n, w, out / "side_by_side" / (f"outlet-{locale}" + ("" if e == "chromium" else f"-{e}") + ".png"))
+                blocks = (max(1, n.width // OUTLET_BLOCK), max(1, n.height // OUTLET_BLOCK))
+                share = difference(n.convert("RGB").resize(blocks, Image.BOX),
+                                   w.convert("RGB").resize(blocks, Image.BOX))
+            check(share <= MAX_DIFFERENT_OUTLET,
+                  f"[{e}] {locale}: the planted outlet name is drawn as natively in {box} "
+                  f"({share * 100:.2f} % of its blocks differ)")
+        check(bool(cost) and cost["runs"] > 0,
+              f"[{e}] {locale}: what the fonts lack was drawn by the browser ({cost})")
+        if cost and cost["runs"]:
+            print(f"[{e}] {locale}: browser-drawn runs: {cost['runs']}, first "
+                  f"{cost['firstDrawMs']:.2f} ms, mean {cost['drawMs'] / cost['runs']:.3f} ms; "
+                  f"measures: {cost['measures']}, first {cost['firstMeasureMs']:.2f} ms, mean "
+                  f"{cost['measureMs'] / cost['measures']:.3f} ms")
+        check(not page.console_errors(), f"[{e}] {locale}: console free of errors "
+                                         f"{page.console_errors()}")
+
+
 def check_comparison(native, setting, work, out):
     """The comparison here passes what the native picture test passes: the native binary's own
     pictures of one setting, taken as that test takes them."""
@@ -619,6 +740,7 @@ def run_engine(name, a, work, service_url, scripts, native, out, picture_setting
     try:
         if not a.pictures_only:
             check_tabs(browser, page_of, origin, site, native["tabs"], out)
+            check_chinese(browser, origin, a.native, service_url, work, out)
             check_favourite(browser, page_of, origin, out)
             check_bad_scripts(browser, page_of, origin, native["bad"])
             check_no_storage(browser, page_of, origin)
