@@ -188,7 +188,13 @@ class Page:
     def wait_for(self, expression, seconds):
         end = time.time() + seconds
         while time.time() < end:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:
+                # A page that is navigating has no context to evaluate in for a moment.
+                if "navigated or closed" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             time.sleep(0.05)
