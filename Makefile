@@ -144,12 +144,18 @@ web-bench: web build
 	/usr/bin/python3 tests/web/web_bench.py --build $(WEB_BUILD) \
 	  --service $(BUILD)/tools/result_service/result_service --out build-web-bench $(BENCH_ARGS)
 
-# The page in headless Chromium beside the native build: pictures, a favourite across a
-# reload, the downloads, the console, and the time to the first frames (build-web-test/).
+# The page in Chromium, WebKit and Firefox beside the native build: pictures, the stored picture
+# set, a favourite across a reload, the downloads, the console, and the time to the first frames
+# (build-web-test/); then the site through nginx. The site is checked even when the page's
+# checks failed, and the target fails if either did. WEB_TEST_ARGS passes options to
+# tests/web/web_test.py, e.g. WEB_TEST_ARGS="--engines chromium --pictures en".
 web-test: web build
-	/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
-	  --service $(BUILD)/tools/result_service/result_service --out build-web-test
+	@status=0; /usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) \
+	  --native $(BUILD)/src/pollora --service $(BUILD)/tools/result_service/result_service \
+	  --out build-web-test $(WEB_TEST_ARGS) || status=$$?; \
 	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
-	  --out build-web-test/page
-	$(SITE_CHECK) --app pollora --build $(WEB_BUILD)
-	/usr/bin/python3 tests/web/a11y_check.py --site $(WEB_BUILD) --service $(BUILD)/tools/result_service/result_service --out build-web-test/a11y
+	  --out build-web-test/page || status=$$?; \
+	$(SITE_CHECK) --app pollora --build $(WEB_BUILD) || status=$$?; \
+	/usr/bin/python3 tests/web/a11y_check.py --site $(WEB_BUILD) \
+	  --service $(BUILD)/tools/result_service/result_service --out build-web-test/a11y || status=$$?; \
+	exit $$status
