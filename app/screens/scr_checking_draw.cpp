@@ -128,6 +128,12 @@ void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
   const engine::TextStyle label = ballLabel(ctx, colors::kWhite);
   for (int n = 1; n <= kTotoNumbers; ++n) {
     const int line = (n - 1) / 5, column = (n - 1) % 5;
+    // The cream behind each ball: the lucky pick's stars, drawn beneath the pad, then never
+    // show through a dimmed ball and its number stays as readable as without them.
+    auto& behind = addTo<engine::Rect>(*totoPad_, kBall, kBall, kBall / 2);
+    behind.fill = colors::kCream;
+    behind.setPosition(x0 + kColumnPitch * static_cast<float>(column),
+                       top + kBall / 2 + pitch * static_cast<float>(line));
     auto& b = addTo<ImageButton>(*totoPad_, ctx.fonts, "images/red_circle.png",
                                  "images/red_circle.png", kBall, kBall);
     b.name = "toto_" + std::to_string(n);
