@@ -222,6 +222,24 @@ class Origin {
   }
 }
 
+// An object that answers any other name with something that can be called, read or set and
+// does nothing (never a promise, so nothing waits on it).
+function inert() {
+  const f = function () {
+    return proxy;
+  };
+  const proxy = new Proxy(f, {
+    get: (t, k) => (k === "then" ? undefined : k === Symbol.toPrimitive ? () => "" : proxy),
+    set: () => true,
+  });
+  return proxy;
+}
+function lenient(object) {
+  return new Proxy(object, {
+    get: (t, k) => (k in t || typeof k === "symbol" || k === "then" ? t[k] : inert()),
+  });
+}
+
 // The tab's file system: files and folders in memory, as much of emscripten's FS as the page uses.
 function makeFs() {
   const nodes = new Map([["/", { dir: true, mode: 0o40777 }]]);
@@ -343,17 +361,20 @@ function openTab(origin, opts = {}) {
       changed.push(strings.get(p));
     },
   };
-  const listeners = () => ({ addEventListener() {}, removeEventListener() {} });
-  const element = () => ({ style: {}, setAttribute() {}, appendChild() {}, append() {},
-                           addEventListener() {}, remove() {}, querySelector: () => null });
-  const document = Object.assign(listeners(), {
-    createElement: element, getElementById: () => null, querySelectorAll: () => [],
-    body: element() });
+  // The page's parts that draw (dialogs, notes, the back button) find whatever they reach for
+  // and it does nothing: these tests are about the documents.
+  const listeners = () => lenient({ addEventListener() {}, removeEventListener() {} });
+  const element = () => lenient({ style: {}, setAttribute() {}, appendChild() {}, append() {},
+                                  addEventListener() {}, remove() {}, querySelector: () => null });
+  const document = lenient({
+    addEventListener() {}, removeEventListener() {}, createElement: element,
+    getElementById: () => null, querySelectorAll: () => [], body: element() });
   const window = listeners();
   const context = {
     Module, FS, IDBFS, window, document,
     indexedDB: opts.idb === false ? undefined : {},
-    navigator: { locks: opts.locks === false ? undefined : origin.locks, userAgent: "Node" },
+    navigator: lenient({ locks: opts.locks === false ? undefined : origin.locks, userAgent: "Node",
+                         share: undefined, clipboard: undefined }),
     BroadcastChannel: origin.channelClass(),
     location: { search: opts.search || "", href: "https://pollora.test/", origin: "https://pollora.test",
                 reload() {} },
@@ -377,7 +398,6 @@ function openTab(origin, opts = {}) {
     _free: (p) => strings.delete(p),
     _malloc: () => 0,
   };
-  context.window = Object.assign(window, { polloraTiming: undefined });
   vm.createContext(context);
   vm.runInContext(fs.readFileSync(PRE_JS, "utf8"), context, { filename: PRE_JS });
 
