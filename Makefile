@@ -7,6 +7,10 @@ CMAKE_ARGS ?=
 
 FUZZ_SECONDS ?= 600
 
+# The python that runs the tools and web checks: Debian's when there is one (it has the
+# packages setup installs: fonttools, PIL, websocket), else the first on PATH.
+PYTHON ?= $(firstword $(wildcard /usr/bin/python3) $(shell command -v python3))
+
 .PHONY: setup build build-asan run test test-fast test-normal test-asan test-tsan test-fuzz fuzz bench service art-sheet clean format
 
 setup:
@@ -70,7 +74,7 @@ export-lists: build
 
 # The web build made into the site: its files under v/HASH/, the page, manifest, icons, worker.
 web-site: web
-	/usr/bin/python3 scripts/web_site.py $(WEB_BUILD) $(SITE)
+	$(PYTHON) scripts/web_site.py $(WEB_BUILD) $(SITE)
 
 # The site on http://LISTEN/ with deploy/nginx.conf, in the foreground.
 LISTEN ?= 127.0.0.1:8080
@@ -81,7 +85,7 @@ serve-site: web-site export-lists
 # service worker on the stored lists and favourite, a second build at the next start. SITE_APP
 # fixture runs it on a stand-in build (tests/web/fixture) when there is no web build.
 SITE_APP ?= pollora
-SITE_CHECK = /usr/bin/python3 tests/web/site_check.py \
+SITE_CHECK = $(PYTHON) tests/web/site_check.py \
   --service $(BUILD)/tools/result_service/result_service --seeds $(BUILD)/resources \
   --out $(BUILD)/web-site-test
 .PHONY: web-site-test
@@ -120,7 +124,7 @@ WEB_BUILD  ?= build-web
 WEB_CMAKE  ?= build-web-cmake
 WEB_DEPS   ?= $(HOME)/.cache/pollora-web-deps
 WEB_RESULT_BASE ?=
-WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=$(PYTHON)
 # Optimised for size: 3 % less wasm than -O3 and no slower a frame (make web-bench --burst).
 WEB_OPT ?= -Oz
 
@@ -141,7 +145,7 @@ web: setup-web
 # BENCH_ARGS=--burst for the lucky pick's frames and draw calls in WebGL instead.
 BENCH_ARGS ?=
 web-bench: web build
-	/usr/bin/python3 tests/web/web_bench.py --build $(WEB_BUILD) \
+	$(PYTHON) tests/web/web_bench.py --build $(WEB_BUILD) \
 	  --service $(BUILD)/tools/result_service/result_service --out build-web-bench $(BENCH_ARGS)
 
 # The page in Chromium, WebKit and Firefox beside the native build: pictures, the stored picture
@@ -150,12 +154,12 @@ web-bench: web build
 # checks failed, and the target fails if either did. WEB_TEST_ARGS passes options to
 # tests/web/web_test.py, e.g. WEB_TEST_ARGS="--engines chromium --pictures en".
 web-test: web build
-	@status=0; /usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD) \
+	@status=0; $(PYTHON) tests/web/web_test.py --site $(WEB_BUILD) \
 	  --native $(BUILD)/src/pollora --service $(BUILD)/tools/result_service/result_service \
 	  --out build-web-test $(WEB_TEST_ARGS) || status=$$?; \
-	/usr/bin/python3 tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
+	$(PYTHON) tests/web/page_check.py --site $(WEB_BUILD) --native $(BUILD)/src/pollora \
 	  --out build-web-test/page || status=$$?; \
 	$(SITE_CHECK) --app pollora --build $(WEB_BUILD) || status=$$?; \
-	/usr/bin/python3 tests/web/a11y_check.py --site $(WEB_BUILD) \
+	$(PYTHON) tests/web/a11y_check.py --site $(WEB_BUILD) \
 	  --service $(BUILD)/tools/result_service/result_service --out build-web-test/a11y || status=$$?; \
 	exit $$status

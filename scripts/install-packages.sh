@@ -4,6 +4,12 @@
 set -euo pipefail
 who=$1
 shift
+# Another system (no dpkg, so no apt): nothing is installed here, the build's own checks
+# (CMake's find_package and find_program) name whatever is still missing.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "$who: no dpkg here, so the Debian packages are not installed; install the equivalents of: $*" >&2
+  exit 0
+fi
 missing=()
 for p in "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,7 +22,7 @@ mkdir -p "$work/site" "$work/nginx"
 "$service" --export "$work/site" ${2:+--data "$2"} >/dev/null
 [ "${PRECOMPRESSED:-1}" = 0 ] && rm -f "$work/site/drawvane/"*.gz
 echo '<!doctype html><title>Pollora</title>' > "$work/site/index.html"
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$("${PYTHON:-python3}" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 sed -e "s|@SITE@|$work/site|g" -e "s|@LISTEN@|127.0.0.1:$port|g" -e "s|@PREFIX@|$work/nginx|g" \
     -e "s|@WORKERS@|$workers|g" "$here/deploy/nginx.conf" > "$work/nginx/nginx.conf"
 nginx=$(command -v nginx || echo /usr/sbin/nginx)

@@ -11,7 +11,7 @@ packages=(
   nginx libnginx-mod-http-brotli-static brotli clang libclang-rt-dev
   pngquant
   opencc libopencc-dev
-  zlib1g-dev python3 wrk
+  zlib1g-dev python3 wrk nodejs
   chromium python3-websocket python3-pil python3-fonttools
 )
 exec bash "$(dirname "$0")/install-packages.sh" setup "${packages[@]}"

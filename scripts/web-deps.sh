@@ -24,7 +24,7 @@ todo=($(missing))
 
 # emcc's optimiser and configure tests need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-export EMSDK_PYTHON=/usr/bin/python3
+export EMSDK_PYTHON="${EMSDK_PYTHON:-$(command -v python3)}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/pollora-web-deps.XXXXXX")"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -44,13 +44,29 @@ curl::HttpLimits httpLimits() {
           s::kHttpLowSpeedSeconds,  s::kHttpMaxRedirects, s::kMaxListBytes};
 }
 
+// The app's resources: beside an installed executable (PREFIX/bin/pollora and
+// PREFIX/share/pollora, by default), else the build's own folder, for a run from the build tree.
+const fs::path& resourceDir() {
+  static const fs::path dir = [] {
+    fs::path found = pollora::settings::kResourceDir;
+    if (char* base = SDL_GetBasePath()) {
+      const fs::path installed = (fs::path(base) / POLLORA_INSTALLED_RESOURCES).lexically_normal();
+      std::error_code ec;
+      if (fs::is_directory(installed / "fonts", ec)) found = installed;
+      SDL_free(base);
+    }
+    return found;
+  }();
+  return dir;
+}
+
 // The desktop's services, on the runtime made before them: what a window runs on.
 struct Desktop {
   Desktop(engine::Runtime& runtime, const Options& o, fs::path documents, std::string localeTag,
           const engine::FontService& fonts, engine::Box screen)
       : device(o.device),
         locale(std::move(localeTag)),
-        storage(runtime, std::move(documents), pollora::settings::kResourceDir),
+        storage(runtime, std::move(documents), resourceDir()),
         curl(httpLimits(), runtime),
         alerts(runtime),
         ads(runtime, fonts, screen),
@@ -109,7 +125,7 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
               << "); without a display run: pollora --headless --screenshots DIR\n";
     return 1;
   }
-  sdl::SdlRenderer renderer(window->renderer(), fonts, pollora::settings::kResourceDir, mapping);
+  sdl::SdlRenderer renderer(window->renderer(), fonts, resourceDir(), mapping);
   renderer.usePreload(std::move(preload));
   p.alerts.setParent(window->window());
 
@@ -137,7 +153,7 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
               << p.device.pixelHeight << " pixels: " << SDL_GetError() << "\n";
     return 1;
   }
-  sdl::SdlRenderer renderer(screen, fonts, pollora::settings::kResourceDir, mapping);
+  sdl::SdlRenderer renderer(screen, fonts, resourceDir(), mapping);
   renderer.usePreload(std::move(preload));
   app.start();
 
@@ -194,10 +210,10 @@ int run(const Options& o) {
   // Every screen's images are decoded from now on, beside start-up and the loading scene; a
   // window's GPU takes them without the runs of their rows.
   const std::string locale = o.locale ? *o.locale : sdl::systemLocaleTag();
-  auto preload = std::make_shared<sdl::ImagePreload>(
-      pollora::settings::kResourceDir, mapping.scale(), o.headless,
-      pollora::languageCode(pollora::languageFor(locale)));
-  sdl::SdlFonts fonts(sdl::findFonts(pollora::settings::kResourceDir));
+  auto preload =
+      std::make_shared<sdl::ImagePreload>(resourceDir(), mapping.scale(), o.headless,
+                                          pollora::languageCode(pollora::languageFor(locale)));
+  sdl::SdlFonts fonts(sdl::findFonts(resourceDir()));
   if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
 
   // The runtime comes first: every service posts its events to it.

@@ -6,10 +6,23 @@
 
 namespace pollora {
 
+namespace {
+
+// The change time to the nanosecond, under the name each system gives it.
+timespec modifiedTime(const struct stat& st) {
+#if defined(__APPLE__)
+  return st.st_mtimespec;
+#else
+  return st.st_mtim;
+#endif
+}
+
+}  // namespace
+
 std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, modifiedTime(st)};
 }
 
 RecordListPtr ListFiles::read(const std::filesystem::path& path) {

@@ -146,11 +146,18 @@ std::vector<TextRun> splitRuns(const std::string& line,
 }
 
 FontFiles findFonts(const fs::path& resourceDir) {
-  const fs::path own = resourceDir / "fonts";
-  const fs::path system = "/usr/share/fonts/opentype/noto";
+  // The app's own copy first, then where the usual systems keep Noto Sans CJK.
+  const fs::path dirs[] = {resourceDir / "fonts",
+                           "/usr/share/fonts/opentype/noto",
+                           "/usr/share/fonts/opentype/noto-cjk",
+                           "/usr/share/fonts/noto-cjk",
+                           "/usr/share/fonts/google-noto-cjk",
+                           "/usr/local/share/fonts",
+                           "/opt/homebrew/share/fonts",
+                           "/Library/Fonts"};
   std::error_code ec;
   FontFiles f;
-  for (const fs::path& dir : {own, system}) {
+  for (const fs::path& dir : dirs) {
     if (f.regular.empty() && fs::is_regular_file(dir / "NotoSansCJK-Regular.ttc", ec))
       f.regular = dir / "NotoSansCJK-Regular.ttc";
     if (f.bold.empty() && fs::is_regular_file(dir / "NotoSansCJK-Bold.ttc", ec))

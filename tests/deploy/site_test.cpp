@@ -89,7 +89,7 @@ class Site : public ::testing::Test {
   // Runs the site script on the build; the build's name it printed, empty when it failed.
   std::string makeSite(const std::string& marker = "") {
     const fs::path out = build.path() / "site-script.out";
-    const std::string command = std::string("/usr/bin/python3 ") + POLLORA_WEB_SITE_SCRIPT + " '" +
+    const std::string command = std::string(POLLORA_PYTHON) + " " + POLLORA_WEB_SITE_SCRIPT + " '" +
                                 build.path().string() + "' '" + site.path().string() +
                                 "' --marker '" + marker + "' > '" + out.string() + "'";
     if (std::system(command.c_str()) != 0) return "";

@@ -29,6 +29,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import apps  # noqa: E402
 from cdp import Phone, Session  # noqa: E402
 
+# nginx from PATH, else where Debian puts it (sbin is not on every user's PATH).
+NGINX = shutil.which("nginx") or shutil.which("nginx", path="/usr/sbin:/usr/local/sbin") or "nginx"
+
 ROOT = Path(__file__).resolve().parents[2]
 LISTS = {  # route -> data file
     "4d_draw_list": "draw_history_type1.json",
@@ -54,7 +57,7 @@ class Nginx:
 
     def start(self):
         self.process = subprocess.Popen(
-            ["/usr/sbin/nginx", "-p", f"{self.prefix}/", "-c", str(self.prefix / "nginx.conf"),
+            [NGINX, "-p", f"{self.prefix}/", "-c", str(self.prefix / "nginx.conf"),
              "-e", str(self.prefix / "error.log")])
         for _ in range(500):
             if self.process.poll() is not None:
@@ -79,7 +82,7 @@ def free_port():
 
 
 def make_site(build: Path, site: Path, marker=""):
-    out = subprocess.run(["/usr/bin/python3", str(ROOT / "scripts" / "web_site.py"), str(build),
+    out = subprocess.run([sys.executable, str(ROOT / "scripts" / "web_site.py"), str(build),
                           str(site), "--marker", marker], check=True, capture_output=True, text=True)
     return out.stdout.strip()
 
