@@ -331,7 +331,7 @@ TEST(CheckingScreen, LeavingTheTabAndComingBack) {
   EXPECT_EQ(c.screen().chosenGame(), Game::Toto);
   EXPECT_TRUE(c.totoPicks().empty());
   EXPECT_EQ(c.node("btn_4d").alpha, 0.7f);
-  EXPECT_EQ(c.totoPad().numChildren(), 45u);
+  EXPECT_EQ(c.totoPad().numChildren(), 90u);   // 45 balls, each on its cream disc
   EXPECT_EQ(c.fourDPad().numChildren(), 44u);  // 40 digits and 4 slots
   c.tap("btn_4d");
   EXPECT_FALSE(c.screen().fourDPad().validDigits());
@@ -661,7 +661,7 @@ TEST(LuckyPick, PendingPickWhenTheScreenIsLeft) {
   // The tab pressed again: the screen is built anew while the old one's draws are pending.
   c.h.open("scr_checking_draw");
   c.h.wait(3000);
-  EXPECT_EQ(c.totoPad().numChildren(), 45u);
+  EXPECT_EQ(c.totoPad().numChildren(), 90u);  // 45 balls, each on its cream disc
   EXPECT_EQ(c.fourDPad().numChildren(), 44u);
   EXPECT_EQ(c.screen().totoNumbers().size(), 45u);
   EXPECT_TRUE(c.totoPicks().empty());
