@@ -34,8 +34,8 @@ ICONS = [
     ("apple-touch-icon.png", WEB / "icon-maskable.svg", 180),
 ]
 CREAM = "#FFF8DC"
-# The data packages of one scale or language: a page fetches only its own, and the worker keeps
-# them once fetched. res-base (every page's) is part of the shell.
+# The data packages of one scale or language (the images, the fonts): a page fetches only its
+# own, and the worker keeps them once fetched. res-base (every page's) is part of the shell.
 OPTIONAL_PACKAGE = re.compile(r"res-(?!base\.)[^/]*\.(js|data)")
 
 

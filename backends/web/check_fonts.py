@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Checks that the page's fonts hold every character of the app's texts and seed lists.
+"""Checks that a page's fonts hold every character of its language's texts and the seed lists.
 
 Usage: check_fonts.py FONT_DIR STAMP TEXT_FILE...
 
 Each face the app draws with (the simplified and traditional Chinese faces of the regular and
-the bold collection) must map every character of the text files; a character it lacks is named,
-with the face and the files it comes from, and the check fails. STAMP is written on success.
+the bold collection in FONT_DIR: an English or a Chinese page's) must map every character of the
+text files; a character it lacks is named, with the face and the files it comes from, and the
+check fails. STAMP is written on success.
 """
 import sys
 import unicodedata

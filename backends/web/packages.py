@@ -2,9 +2,14 @@
 """Packs the resource folder into the page's data packages, so that a phone downloads only the
 images it can draw.
 
-usage: packages.py FILE_PACKAGER RESOURCE_DIR WORDS_JSON FIRST_SCREEN OUT_DIR [CACHE_DIR]
+usage: packages.py FILE_PACKAGER RESOURCE_DIR WORDS_JSON FIRST_SCREEN EN_FONT_DIR OUT_DIR [CACHE_DIR]
 
-  res-base       the seeds, the theme and the fonts: every page loads it
+  res-base       the seeds and the theme: every page loads it
+  res-fonts-zh   the fonts of RESOURCE_DIR, cut to every character the app can show: a Chinese
+                 page's
+  res-fonts-en   the fonts of EN_FONT_DIR under the same names, cut to what an English page
+                 shows: an English page's (other characters it meets come from the browser's
+                 fonts)
   res-S-first    the images of the first screen (FIRST_SCREEN: plain names) at one scale
                  (S: 1x, 2x, 4x)
   res-S          the other images without words at that scale
@@ -36,6 +41,8 @@ def package_of(rel: str, languages: list[str], first: set[str]) -> str | None:
     name = rel.rsplit("/", 1)[-1]
     if name.endswith(".svg") or re.fullmatch(r"Icon(@\dx)?\.png", name):
         return None
+    if rel.startswith("fonts/"):
+        return "res-fonts-zh"
     if not name.endswith(".png"):
         return "res-base"
     stem = name[: -len(".png")]
@@ -71,12 +78,12 @@ def escape(path: str) -> str:
 
 
 def main() -> int:
-    if len(sys.argv) not in (6, 7):
+    if len(sys.argv) not in (7, 8):
         print(__doc__, file=sys.stderr)
         return 2
     packager, resources, words = sys.argv[1], Path(sys.argv[2]).resolve(), Path(sys.argv[3])
-    first_file, out = Path(sys.argv[4]), Path(sys.argv[5])
-    cache = Path(sys.argv[6]).resolve() if len(sys.argv) == 7 else None
+    first_file, en_fonts, out = Path(sys.argv[4]), Path(sys.argv[5]).resolve(), Path(sys.argv[6])
+    cache = Path(sys.argv[7]).resolve() if len(sys.argv) == 8 else None
     first = {line.strip() for line in first_file.read_text(encoding="utf-8").splitlines()
              if line.strip() and not line.startswith("#")}
     languages = sorted(json.loads(words.read_text(encoding="utf-8"))["languages"], key=len, reverse=True)
@@ -88,30 +95,40 @@ def main() -> int:
         group = package_of(rel, languages, first)
         if group:
             groups.setdefault(group, []).append(rel)
+    # The English fonts stand in for the Chinese page's under the names the app opens.
+    en_files = {"fonts/" + p.name: p for p in sorted(en_fonts.iterdir()) if p.is_file()}
+    zh_files = set(groups.get("res-fonts-zh", []))
+    if not en_files or set(en_files) != zh_files:
+        print(f"packages: the fonts of {en_fonts} ({', '.join(sorted(en_files)) or 'none'}) are "
+              f"not those of {resources / 'fonts'} ({', '.join(sorted(zh_files)) or 'none'})",
+              file=sys.stderr)
+        return 1
     unknown = sorted(n for n in first if not (resources / n).is_file())
     if unknown:
         print(f"packages: {first_file} names images that are not there: {', '.join(unknown)}",
               file=sys.stderr)
         return 1
-    wanted = {"res-base"} | {f"res-{s}{part}" for s in SCALES.values() for part in ("", "-first")} | {
+    wanted = {"res-base", "res-fonts-zh"} | {f"res-{s}{part}" for s in SCALES.values() for part in ("", "-first")} | {
         f"res-{s}-{lang}" for s in SCALES.values() for lang in languages}
     missing = sorted(wanted - groups.keys())
     if missing:
         print(f"packages: nothing for {', '.join(missing)} in {resources}", file=sys.stderr)
         return 1
     out.mkdir(parents=True, exist_ok=True)
-    source = {rel: resources / rel for files in groups.values() for rel in files}
+    source = {(group, rel): resources / rel for group, files in groups.items() for rel in files}
+    groups["res-fonts-en"] = list(en_files)
+    source.update({("res-fonts-en", rel): path for rel, path in en_files.items()})
     if cache:
         cache.mkdir(parents=True, exist_ok=True)
-        pictures = [rel for rel in source if rel.endswith(".png")]
+        pictures = [key for key in source if key[1].endswith(".png")]
         with tempfile.TemporaryDirectory(dir=cache) as work, ThreadPoolExecutor(4) as pool:
-            for rel, packed in zip(pictures, pool.map(
-                    lambda rel: repacked(resources / rel, cache, Path(work)), pictures)):
-                source[rel] = packed
+            for key, packed in zip(pictures, pool.map(
+                    lambda key: repacked(source[key], cache, Path(work)), pictures)):
+                source[key] = packed
     for group, files in sorted(groups.items()):
         # Files one by one: a package holds only its own share of a folder.
         # "@@" is a literal "@" to the packager, which splits source from target at "@".
-        specs = [f"{escape(str(source[rel]))}@{escape('/resources/' + rel)}" for rel in files]
+        specs = [f"{escape(str(source[group, rel]))}@{escape('/resources/' + rel)}" for rel in files]
         # Run in the output folder: the loader names its package as it was given.
         subprocess.run([sys.executable, packager, f"{group}.data", "--preload", *specs,
                         f"--js-output={group}.js", "--no-node"], check=True, cwd=out,

@@ -57,7 +57,14 @@ async function usedBefore() {
     if (!name.startsWith('pollora-shell-') || name === CACHE) continue;
     for (const request of await (await caches.open(name)).keys()) names.add(fileName(request.url));
   }
-  return [...optional].filter((key) => names.has(fileName(key)));
+  const fonts = (key) => /^res-fonts-/.test(fileName(key));
+  // A build from before the fonts came by language kept them in its base package: a phone
+  // updated from it gets every language's fonts, or its next start with no network has none.
+  const hadFonts = [...names].some((name) => /^res-fonts-/.test(name));
+  const older = names.size > 0;
+  return [...optional].filter(
+    (key) => names.has(fileName(key)) || (older && !hadFonts && fonts(key)),
+  );
 }
 
 self.addEventListener('install', (event) => {

@@ -70,9 +70,12 @@ class Site : public ::testing::Test {
     for (unsigned x = 1; noise.size() < 20000; x = x * 1103515245u + 12345u)
       noise += static_cast<char>(x >> 24);
     spit(build.path() / "pollora.data", noise);
-    // A data package of one scale and language, and its loader.
-    spit(build.path() / "res-4x-en.data", noise);
-    spit(build.path() / "res-4x-en.js", code);
+    // Data packages with their loaders: one of one scale and language, one language's fonts and
+    // the one every page takes.
+    for (const char* package : {"res-4x-en", "res-fonts-en", "res-base"}) {
+      spit(build.path() / (std::string(package) + ".data"), noise);
+      spit(build.path() / (std::string(package) + ".js"), code);
+    }
     spit(build.path() / "CMakeCache.txt", "not part of the app");
 
     for (const auto& [route, file] : ResultServer::routes())
@@ -304,15 +307,19 @@ TEST_F(Site, ThePageManifestAndWorkerNameTheBuildAndItsFiles) {
   };
   const std::string worker = slurp(site.path() / "sw.js");
   EXPECT_NE(worker.find("const BUILD = '" + build1 + "';"), std::string::npos);
-  const std::string package = "v/" + build1 + "/res-4x-en.";
+  std::set<std::string> optional;
+  for (const char* package : {"res-4x-en.", "res-fonts-en."})
+    for (const char* suffix : {"data", "js"})
+      optional.insert("v/" + build1 + "/" + package + suffix);
   std::set<std::string> expected = {"./", "manifest.webmanifest"};
   for (const auto& f : fs::recursive_directory_iterator(dir))
     if (f.is_regular_file() && f.path().extension() != ".gz" && f.path().extension() != ".br")
       expected.insert(fs::relative(f.path(), site.path()).string());
   const std::set<std::string> all = expected;
-  EXPECT_EQ(expected.erase(package + "data") + expected.erase(package + "js"), 2u);
+  for (const std::string& path : optional) EXPECT_EQ(expected.erase(path), 1u) << path;
+  EXPECT_TRUE(expected.contains("v/" + build1 + "/res-base.data"));
   EXPECT_EQ(listOf(worker, "SHELL"), expected);
-  EXPECT_EQ(listOf(worker, "OPTIONAL"), (std::set<std::string>{package + "data", package + "js"}));
+  EXPECT_EQ(listOf(worker, "OPTIONAL"), optional);
   // ... each with the hash of the bytes the site holds, which the worker checks them against.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(worker, m, std::regex(R"(const HASHES = (\{[^}]*\});)")));

@@ -71,6 +71,37 @@ class PageFonts(unittest.TestCase):
                 for c in "開獎結果开奖 A":
                     self.assertIn(ord(c), font.getBestCmap(), f"{weight} {number} {c}")
 
+    def test_an_english_cut_keeps_the_sources_symbols_not_their_chinese(self):
+        english = self.write("texts-en.txt", "Latest results\n")
+        source = self.write("table.cpp", '{"results", "Results →", "開獎結果"}, // ✓\n')
+        out = self.work / "fonts-en"
+        subprocess.run([sys.executable, SUBSET, FONTS, out, english, "--default-features",
+                        "--below-cjk", source], check=True, capture_output=True)
+        whole = TTFont(self.out / "NotoSansCJK-Regular.ttc", fontNumber=2)
+        for weight in ("Regular", "Bold"):
+            for number in (2, 3):
+                font = TTFont(out / f"NotoSansCJK-{weight}.ttc", fontNumber=number)
+                cmap = font.getBestCmap()
+                for c in "Latest é→✓":
+                    self.assertIn(ord(c), cmap, f"{weight} {number} {c}")
+                for c in "開獎結果":
+                    self.assertNotIn(ord(c), cmap, f"{weight} {number} {c}")
+                # Only the shaper's own features: no full-width or vertical forms of the Latin.
+                self.assertLess(len(font.getGlyphOrder()), len(whole.getGlyphOrder()) / 2)
+        # The check passes the English texts and names what a Chinese text would lack.
+        stamp = self.work / "stamp-en.txt"
+        ok = subprocess.run([sys.executable, CHECK, out, stamp, english], capture_output=True,
+                            text=True)
+        self.assertEqual(ok.returncode, 0, ok.stderr)
+        self.assertTrue(stamp.exists())
+        stamp.unlink()
+        r = subprocess.run([sys.executable, CHECK, out, stamp, english, self.table],
+                           capture_output=True, text=True)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertFalse(stamp.exists())
+        lacking = {l.split(" lacks ")[1][0] for l in r.stderr.splitlines() if " lacks " in l}
+        self.assertEqual(lacking, set("開獎結果开奖结"))
+
 
 if __name__ == "__main__":
     FONTS = sys.argv.pop(1)

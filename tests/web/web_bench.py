@@ -19,8 +19,11 @@ With --memory DATA: the wasm heap after the first and the second start on the li
 (e.g. sample_data --draws 100000) beside the same on the lists the app ships, and the bound:
 twice DATA's JSON above the seeds' heap.
 
+With --locale TAG: the phone's language (Accept-Language and navigator.languages), English
+unless told; a Chinese one takes the Chinese fonts and both scripts' images.
+
 usage: web_bench.py --build build-web --service RESULT_SERVICE [--runs 5] [--out DIR]
-                    [--burst | --memory DATA]
+                    [--networks none,...] [--locale TAG] [--burst | --memory DATA]
 """
 import argparse
 import json
@@ -78,7 +81,7 @@ class Browser(cdp.Session):
 
 
 class Phone:
-    def __init__(self, work, network):
+    def __init__(self, work, network, locale=None):
         self.chromium = web_test.Chromium(work)
         with __import__("urllib.request").request.urlopen(
                 f"http://127.0.0.1:{self.chromium.port}/json/version") as r:
@@ -101,7 +104,10 @@ class Phone:
         self.browser.on(self.page, "Emulation.setDeviceMetricsOverride",
                         {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": RATIO,
                          "mobile": True})
-        self.browser.on(self.page, "Emulation.setUserAgentOverride", {"userAgent": AGENT})
+        agent = {"userAgent": AGENT}
+        if locale:
+            agent["acceptLanguage"] = locale
+        self.browser.on(self.page, "Emulation.setUserAgentOverride", agent)
         self.browser.on(self.page, "Emulation.setCPUThrottlingRate", {"rate": network[3]})
         self._throttle(self.page)
 
@@ -327,13 +333,18 @@ def memory(a, work, build_dir):
     return 0
 
 
-def first_screen_floor(site, build, lists):
+def chinese(locale):
+    return bool(locale) and "zh" in locale.lower()
+
+
+def first_screen_floor(site, build, lists, locale=None):
     """The bytes the first screen draws from, each file as nginx sends it to a phone that takes
-    brotli: the page, the code, the base and 4x first-screen packages with their loaders."""
+    brotli: the page, the code, the base, fonts and 4x first-screen packages with their loaders."""
+    fonts = "res-fonts-zh" if chinese(locale) else "res-fonts-en"
     folder = site / "v" / build
     total = (site / "index.html").stat().st_size
-    for name in ("index.js", "index.wasm", "res-base.data", "res-base.js", "res-4x-first.data",
-                 "res-4x-first.js"):
+    for name in ("index.js", "index.wasm", "res-base.data", "res-base.js", fonts + ".data",
+                 fonts + ".js", "res-4x-first.data", "res-4x-first.js"):
         best = min((folder / (name + s) for s in ("", ".br", ".gz") if (folder / (name + s)).exists()),
                    key=lambda p: p.stat().st_size)
         total += best.stat().st_size
@@ -355,6 +366,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--networks", default=",".join(NETWORKS))
     ap.add_argument("--out", type=Path, default=Path("build-web-bench"))
+    ap.add_argument("--locale")
     ap.add_argument("--burst", action="store_true")
     ap.add_argument("--memory", type=Path)
     a = ap.parse_args()
@@ -375,7 +387,8 @@ def main():
         nginx.start()
         url = f"http://127.0.0.1:{port}/"
         wasm = f"{url}v/{build}/index.wasm"
-        floor = first_screen_floor(site, build, site_check.LISTS)
+        floor = first_screen_floor(site, build, site_check.LISTS, a.locale)
+        words = "res-4x-zh-Hant.data" if chinese(a.locale) else "res-4x-en.data"
         if a.burst:
             rows = []
             for i in range(a.runs):
@@ -397,7 +410,7 @@ def main():
             network = NETWORKS[name]
             runs = []
             for i in range(a.runs):
-                phone = Phone(work / f"profile-{len(results)}-{i}", network)
+                phone = Phone(work / f"profile-{len(results)}-{i}", network, a.locale)
                 try:
                     run = {}
                     # The wasm alone, on a page of the origin that no worker controls yet.
@@ -408,7 +421,7 @@ def main():
                     run["first"] = phone.visit(url)
                     # The worker keeps what the first visit fetched before the next start.
                     phone.wait_for(f"caches.open('pollora-shell-{build}').then(c => c.keys())"
-                                   ".then(k => k.some(r => r.url.endsWith('res-4x-en.data')))")
+                                   f".then(k => k.some(r => r.url.endsWith('{words}')))")
                     run["second"] = phone.visit(url)
                     phone.go_offline()
                     run["offline"] = phone.visit(url)
