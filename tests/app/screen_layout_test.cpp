@@ -16,14 +16,25 @@ void collectLists(engine::DisplayObject& node, std::vector<engine::TableView*>& 
     for (auto* c : g->children()) collectLists(*c, out);
 }
 
+// A screen, or an overlay opened over it with its parameters.
+struct Opening {
+  const char* screen;
+  const char* overlay;
+  CheckArgs params;
+};
+
+// A device with a favourite of each game, for the two favourite checks to open.
+HarnessOptions withFavourites(const engine::platform::DeviceInfo& device) {
+  HarnessOptions o;
+  o.device = device;
+  o.seeds["user_fav.json"] =
+      nlohmann::json::array({totoFavourite({3, 9, 14, 22, 40, 41}), fourDFavourite("0123")}).dump();
+  return o;
+}
+
 // Every list of every screen and overlay runs down to the tab bar's top edge: no band of empty
 // background between the last row shown and the tab bar, and no row under the tab bar.
 TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
-  struct Opening {
-    const char* screen;
-    const char* overlay;
-    CheckArgs params;
-  };
   const std::vector<Opening> openings = {
       {"scr_drawhistory", nullptr, {}},
       {"scr_analyst1", nullptr, {}},
@@ -35,12 +46,7 @@ TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
   };
   for (const auto& profile : backends::desktop::deviceProfiles()) {
     SCOPED_TRACE(profile.name);
-    HarnessOptions o;
-    o.device = profile.device;
-    o.seeds["user_fav.json"] =
-        nlohmann::json::array({totoFavourite({3, 9, 14, 22, 40, 41}), fourDFavourite("0123")})
-            .dump();
-    AppHarness h(o);
+    AppHarness h(withFavourites(profile.device));
     h.startAndLoad();
     engine::DisplayObject* bar = h.find("tab_bar");
     ASSERT_NE(bar, nullptr);
@@ -78,11 +84,6 @@ void collectShown(engine::DisplayObject& node,
 // The advertising banner stands over the top of the screen: no text, image, button or list of
 // any screen or overlay lies under it on any profile.
 TEST(ScreenLayout, NothingLiesUnderTheBanner) {
-  struct Opening {
-    const char* screen;
-    const char* overlay;
-    CheckArgs params;
-  };
   const std::vector<Opening> openings = {
       {"scr_home", nullptr, {}},
       {"scr_drawhistory", nullptr, {}},
@@ -97,12 +98,7 @@ TEST(ScreenLayout, NothingLiesUnderTheBanner) {
   };
   for (const auto& profile : backends::desktop::deviceProfiles()) {
     SCOPED_TRACE(profile.name);
-    HarnessOptions o;
-    o.device = profile.device;
-    o.seeds["user_fav.json"] =
-        nlohmann::json::array({totoFavourite({3, 9, 14, 22, 40, 41}), fourDFavourite("0123")})
-            .dump();
-    AppHarness h(o);
+    AppHarness h(withFavourites(profile.device));
     h.startAndLoad();
     const ScreenMetrics& m = h.context().metrics;
     const float bannerBottom = kAdBannerHeight - m.oy;  // in content points
