@@ -23,16 +23,6 @@ AppContext::AppContext(engine::Runtime& runtime, engine::platform::Services serv
   composer = std::make_unique<engine::Composer>(runtime, stage->sceneLayer());
 }
 
-void AppContext::replaceFavourites(Favourites list) {
-  if (list.text() == lists.favourite_draw.text()) return;
-  lists.favourite_draw = std::move(list);
-  if (favouritesShown.replaced && !favouritesShown.owner.expired()) favouritesShown.replaced();
-}
-
-const std::string& AppContext::text(std::string_view key) const {
-  return translate(key, lang);
-}
-
 App::App(engine::Runtime& runtime, engine::platform::Services services, engine::FontService& fonts,
          uint32_t seed, std::string resultBase)
     : context_(

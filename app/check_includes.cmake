@@ -1,33 +1,107 @@
-# Fails the build when a file of a layer folder includes what its layer may not: logic/ nothing
-# of the engine, a backend, a platform library or a layer above it (what is not drawing stays
-# testable with no engine at all); ui/ nothing of the screens or of start-up; screens/ nothing of
-# start-up, nor another screen. Run with -DDIR=<folder> -DLAYER=logic|ui|screens.
+# Fails the build when a file includes what the layer of its folder may not. Each include's path
+# is made plain first, read both from the including file's folder and from the repository root
+# with ".." folded away, so no spelling ("../main.h", "app/ui/../screens/...") gets round it.
+# Every such file is named. Run with -DROOT=<repository>.
+#
+#   engine/        the engine only
+#   app/logic/     logic only (what is not drawing stays testable with no engine at all)
+#   app/ui/        the engine, logic and ui
+#   app/screens/   the engine, logic, ui and, of the screens, only the file's own header
+#   app/           the engine and every layer of the app (start-up)
+#   backends/      the engine and the backends
+#   tools/         logic and the tools
+#   src/, tests/, bench/: anything (the entry points, tests and benchmarks wire it all)
+#
+# Platform headers (SDL, curl, emscripten) are for backends/ and the folders above them only.
 cmake_minimum_required(VERSION 3.25)
-set(start "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-set(platform "backends/|SDL|curl|app/[a-z_0-9]+\\.h")
-if(LAYER STREQUAL "logic")
-  set(may_not "${start}((engine|app/ui|app/screens)/|${platform})")
-elseif(LAYER STREQUAL "ui")
-  set(may_not "${start}(app/screens/|${platform})")
-elseif(LAYER STREQUAL "screens")
-  set(may_not "${start}(${platform})")
-else()
-  message(FATAL_ERROR "no such layer: ${LAYER}")
+if(NOT IS_DIRECTORY "${ROOT}")
+  message(FATAL_ERROR "no such folder: ${ROOT}")
 endif()
-file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
-foreach(f IN LISTS files)
-  file(STRINGS "${f}" found REGEX "${may_not}")
-  if(LAYER STREQUAL "screens")
-    # A screen includes only its own header of this folder.
-    get_filename_component(own "${f}" NAME_WE)
-    file(STRINGS "${f}" of_screens REGEX "${start}app/screens/")
-    foreach(line IN LISTS of_screens)
-      if(NOT line MATCHES "app/screens/${own}\\.h")
-        list(APPEND found "${line}")
+
+set(may_engine engine)
+set(may_logic logic)
+set(may_ui engine logic ui)
+set(may_screens engine logic ui screens)
+set(may_startup engine logic ui screens startup)
+set(may_backends engine backends)
+set(may_tools logic tools)
+set(no_platform engine logic ui screens startup)
+set(platform "^(SDL|curl/|emscripten[./])")
+
+# The layer a path of the repository belongs to, empty for a path outside it (a system or
+# generated header).
+function(layer_of path out)
+  if(path MATCHES "^engine/")
+    set(layer engine)
+  elseif(path MATCHES "^app/logic/")
+    set(layer logic)
+  elseif(path MATCHES "^app/ui/")
+    set(layer ui)
+  elseif(path MATCHES "^app/screens/")
+    set(layer screens)
+  elseif(path MATCHES "^app/")
+    set(layer startup)
+  elseif(path MATCHES "^(backends|tools|src|tests|bench)/")
+    set(layer "${CMAKE_MATCH_1}")
+  else()
+    set(layer "")
+  endif()
+  set(${out} "${layer}" PARENT_SCOPE)
+endfunction()
+
+set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+set(faults "")
+foreach(top IN ITEMS engine app backends tools)
+  file(GLOB_RECURSE files "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.c"
+       "${ROOT}/${top}/*.cc" "${ROOT}/${top}/*.cpp")
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel "${ROOT}" "${f}")
+    layer_of("${rel}" own_layer)
+    get_filename_component(dir "${rel}" DIRECTORY)
+    get_filename_component(own_name "${rel}" NAME_WE)
+    file(STRINGS "${f}" lines REGEX "${include_line}")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "${include_line}")
+        continue()
+      endif()
+      set(quote "${CMAKE_MATCH_1}")
+      set(name "${CMAKE_MATCH_2}")
+      set(wrong "")
+      if(name MATCHES "${platform}" AND own_layer IN_LIST no_platform)
+        set(wrong "a platform header")
+      endif()
+      # A quoted include is looked for beside the file first (where it is there, or where it
+      # climbs out), then on the include path.
+      set(readings "${name}")
+      set(close ">")
+      if(quote STREQUAL "\"")
+        set(close "\"")
+        if(EXISTS "${ROOT}/${dir}/${name}" OR name MATCHES "(^|/)\\.\\.(/|$)")
+          list(APPEND readings "${dir}/${name}")
+        endif()
+      endif()
+      foreach(reading IN LISTS readings)
+        cmake_path(SET plain NORMALIZE "${reading}")
+        if(plain MATCHES "^\\.\\./" OR plain STREQUAL "..")
+          continue()
+        endif()
+        layer_of("${plain}" to_layer)
+        if(to_layer STREQUAL "")
+          continue()
+        endif()
+        if(DEFINED may_${own_layer} AND NOT to_layer IN_LIST may_${own_layer})
+          set(wrong "${plain}")
+        elseif(own_layer STREQUAL "screens" AND to_layer STREQUAL "screens"
+               AND NOT plain STREQUAL "app/screens/${own_name}.h")
+          set(wrong "${plain}, another screen's header")
+        endif()
+      endforeach()
+      if(wrong)
+        string(APPEND faults "\n  ${rel}: #include ${quote}${name}${close}: ${wrong}")
       endif()
     endforeach()
-  endif()
-  if(found)
-    message(FATAL_ERROR "${f} includes what ${LAYER}/ may not: ${found}")
-  endif()
+  endforeach()
 endforeach()
+if(faults)
+  message(FATAL_ERROR "includes that their folder's layer may not have:${faults}")
+endif()

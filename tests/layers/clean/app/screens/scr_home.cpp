@@ -1,0 +1,5 @@
+#include "app/screens/scr_home.h"
+#include "scr_home.h"
+#include "app/ui/screen.h"
+#include "../ui/draw_rows.h"
+#include "engine/widgets/table_view.h"

@@ -1,0 +1,3 @@
+#include "backends/sdl/sdl_fonts.h"
+#include <SDL_ttf.h>
+#include "engine/renderer.h"

@@ -1,0 +1,3 @@
+#include "engine/stage.h"
+#include "geometry.h"
+#include <vector>

@@ -1,0 +1,2 @@
+#include "engine/display.h"
+#include "../geometry.h"

@@ -1,0 +1,3 @@
+#include "app/app.h"
+#include "backends/sdl/sdl_window.h"
+#include <SDL.h>

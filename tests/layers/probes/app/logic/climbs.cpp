@@ -1,0 +1,2 @@
+#include "app/logic/climbs.h"
+#include "../../engine/geometry.h"

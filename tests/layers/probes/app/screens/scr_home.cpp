@@ -1,0 +1,2 @@
+#include "app/screens/scr_home.h"
+#include "app/logic/records.h"

@@ -1,0 +1,2 @@
+#include "app/screens/scr_up.h"
+#include "../main.h"

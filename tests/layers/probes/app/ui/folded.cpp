@@ -1,0 +1,2 @@
+#include "app/ui/folded.h"
+#include "app/ui/../screens/scr_home.h"

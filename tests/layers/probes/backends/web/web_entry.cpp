@@ -1,0 +1,2 @@
+#include "backends/web/web_services.h"
+#include "app/app.h"

@@ -1,0 +1,3 @@
+#include "app/app.h"
+#include "backends/web/web_services.h"
+#include <emscripten.h>
