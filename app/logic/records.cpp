@@ -26,6 +26,8 @@ PaddedBytes::PaddedBytes(size_t capacity)
 
 PaddedBytes::PaddedBytes(std::string&& bytes) : string_(std::move(bytes)) {
   const size_t n = string_.size();
+  // A string without the room is grown by just the padding, not by its own growth (twice).
+  if (string_.capacity() < n + kPadding) string_.reserve(n + kPadding);
   string_.append(kPadding, '\0');
   data_ = string_.data();
   capacity_ = n;

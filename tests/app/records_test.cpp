@@ -46,6 +46,37 @@ TEST(RecordList, KeepsTheBytesItValidated) {
   EXPECT_EQ(displayText(list->at(5), "draw_no"), "");  // out of range: an empty record
 }
 
+// A download's body becomes the list's bytes where it lies: no second copy of a long list.
+TEST(RecordList, TakesABodyWithRoomForThePaddingWithoutACopy) {
+  std::string body = R"([{"draw_no":"4001","prize":"1234"},{"draw_no":"4002"}])";
+  body.reserve(body.size() + PaddedBytes::kPadding);
+  const std::string text = body;
+  const char* const at = body.data();
+  PaddedBytes bytes(std::move(body));
+  EXPECT_EQ(bytes.data(), at);
+  PaddedBytes moved(std::move(bytes));
+  EXPECT_EQ(moved.data(), at);
+  EXPECT_EQ(bytes.data(), nullptr);
+  const auto list = RecordList::parse(std::move(moved));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->bytes().data(), at);
+  EXPECT_EQ(list->bytes(), text);
+  EXPECT_EQ(displayText(list->at(1), "draw_no"), "4002");
+}
+
+// Any string is taken, with or without room, and is followed by the padding's zeros.
+TEST(RecordList, PadsTheStringItTakes) {
+  for (size_t room : {size_t{0}, size_t{1}, PaddedBytes::kPadding - 1, PaddedBytes::kPadding}) {
+    std::string body(100, 'x');
+    body.reserve(body.size() + room);
+    PaddedBytes bytes(std::move(body));
+    EXPECT_EQ(bytes.view(), std::string(100, 'x')) << room;
+    EXPECT_EQ(std::string_view(bytes.data() + 100, PaddedBytes::kPadding),
+              std::string(PaddedBytes::kPadding, '\0'))
+        << room;
+  }
+}
+
 TEST(Records, DisplayFormOfValues) {
   auto list = RecordList::parse(
       R"([{"text":"1,234,567","whole":1234567,"float":12.0,"half":12.5,"zero":"0123",
