@@ -19,6 +19,8 @@ struct WebHttp::Request {
 
 namespace {
 
+constexpr size_t kBodyPadding = 64;
+
 // emscripten_fetch_close() does not stop the browser's transfer: a body over the cap is
 // stopped here, so nothing more of it is read or copied into the heap.
 // clang-format off
@@ -49,6 +51,8 @@ void onSuccess(emscripten_fetch_t* f) {
   response.url = r->url;
   response.status = f->status;
   response.isError = false;
+  // Room for a parser's padding after the body, so that it is taken as it is, without a copy.
+  response.body.reserve(static_cast<size_t>(f->numBytes) + kBodyPadding);
   response.body.assign(f->data, static_cast<size_t>(f->numBytes));
   emscripten_fetch_close(f);
   r->owner->finish(*r, std::move(response));
