@@ -120,12 +120,20 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
   // Jobs run in the order given: an answer that comes before the stored lists were read is
   // applied after them all the same.
   queueStoredListsRead(ctx);
+  // The list in place, when it is what its file holds: an answer with the same bytes (most
+  // starts) is neither read again nor written, and the long list is never held twice.
+  RecordListPtr stored = ctx.lists.*download.member;
+  if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
-                          body = answered ? std::move(response.body) : std::string()]() mutable {
-    RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
+                          body = answered ? std::move(response.body) : std::string(),
+                          stored = std::move(stored)]() mutable {
+    const bool same = answered && stored && stored->bytes() == body;
+    stored = nullptr;
+    RecordListPtr list =
+        answered && !same ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     trimListParsers();
-    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
-      if (w.expired()) return;
+    return std::function<void()>([&ctx, &download, w = std::move(w), same, list = std::move(list)] {
+      if (w.expired() || same) return;
       if (!list) {
         ctx.services.console.print("Network error!");
         return;
