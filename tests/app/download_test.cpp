@@ -128,22 +128,32 @@ TEST(Downloads, AnAnswerLikeTheStoredFileKeepsTheListReadFromIt) {
       {true, nlohmann::json::array({fourDDraw("5102", "0001", "0002", "0004")}).dump(), false},
       {false, fourD, false},
   };
-  for (const Case& c : cases) {
-    AppHarness h;
-    const fs::path file = h.documents() / "draw_history_type1.json";
-    if (c.stored) writeText(file, fourD);
-    h.startAndLoad();
-    AppContext& ctx = h.context();
-    const RecordListPtr before = ctx.lists.draw_history_type1;
-    const std::optional<FileStamp> stamp = stampOf(file);
-    ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(c.answer)));
-    h.wait(100);
-    EXPECT_EQ(ctx.lists.draw_history_type1 == before, c.kept) << c.answer;
-    EXPECT_EQ(ctx.lists.draw_history_type1->bytes(), c.answer);
-    EXPECT_EQ(stampOf(file) == stamp, c.kept) << c.answer;
-    EXPECT_EQ(readText(file), c.answer);
-    EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type1);
-  }
+  // The answer after the stored lists were read, or before: then it waits for them.
+  for (const bool early : {false, true})
+    for (const Case& c : cases) {
+      AppHarness h;
+      const fs::path file = h.documents() / "draw_history_type1.json";
+      if (c.stored) writeText(file, fourD);
+      const std::optional<FileStamp> stamp = stampOf(file);
+      RecordListPtr before;
+      if (early) {
+        h.start();
+        ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(c.answer)));
+      } else {
+        h.startAndLoad();
+        before = h.context().lists.draw_history_type1;
+        ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(c.answer)));
+      }
+      h.wait(100);
+      AppContext& ctx = h.context();
+      if (!early) {
+        EXPECT_EQ(ctx.lists.draw_history_type1 == before, c.kept) << c.answer;
+      }
+      EXPECT_EQ(ctx.lists.draw_history_type1->bytes(), c.answer);
+      EXPECT_EQ(stampOf(file) == stamp, c.kept) << c.answer;
+      EXPECT_EQ(readText(file), c.answer);
+      EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type1);
+    }
 }
 
 // A documents copy that cannot be read leaves the seed's list in the shared table; the check
