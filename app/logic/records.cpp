@@ -555,6 +555,14 @@ bool indexByOnDemand(char* base, size_t size, std::vector<uint32_t>& fields,
     if (end < size) base[end] = ',';
     if (end == size) return ok;
     if (ok) {
+      if (from == 0) {
+        // The first piece tells about how many fields and records the rest holds: room for
+        // an eighth more is kept, no more, where memory is not handed out lazily.
+        const double scale = static_cast<double>(size) / static_cast<double>(end) * 1.125;
+        fields.reserve(static_cast<size_t>(static_cast<double>(fields.size()) * scale) + 64);
+        firstField.reserve(static_cast<size_t>(static_cast<double>(firstField.size()) * scale) +
+                           64);
+      }
       from = end;
       length = kPieceBytes;
     } else {
@@ -577,8 +585,10 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   // About what real lists need (a field takes a dozen bytes or more, a record three dozen), so
   // they are seldom copied as they grow. A tighter bound would reserve several times the bytes,
   // and the heap hands freed memory back, so each list would fault in its pages anew.
-  list->fields_.reserve(size / 12 + 1);
-  list->firstField_.reserve(size / 36 + 2);
+  // A long list's room is reckoned from its first piece.
+  const size_t first = std::min(size, kPieceBytes);
+  list->fields_.reserve(first / 12 + 1);
+  list->firstField_.reserve(first / 36 + 2);
   if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;
