@@ -81,7 +81,7 @@ void readFavourites(AppContext& ctx) {
 }  // namespace
 
 void queueStoredListsRead(AppContext& ctx) {
-  if (ctx.storedListsRead == AppContext::StoredListsRead::Queued) return;
+  if (ctx.storedListsRead != AppContext::StoredListsRead::NotYet) return;
   ctx.storedListsRead = AppContext::StoredListsRead::Queued;
   ctx.runtime.background([&ctx, w = ctx.life.watch(), documents = ctx.documents(),
                           resources = ctx.services.storage.resourceDir()]() mutable {
@@ -102,6 +102,7 @@ void queueStoredListsRead(AppContext& ctx) {
     trimListParsers();
     return std::function<void()>([&ctx, w = std::move(w), read = std::move(read)]() mutable {
       if (w.expired()) return;
+      ctx.storedListsRead = AppContext::StoredListsRead::Done;
       std::vector<RecordListPtr> replaced;
       for (auto& [member, list, stamp] : read) {
         replaced.push_back(std::exchange(ctx.lists.*member, list));
@@ -114,19 +115,24 @@ void queueStoredListsRead(AppContext& ctx) {
   });
 }
 
-void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
+namespace {
+void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse response) {
   // The status code is not looked at: an answer of any status is judged by its body alone.
   const bool answered = !response.isError;
-  // The job holds only its own bytes and path; the context is touched back on the event thread.
-  // Jobs run in the order given: an answer that comes before the stored lists were read is
-  // applied after them all the same.
-  queueStoredListsRead(ctx);
+  // The list in place, when it is what its file holds: an answer with the same bytes (most
+  // starts) is neither read again nor written, and the long list is never held twice.
+  RecordListPtr stored = ctx.lists.*download.member;
+  if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
-                          body = answered ? std::move(response.body) : std::string()]() mutable {
-    RecordListPtr list = answered ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
+                          body = answered ? std::move(response.body) : std::string(),
+                          stored = std::move(stored)]() mutable {
+    const bool same = answered && stored && stored->bytes() == body;
+    stored = nullptr;
+    RecordListPtr list =
+        answered && !same ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
     trimListParsers();
-    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
-      if (w.expired()) return;
+    return std::function<void()>([&ctx, &download, w = std::move(w), same, list = std::move(list)] {
+      if (w.expired() || same) return;
       if (!list) {
         ctx.services.console.print("Network error!");
         return;
@@ -156,6 +162,29 @@ void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse respo
       releaseOffThread(ctx, std::move(replaced));
     });
   });
+}
+
+}  // namespace
+
+void applyDownload(AppContext& ctx, const DataFile& download, HttpResponse response) {
+  // The job holds only its own bytes and path; the context is touched back on the event thread.
+  // Jobs run in the order given: an answer that comes before the stored lists were read is
+  // applied after them all the same, and after the answers that came before it.
+  queueStoredListsRead(ctx);
+  if (ctx.storedListsRead == AppContext::StoredListsRead::Done && ctx.answersWaiting == 0) {
+    applyAnswer(ctx, download, std::move(response));
+    return;
+  }
+  ++ctx.answersWaiting;
+  ctx.runtime.background(
+      [&ctx, &download, w = ctx.life.watch(), response = std::move(response)]() mutable {
+        return std::function<void()>(
+            [&ctx, &download, w = std::move(w), response = std::move(response)]() mutable {
+              if (w.expired()) return;
+              --ctx.answersWaiting;
+              applyAnswer(ctx, download, std::move(response));
+            });
+      });
 }
 
 void pressTab(AppContext& ctx, int index) {

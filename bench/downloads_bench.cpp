@@ -116,11 +116,14 @@ void BM_DownloadsLanding(benchmark::State& state) {
   fs::remove_all(docs);
   state.counters["longest_event_step_ms"] = longest;
 }
-// Over the seeds, where no long list is replaced (the floor), and over 100,000 draws stored.
+// Over the seeds, where no long list is replaced (the floor), over one draw fewer stored, where
+// every long list is, and over the same lists stored, which an answer is only compared with.
 BENCHMARK(BM_DownloadsLanding)
     ->Args({0, 100000})
+    ->Args({99999, 100000})
     ->Args({100000, 100000})
     ->Args({0, 10000})
+    ->Args({9999, 10000})
     ->Args({10000, 10000})
     ->Unit(benchmark::kMillisecond);
 

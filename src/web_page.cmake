@@ -71,7 +71,9 @@ add_custom_target(pollora_font_check DEPENDS ${web_font_stamps})
 add_dependencies(pollora_web pollora_resources pollora_font_check pollora_web_packages)
 target_link_options(pollora_web PRIVATE
   "-sALLOW_MEMORY_GROWTH=1"
-  "-sFETCH=1"
+  # The heap never shrinks: it grows by what is asked and at most 8 MiB more, not by a fifth of
+  # itself, which at a long history's size is tens of megabytes never used.
+  "-sMEMORY_GROWTH_GEOMETRIC_CAP=8388608"
   "-lidbfs.js"
   "-sFORCE_FILESYSTEM=1"
   "-sEXIT_RUNTIME=0"

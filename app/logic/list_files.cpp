@@ -52,4 +52,11 @@ RecordListPtr ListFiles::keep(const std::filesystem::path& path, const FileStamp
   return before;
 }
 
+bool ListFiles::holds(const std::filesystem::path& path, const RecordListPtr& list) const {
+  const auto it = kept_.find(path);
+  if (!list || it == kept_.end() || it->second.list != list) return false;
+  const std::optional<FileStamp> now = stampOf(path);
+  return now && *now == it->second.stamp;
+}
+
 }  // namespace pollora

@@ -26,6 +26,8 @@ PaddedBytes::PaddedBytes(size_t capacity)
 
 PaddedBytes::PaddedBytes(std::string&& bytes) : string_(std::move(bytes)) {
   const size_t n = string_.size();
+  // A string without the room is grown by just the padding, not by its own growth (twice).
+  if (string_.capacity() < n + kPadding) string_.reserve(n + kPadding);
   string_.append(kPadding, '\0');
   data_ = string_.data();
   capacity_ = n;
@@ -443,23 +445,24 @@ ondemand::parser& listParser() {
   return parser;
 }
 
-// The index by simdjson On-Demand in one pass: each record's keys' opening quotes. Every value
-// is checked as it is passed, so the lists are the documents that simdjson's DOM takes (with its
+// Lists go as deep as simdjson's DOM takes. On-Demand counts the values inside the deepest
+// array as a level too and checks (in debug builds) that it has room for them, so it is given
+// two levels more than the lists are allowed.
+constexpr size_t kMaxDepth = simdjson::DEFAULT_MAX_DEPTH;
+
+// The index by simdjson On-Demand in one pass over the array that is the `size` bytes at
+// `base + from`: each record's keys' opening quotes, as offsets from `base`. Every value is
+// checked as it is passed, so the lists are the documents that simdjson's DOM takes (with its
 // depth limit), except that a number too big for 64 bits is kept as the text it is written as.
 // False when the bytes are no JSON array.
-bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& fields,
-                     std::vector<uint32_t>& firstField) {
-  // Most lists hold no escape at all: then no text needs reading.
-  const bool escapes = std::memchr(base, '\\', size) != nullptr;
-  // Lists go as deep as simdjson's DOM takes. On-Demand counts the values inside the deepest
-  // array as a level too and checks (in debug builds) that it has room for them, so it is given
-  // two levels more than the lists are allowed.
-  constexpr size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
+bool indexArray(const char* base, size_t from, size_t size, bool escapes,
+                std::vector<uint32_t>& fields, std::vector<uint32_t>& firstField) {
+  constexpr size_t maxDepth = kMaxDepth;
   ondemand::parser& parser = listParser();
   if (parser.max_depth() != maxDepth + 2 && parser.allocate(size, maxDepth + 2)) return false;
   ondemand::document doc;
   ondemand::array array;
-  if (parser.iterate(simdjson::padded_string_view(base, size, size + PaddedBytes::kPadding))
+  if (parser.iterate(simdjson::padded_string_view(base + from, size, size + PaddedBytes::kPadding))
           .get(doc) ||
       doc.get_array().get(array))
     return false;
@@ -507,6 +510,69 @@ bool indexByOnDemand(const char* base, size_t size, std::vector<uint32_t>& field
   return doc.current_location().get(rest) != simdjson::SUCCESS;
 }
 
+// The parser's working memory is over 5 bytes a byte of what it is given at once (the
+// structurals' positions and room for texts), all of it taken up front where memory is not
+// handed out lazily (a browser's heap): a long list is indexed a piece of about this size at a
+// time.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+// Where the piece that starts at `from` may end: a comma with "}" before it and "{" after it
+// (white space between), at least `length` on; `size` when there is none.
+size_t pieceEnd(const char* base, size_t from, size_t length, size_t size) {
+  for (size_t at = from + length; at < size;) {
+    const void* found = std::memchr(base + at, ',', size - at);
+    if (!found) break;
+    const size_t comma = static_cast<size_t>(static_cast<const char*>(found) - base);
+    size_t before = comma, after = comma + 1;
+    while (before > from && isJsonSpace(base[before - 1])) --before;
+    while (after < size && isJsonSpace(base[after])) ++after;
+    if (before > from && base[before - 1] == '}' && after < size && base[after] == '{')
+      return comma;
+    at = comma + 1;
+  }
+  return size;
+}
+
+// The list's index a piece at a time: the commas at a piece's ends are made brackets while it
+// is read, so that it is an array of its own, and put back after. A piece that begins where
+// the list's elements do or after a piece that was an array begins between two elements; so
+// arrays joined by commas are the list's array, valid when every piece is. A piece that is no
+// array either is not the list's (its last comma was inside a text or a record) or ends the
+// list: one that ends before the list's end is read again twice as long.
+bool indexByOnDemand(char* base, size_t size, std::vector<uint32_t>& fields,
+                     std::vector<uint32_t>& firstField) {
+  // Most lists hold no escape at all: then no text needs reading.
+  const bool escapes = std::memchr(base, '\\', size) != nullptr;
+  size_t from = 0, length = kPieceBytes;
+  for (;;) {
+    const size_t end = pieceEnd(base, from, length, size);
+    const size_t fieldsBefore = fields.size(), recordsBefore = firstField.size();
+    if (from > 0) base[from] = '[';
+    if (end < size) base[end] = ']';
+    const bool ok = indexArray(base, from, end < size ? end + 1 - from : size - from, escapes,
+                               fields, firstField);
+    if (from > 0) base[from] = ',';
+    if (end < size) base[end] = ',';
+    if (end == size) return ok;
+    if (ok) {
+      if (from == 0) {
+        // The first piece tells about how many fields and records the rest holds: room for
+        // an eighth more is kept, no more, where memory is not handed out lazily.
+        const double scale = static_cast<double>(size) / static_cast<double>(end) * 1.125;
+        fields.reserve(static_cast<size_t>(static_cast<double>(fields.size()) * scale) + 64);
+        firstField.reserve(static_cast<size_t>(static_cast<double>(firstField.size()) * scale) +
+                           64);
+      }
+      from = end;
+      length = kPieceBytes;
+    } else {
+      fields.resize(fieldsBefore);
+      firstField.resize(recordsBefore);
+      length = 2 * (end - from);
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
@@ -514,13 +580,15 @@ std::shared_ptr<const RecordList> RecordList::parse(PaddedBytes bytes) {
   if (!bytes.data() || bytes.size() >= UINT32_MAX) return nullptr;
   std::shared_ptr<RecordList> list(new RecordList());
   list->bytes_ = std::move(bytes);
-  const char* base = list->bytes_.data();
+  char* base = list->bytes_.data();
   const size_t size = list->bytes_.size();
   // About what real lists need (a field takes a dozen bytes or more, a record three dozen), so
   // they are seldom copied as they grow. A tighter bound would reserve several times the bytes,
   // and the heap hands freed memory back, so each list would fault in its pages anew.
-  list->fields_.reserve(size / 12 + 1);
-  list->firstField_.reserve(size / 36 + 2);
+  // A long list's room is reckoned from its first piece.
+  const size_t first = std::min(size, kPieceBytes);
+  list->fields_.reserve(first / 12 + 1);
+  list->firstField_.reserve(first / 36 + 2);
   if (!indexByOnDemand(base, size, list->fields_, list->firstField_)) return nullptr;
   list->firstField_.push_back(static_cast<uint32_t>(list->fields_.size()));
   return list;

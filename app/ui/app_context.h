@@ -34,8 +34,11 @@ struct AppContext {
   std::unique_ptr<engine::Stage> stage;
   std::unique_ptr<engine::Composer> composer;
   Lists lists;
-  // Whether the stored lists' read has been given to the worker (once, at start-up).
-  enum class StoredListsRead { NotYet, Queued } storedListsRead = StoredListsRead::NotYet;
+  // Whether the stored lists' read has been given to the worker (once, at start-up), and whether
+  // its lists are in place.
+  enum class StoredListsRead { NotYet, Queued, Done } storedListsRead = StoredListsRead::NotYet;
+  // Answers waiting for the stored lists to be in place, to be compared with them.
+  size_t answersWaiting = 0;
   // The list files that the TOTO check overlays read themselves.
   ListFiles listFiles;
 

@@ -1,9 +1,8 @@
 #include "backends/web/web_http.h"
 
 #include <emscripten.h>
-#include <emscripten/fetch.h>
 
-#include <cstring>
+#include <deque>
 #include <memory>
 
 namespace backends::web {
@@ -14,17 +13,53 @@ struct WebHttp::Request {
   WebHttp* owner;
   std::string url;
   std::function<void(HttpResponse)> done;
+  unsigned id = 0;  // what the page holds its body under
   bool finished = false;
 };
 
 namespace {
 
-// emscripten_fetch_close() does not stop the browser's transfer: a body over the cap is
-// stopped here, so nothing more of it is read or copied into the heap.
+constexpr size_t kBodyPadding = 64;
+
+// The page fetches; a body stays a JS buffer until the app takes it (WebHttp::finish), so that
+// six long lists that come at once are not all copied into the heap at once. Over the cap a
+// transfer is stopped as it goes. Status -1: over the cap; 0: no answer.
 // clang-format off
-EM_JS(void, pollora_abort_fetch, (unsigned id), {
-  var xhr = Fetch.xhrs[id - 1];
-  if (xhr) xhr.abort();
+EM_JS(void, pollora_fetch_start, (void* request, unsigned id, const char* address,
+                                  double timeoutMs, double cap), {
+  var bodies = Module.polloraBodies || (Module.polloraBodies = {});
+  var xhr = new XMLHttpRequest();
+  var settled = false;
+  function settle(status, body) {
+    if (settled) return;
+    settled = true;
+    if (body) bodies[id] = body;
+    _pollora_fetch_done(request, status, body ? body.byteLength : 0);
+  }
+  xhr.open("GET", UTF8ToString(address));
+  xhr.responseType = "arraybuffer";
+  xhr.timeout = timeoutMs;
+  xhr.onprogress = function(e) {
+    if ((e.lengthComputable && e.total > cap) || e.loaded > cap) {
+      settle(-1, null);
+      xhr.abort();
+    }
+  };
+  xhr.onload = function() {
+    var ok = xhr.status >= 200 && xhr.status < 300;
+    var body = ok && xhr.response ? xhr.response : null;
+    if (body && body.byteLength > cap) settle(-1, null);
+    else settle(xhr.status, ok ? (body || new ArrayBuffer(0)) : null);
+  };
+  xhr.onerror = xhr.ontimeout = xhr.onabort = function() { settle(0, null); };
+  xhr.send();
+});
+// The body held under `id` into `to`, and let go.
+EM_JS(void, pollora_take_body, (unsigned id, char* to), {
+  var bodies = Module.polloraBodies;
+  var body = bodies[id];
+  delete bodies[id];
+  HEAPU8.set(new Uint8Array(body), to);
 });
 // Whether `url`, read as the page reads it, is on the page's own origin or on that of `base`.
 EM_JS(int, pollora_fetch_allowed, (const char* url, const char* base), {
@@ -39,37 +74,19 @@ EM_JS(int, pollora_fetch_allowed, (const char* url, const char* base), {
 });
 // clang-format on
 
-WebHttp::Request* requestOf(emscripten_fetch_t* f) {
-  return static_cast<WebHttp::Request*>(f->userData);
-}
+}  // namespace
 
-void onSuccess(emscripten_fetch_t* f) {
-  WebHttp::Request* r = requestOf(f);
-  HttpResponse response;
-  response.url = r->url;
-  response.status = f->status;
-  response.isError = false;
-  response.body.assign(f->data, static_cast<size_t>(f->numBytes));
-  emscripten_fetch_close(f);
-  r->owner->finish(*r, std::move(response));
-  delete r;
-}
-
-void onError(emscripten_fetch_t* f) {
-  WebHttp::Request* r = requestOf(f);
-  if (!r) return;
-  f->userData = nullptr;
+extern "C" EMSCRIPTEN_KEEPALIVE void pollora_fetch_done(void* request, int status, double size) {
+  auto* r = static_cast<WebHttp::Request*>(request);
   HttpResponse response;
   response.url = r->url;
   // An answer that came with an error status is an answer; no status means the transfer failed.
-  response.status = f->status == static_cast<unsigned short>(-1) ? 0 : f->status;
-  response.isError = response.status == 0;
-  emscripten_fetch_close(f);
-  r->owner->finish(*r, std::move(response));
+  response.status = status > 0 ? status : 0;
+  response.isError = status <= 0;
+  const bool body = status >= 200 && status < 300;
+  r->owner->finish(*r, std::move(response), body ? static_cast<size_t>(size) : 0, body);
   delete r;
 }
-
-}  // namespace
 
 WebHttp::WebHttp(FetchLimits limits, engine::Runtime& runtime)
     : limits_(limits), runtime_(runtime) {}
@@ -77,63 +94,63 @@ WebHttp::WebHttp(FetchLimits limits, engine::Runtime& runtime)
 WebHttp::~WebHttp() = default;
 
 void WebHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
-  auto* r = new Request{this, url, std::move(done)};
+  static unsigned lastId = 0;
+  auto* r = new Request{this, url, std::move(done), ++lastId};
+  ++inFlight_;
   if (!pollora_fetch_allowed(url.c_str(), limits_.allowedBase.c_str())) {
     // Another origin is never asked: the download fails as a lost network does.
-    ++inFlight_;
     HttpResponse response;
     response.url = url;
     response.isError = true;
-    finish(*r, std::move(response));
+    finish(*r, std::move(response), 0, false);
     delete r;
     return;
   }
-  emscripten_fetch_attr_t attr;
-  emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attr.timeoutMSecs = limits_.timeoutMs;
-  attr.userData = r;
-  attr.onsuccess = onSuccess;
-  attr.onerror = onError;
-  attr.onprogress = [](emscripten_fetch_t* f) {
-    WebHttp::Request* r = requestOf(f);
-    if (!r) return;
-    const uint64_t cap = r->owner->limits().maxBodyBytes;
-    if (f->totalBytes <= cap && f->dataOffset + f->numBytes <= cap) return;
-    pollora_abort_fetch(f->id);
-    f->userData = nullptr;
-    HttpResponse response;
-    response.url = r->url;
-    response.isError = true;
-    emscripten_fetch_close(f);
-    r->owner->finish(*r, std::move(response));
-    delete r;
-  };
-  ++inFlight_;
-  emscripten_fetch(&attr, url.c_str());
+  pollora_fetch_start(r, r->id, url.c_str(), static_cast<double>(limits_.timeoutMs),
+                      static_cast<double>(limits_.maxBodyBytes));
 }
 
-void WebHttp::finish(Request& r, HttpResponse response) {
+void WebHttp::finish(Request& r, HttpResponse response, size_t bodyBytes, bool held) {
   if (r.finished) return;
   r.finished = true;
-  // The count falls when the answer is handled, as a native download's does.
-  auto deliver = [this, done = std::move(r.done), response = std::move(response)]() mutable {
+  // The count falls when the answer is handled, as a native download's does. A held body is
+  // copied into the heap only then, with room for a parser's padding after it.
+  ready_.push_back([this, id = r.id, bodyBytes, held, done = std::move(r.done),
+                    response = std::move(response)]() mutable {
+    if (held) {
+      response.body.reserve(bodyBytes + kBodyPadding);
+      response.body.resize(bodyBytes);
+      pollora_take_body(id, response.body.data());
+    }
     --inFlight_;
     if (done) done(std::move(response));
-  };
-  if (hold_)
-    held_.push_back(std::move(deliver));
-  else
-    runtime_.post(std::move(deliver));
+  });
+  deliverNext();
+}
+
+void WebHttp::deliverNext() {
+  if (hold_ || handing_ || ready_.empty()) return;
+  handing_ = true;
+  auto deliver = std::move(ready_.front());
+  ready_.pop_front();
+  // The next answer comes once the work this one gave the worker is done: a job queued after
+  // it gives back only when the jobs before it have run.
+  runtime_.post([this, deliver = std::move(deliver), w = life_.watch()]() mutable {
+    if (w.expired()) return;
+    deliver();
+    runtime_.background([this, w = life_.watch()] {
+      return std::function<void()>([this, w] {
+        if (w.expired()) return;
+        handing_ = false;
+        deliverNext();
+      });
+    });
+  });
 }
 
 void WebHttp::holdAnswers(bool hold) {
   hold_ = hold;
-  if (hold) return;
-  std::vector<std::function<void()>> ready;
-  ready.swap(held_);
-  for (auto& deliver : ready) runtime_.post(std::move(deliver));
+  deliverNext();
 }
 
 }  // namespace backends::web

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@ struct FetchLimits {
   std::string allowedBase;
 };
 
-// GET through emscripten_fetch: a relative address goes to the page's own origin; an address on
-// any origin but the page's and the allowed base's fails without a request. The answer comes back
-// as an event on the runtime, never inside get().
+// GET through the page's XMLHttpRequest: a relative address goes to the page's own origin; an
+// address on any origin but the page's and the allowed base's fails without a request. The answer
+// comes back as an event on the runtime, never inside get().
 class WebHttp : public engine::platform::Http {
  public:
   WebHttp(FetchLimits limits, engine::Runtime& runtime);
@@ -40,15 +41,20 @@ class WebHttp : public engine::platform::Http {
   void holdAnswers(bool hold);
 
   struct Request;
-  // Gives the answer of a finished request to the runtime.
-  void finish(Request& r, engine::platform::HttpResponse response);
+  // Queues the answer of a finished request for the runtime; `held`: its body of `bodyBytes` is
+  // kept by the page until it is handed over.
+  void finish(Request& r, engine::platform::HttpResponse response, size_t bodyBytes, bool held);
 
  private:
   FetchLimits limits_;
   engine::Runtime& runtime_;
   size_t inFlight_ = 0;
+  // Hands over the next answer, one at a time.
+  void deliverNext();
+
   bool hold_ = false;
-  std::vector<std::function<void()>> held_;
+  bool handing_ = false;  // an answer handed over whose work on the worker is not yet done
+  std::deque<std::function<void()>> ready_;
   engine::Lifetime life_;
 };
 

@@ -112,6 +112,50 @@ TEST(Downloads, TheTotoFileIsTheSharedTableUntilItChanges) {
   EXPECT_EQ(read->bytes(), other);
 }
 
+// An answer that holds what the stored file holds leaves the list read from it in place and
+// the file as it was; any other answer, or one like a seed that no file holds, replaces both.
+TEST(Downloads, AnAnswerLikeTheStoredFileKeepsTheListReadFromIt) {
+  const std::string fourD =
+      nlohmann::json::array({fourDDraw("5102", "0001", "0002", "0003")}).dump();
+  struct Case {
+    bool stored;  // the documents folder holds `fourD`
+    std::string answer;
+    bool kept;  // the list and file stay as they were
+  };
+  const Case cases[] = {
+      {true, fourD, true},
+      {true, fourD + " ", false},
+      {true, nlohmann::json::array({fourDDraw("5102", "0001", "0002", "0004")}).dump(), false},
+      {false, fourD, false},
+  };
+  // The answer after the stored lists were read, or before: then it waits for them.
+  for (const bool early : {false, true})
+    for (const Case& c : cases) {
+      AppHarness h;
+      const fs::path file = h.documents() / "draw_history_type1.json";
+      if (c.stored) writeText(file, fourD);
+      const std::optional<FileStamp> stamp = stampOf(file);
+      RecordListPtr before;
+      if (early) {
+        h.start();
+        ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(c.answer)));
+      } else {
+        h.startAndLoad();
+        before = h.context().lists.draw_history_type1;
+        ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", ok(c.answer)));
+      }
+      h.wait(100);
+      AppContext& ctx = h.context();
+      if (!early) {
+        EXPECT_EQ(ctx.lists.draw_history_type1 == before, c.kept) << c.answer;
+      }
+      EXPECT_EQ(ctx.lists.draw_history_type1->bytes(), c.answer);
+      EXPECT_EQ(stampOf(file) == stamp, c.kept) << c.answer;
+      EXPECT_EQ(readText(file), c.answer);
+      EXPECT_EQ(ctx.listFiles.read(file), ctx.lists.draw_history_type1);
+    }
+}
+
 // A documents copy that cannot be read leaves the seed's list in the shared table; the check
 // still reads the file itself and finds no list there.
 TEST(Downloads, AnUnreadableTotoFileIsNotTakenForTheSeed) {

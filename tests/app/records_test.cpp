@@ -46,6 +46,37 @@ TEST(RecordList, KeepsTheBytesItValidated) {
   EXPECT_EQ(displayText(list->at(5), "draw_no"), "");  // out of range: an empty record
 }
 
+// A download's body becomes the list's bytes where it lies: no second copy of a long list.
+TEST(RecordList, TakesABodyWithRoomForThePaddingWithoutACopy) {
+  std::string body = R"([{"draw_no":"4001","prize":"1234"},{"draw_no":"4002"}])";
+  body.reserve(body.size() + PaddedBytes::kPadding);
+  const std::string text = body;
+  const char* const at = body.data();
+  PaddedBytes bytes(std::move(body));
+  EXPECT_EQ(bytes.data(), at);
+  PaddedBytes moved(std::move(bytes));
+  EXPECT_EQ(moved.data(), at);
+  EXPECT_EQ(bytes.data(), nullptr);
+  const auto list = RecordList::parse(std::move(moved));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->bytes().data(), at);
+  EXPECT_EQ(list->bytes(), text);
+  EXPECT_EQ(displayText(list->at(1), "draw_no"), "4002");
+}
+
+// Any string is taken, with or without room, and is followed by the padding's zeros.
+TEST(RecordList, PadsTheStringItTakes) {
+  for (size_t room : {size_t{0}, size_t{1}, PaddedBytes::kPadding - 1, PaddedBytes::kPadding}) {
+    std::string body(100, 'x');
+    body.reserve(body.size() + room);
+    PaddedBytes bytes(std::move(body));
+    EXPECT_EQ(bytes.view(), std::string(100, 'x')) << room;
+    EXPECT_EQ(std::string_view(bytes.data() + 100, PaddedBytes::kPadding),
+              std::string(PaddedBytes::kPadding, '\0'))
+        << room;
+  }
+}
+
 TEST(Records, DisplayFormOfValues) {
   auto list = RecordList::parse(
       R"([{"text":"1,234,567","whole":1234567,"float":12.0,"half":12.5,"zero":"0123",
@@ -173,6 +204,36 @@ std::string domShown(simdjson::dom::element v) {
   }
 }
 
+// The list holds what simdjson's DOM reads from the same bytes, or is none when the DOM takes
+// no list from them.
+void expectReadAsTheDomReads(const std::string& text) {
+  const auto list = RecordList::parse(text);
+  ASSERT_EQ(list != nullptr, domAcceptsList(text)) << text.substr(0, 200);
+  if (!list) return;
+  EXPECT_EQ(list->bytes(), text);
+  simdjson::dom::parser parser;
+  const auto array = parser.parse(simdjson::padded_string(text)).get_array().value_unsafe();
+  size_t objects = 0;
+  for (auto element : array) objects += element.is_object();
+  ASSERT_EQ(list->size(), objects) << text.substr(0, 200);
+  size_t i = 0;
+  for (auto element : array) {
+    simdjson::dom::object object;
+    if (element.get_object().get(object)) continue;
+    const Record r = list->at(i++);
+    std::vector<std::string> keys;
+    for (auto [key, value] : object) keys.emplace_back(key);
+    EXPECT_EQ(r.keys(), keys) << text.substr(0, 200);
+    for (const std::string& key : keys) {
+      const auto value = object.at_key(key).value_unsafe();  // the first of that key
+      EXPECT_EQ(displayText(r, key), domShown(value)) << text.substr(0, 200) << " " << key;
+      std::string_view held;
+      const bool isText = value.get_string().get(held) == simdjson::SUCCESS;
+      EXPECT_EQ(textEquals(r, key, held), isText) << text.substr(0, 200) << " " << key;
+    }
+  }
+}
+
 TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
   const std::string docs[] = {
       R"([{"draw_no":"01"}])",
@@ -260,32 +321,46 @@ TEST(RecordList, ReadsWhatAWholeDocumentParserReads) {
       "[{\"a\":\"x\0y\"}]"s,
       "[{\"a\0\":1}]"s,
   };
-  for (const std::string& text : docs) {
-    const auto list = RecordList::parse(text);
-    ASSERT_EQ(list != nullptr, domAcceptsList(text)) << text;
-    if (!list) continue;
-    EXPECT_EQ(list->bytes(), text);
-    simdjson::dom::parser parser;
-    const auto array = parser.parse(simdjson::padded_string(text)).get_array().value_unsafe();
-    size_t objects = 0;
-    for (auto element : array) objects += element.is_object();
-    ASSERT_EQ(list->size(), objects) << text;
-    size_t i = 0;
-    for (auto element : array) {
-      simdjson::dom::object object;
-      if (element.get_object().get(object)) continue;
-      const Record r = list->at(i++);
-      std::vector<std::string> keys;
-      for (auto [key, value] : object) keys.emplace_back(key);
-      EXPECT_EQ(r.keys(), keys) << text;
-      for (const std::string& key : keys) {
-        const auto value = object.at_key(key).value_unsafe();  // the first of that key
-        EXPECT_EQ(displayText(r, key), domShown(value)) << text << " " << key;
-        std::string_view held;
-        const bool isText = value.get_string().get(held) == simdjson::SUCCESS;
-        EXPECT_EQ(textEquals(r, key, held), isText) << text << " " << key;
-      }
+  for (const std::string& text : docs) expectReadAsTheDomReads(text);
+}
+
+// Long lists, megabytes of records with one odd stretch in their middle: what the DOM reads
+// from the whole, whatever is at the places where a list may be split to be read.
+TEST(RecordList, LongListsReadAsTheWholeDocumentIs) {
+  struct Case {
+    std::string record, comma, middle, end;  // "[" record, record, ... middle, ... record end
+  };
+  const std::string plain = R"({"draw_no":"4001","prize":"1234","amount":2000000})";
+  const Case cases[] = {
+      {plain, ",", plain, "]"},
+      {plain, " ,\n ", plain, " ]\n"},
+      // Commas between braces inside texts and nested records, where no record ends.
+      {R"({"a":"x},{y","b":"},{"})", ",", plain, "]"},
+      {R"({"a":[{"b":1},{"c":2}],"d":{"e":{}}})", ",", plain, "]"},
+      {plain, ",", R"({"a":"\"},{\""})", "]"},
+      {plain, ",", R"(1,null,"},{",[{}])", "]"},
+      {plain, ",", "{\"esc\":\"a\\u00e9\\n\"}", "]"},
+      // Not lists:
+      {plain, ",", R"({"a":})", "]"},
+      {plain, ",", plain + "{}", "]"},
+      {plain, ",", R"({"a":"x)", "]"},
+      {plain, ",", "{\"a\":\"\xff\"}", "]"},
+      {plain, ",", R"({"a":1]})", "]"},
+      {plain, ",", plain, ""},
+      {plain, ",", plain, R"(,{"a":1)"},
+      {plain, ",", plain, ",]"},
+      {plain, ",", plain, "] x"},
+      {plain, ",", plain, "]]"},
+  };
+  for (const Case& c : cases) {
+    const size_t count = (size_t{3} << 20) / c.record.size();
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) text += c.comma;
+      text += i == count / 2 ? c.middle : c.record;
     }
+    text += c.end;
+    expectReadAsTheDomReads(text);
   }
 }
 

@@ -330,6 +330,9 @@ def memory(a, work, build_dir):
     for name, r in rows.items():
         print(f"| {name} | {r['first'] / mib:.0f} MiB | {r['second'] / mib:.0f} MiB | "
               f"{(r['js_first'] or 0) / mib:.0f} MiB | {(r['js_second'] or 0) / mib:.0f} MiB |")
+    within = [rows["big"][start] <= bound for start in ("first", "second")]
+    print("within the bound: " + ", ".join(f"{start} start {'yes' if ok else 'NO'}"
+                                           for start, ok in zip(("first", "second"), within)))
     return 0
 
 
