@@ -309,6 +309,7 @@ void blendRect(SDL_Surface& target, SDL_Rect r, SDL_Color colour, SimdLevel simd
              in.x,
          in.w});
   auto* fill = fillScalar;
+  (void)simd;  // a build without SIMD has one way to fill
 #if defined(__SSE2__)
   if (simd != SimdLevel::Scalar) fill = fillSse2;
 #endif
