@@ -560,15 +560,16 @@ def check_picture_set(browser, page_of, origin, settings, out):
             "script": "/scripts/screens.script", "device": device, "platform": "ios",
             "locale": locale, "seed": "1"})
         where = f"{device}/{lang}"
-        for attempt in (1, 2):
+        for attempt in (1, 2, 3):
             page = page_of(width=width, height=height, scale=scale)
             began = time.time()
             r = page.run_script(f"{origin}/index.html?{query}", seconds=120)
             seconds = time.time() - began
             # The script takes seconds; a page of an engine under automation now and then stops
-            # running altogether (seen in WebKitGTK), which says nothing of the app: said, and
-            # run once more in a new page. A script that fails, or hangs twice, still fails.
-            if r["status"] is not None or attempt == 2:
+            # running altogether (seen in WebKitGTK, about one page in ten), which says nothing
+            # of the app: said, and run again in a new page. A script that fails, or hangs three
+            # times, still fails.
+            if r["status"] is not None or attempt == 3:
                 break
             print(f"     [{e}] pictures {where}: the page stopped running the script "
                   f"after {seconds:.0f} s: once more in a new page", flush=True)
