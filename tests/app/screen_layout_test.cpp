@@ -23,6 +23,17 @@ struct Opening {
   CheckArgs params;
 };
 
+// `screens` and then the four check overlays, each over the screen that opens it.
+std::vector<Opening> withOverlays(std::vector<Opening> screens) {
+  screens.insert(screens.end(), {
+                                    {"scr_checking_draw", "check_toto_draw", {}},
+                                    {"scr_checking_draw", "check_4d_draw", {.number = "0123"}},
+                                    {"scr_favourite", "check_fav_toto", {.favourite = 1}},
+                                    {"scr_favourite", "check_fav_4d", {.number = "0123"}},
+                                });
+  return screens;
+}
+
 // A device with a favourite of each game, for the two favourite checks to open.
 HarnessOptions withFavourites(const engine::platform::DeviceInfo& device) {
   HarnessOptions o;
@@ -35,15 +46,11 @@ HarnessOptions withFavourites(const engine::platform::DeviceInfo& device) {
 // Every list of every screen and overlay runs down to the tab bar's top edge: no band of empty
 // background between the last row shown and the tab bar, and no row under the tab bar.
 TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
-  const std::vector<Opening> openings = {
+  const std::vector<Opening> openings = withOverlays({
       {"scr_drawhistory", nullptr, {}},
       {"scr_analyst1", nullptr, {}},
       {"scr_favourite", nullptr, {}},
-      {"scr_checking_draw", "check_toto_draw", {}},
-      {"scr_checking_draw", "check_4d_draw", {.number = "0123"}},
-      {"scr_favourite", "check_fav_toto", {.favourite = 1}},
-      {"scr_favourite", "check_fav_4d", {.number = "0123"}},
-  };
+  });
   for (const auto& profile : backends::desktop::deviceProfiles()) {
     SCOPED_TRACE(profile.name);
     AppHarness h(withFavourites(profile.device));
@@ -84,18 +91,14 @@ void collectShown(engine::DisplayObject& node,
 // The advertising banner stands over the top of the screen: no text, image, button or list of
 // any screen or overlay lies under it on any profile.
 TEST(ScreenLayout, NothingLiesUnderTheBanner) {
-  const std::vector<Opening> openings = {
+  const std::vector<Opening> openings = withOverlays({
       {"scr_home", nullptr, {}},
       {"scr_drawhistory", nullptr, {}},
       {"scr_checking_draw", nullptr, {}},
       {"scr_analyst1", nullptr, {}},
       {"scr_favourite", nullptr, {}},
       {"scr_freq_numbers", nullptr, {}},
-      {"scr_checking_draw", "check_toto_draw", {}},
-      {"scr_checking_draw", "check_4d_draw", {.number = "0123"}},
-      {"scr_favourite", "check_fav_toto", {.favourite = 1}},
-      {"scr_favourite", "check_fav_4d", {.number = "0123"}},
-  };
+  });
   for (const auto& profile : backends::desktop::deviceProfiles()) {
     SCOPED_TRACE(profile.name);
     AppHarness h(withFavourites(profile.device));

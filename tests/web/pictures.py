@@ -35,13 +35,13 @@ def names():
             if line.startswith("screenshot ")]
 
 
-def selected(spec):
-    """The settings a comma-separated SPEC names: 'all', 'none', DEVICE, LANG or DEVICE/LANG."""
-    if spec == "all":
+def selected(choice):
+    """The settings a comma-separated CHOICE names: 'all', 'none', DEVICE, LANG or DEVICE/LANG."""
+    if choice == "all":
         return list(SETTINGS)
-    if spec == "none":
+    if choice == "none":
         return []
-    wanted = [w.strip() for w in spec.split(",") if w.strip()]
+    wanted = [w.strip() for w in choice.split(",") if w.strip()]
     known = {d for d, _, _ in SETTINGS} | {l for _, _, l in SETTINGS} | \
         {f"{d}/{l}" for d, _, l in SETTINGS}
     unknown = [w for w in wanted if w not in known]
