@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/logic/screen_metrics.h"
-#include "engine/composer.h"
-#include "engine/platform/services.h"
-#include "engine/renderer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
+#include "pollora/engine/composer.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/renderer.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
 namespace pollora {
 

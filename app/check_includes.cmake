@@ -31,7 +31,8 @@ set(platform "^(SDL|curl/|emscripten[./])")
 # The layer a path of the repository belongs to, empty for a path outside it (a system or
 # generated header).
 function(layer_of path out)
-  if(path MATCHES "^engine/")
+  # The engine's headers are found from its include root as "pollora/engine/...".
+  if(path MATCHES "^(engine|pollora/engine)/")
     set(layer engine)
   elseif(path MATCHES "^app/logic/")
     set(layer logic)

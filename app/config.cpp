@@ -1,6 +1,6 @@
 #include "app/config.h"
 
-#include "engine/letterbox.h"
+#include "pollora/engine/letterbox.h"
 
 namespace pollora {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/logic/screen_metrics.h"
-#include "engine/platform/services.h"
+#include "pollora/engine/platform/services.h"
 
 namespace pollora {
 

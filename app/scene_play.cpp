@@ -10,8 +10,8 @@
 #include "app/logic/stored_files.h"
 #include "app/screen_registry.h"
 #include "app/ui/favourites_writer.h"
-#include "engine/widgets/activity_indicator.h"
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/activity_indicator.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
 namespace pollora {
 

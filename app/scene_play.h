@@ -3,7 +3,7 @@
 
 #include "app/logic/data_files.h"
 #include "app/ui/screen.h"
-#include "engine/platform/services.h"
+#include "pollora/engine/platform/services.h"
 
 namespace pollora {
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "app/ui/scene_makers.h"
-#include "engine/composer.h"
+#include "pollora/engine/composer.h"
 
 namespace pollora {
 

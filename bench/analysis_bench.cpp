@@ -10,11 +10,12 @@ namespace {
 struct AnalysisApp : bench::LoadedApp {
   explicit AnalysisApp(int draws)
       : LoadedApp("analysis", {{"draw_history_type2.json", bench::totoHistory(draws)}}) {}
-  engine::TableView* figures() {
-    return dynamic_cast<engine::TableView*>(bench::findInside(current().view(), "tb_figures"));
+  pollora::engine::TableView* figures() {
+    return dynamic_cast<pollora::engine::TableView*>(
+        bench::findInside(current().view(), "tb_figures"));
   }
   void frame() {
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     app.stage().draw(renderer);
   }
 };
@@ -39,7 +40,7 @@ void BM_AnalysisScrolledFrame(benchmark::State& state) {
   AnalysisApp loaded(static_cast<int>(state.range(0)));
   loaded.app.composer().gotoScene("scr_analyst1");
   loaded.frame();
-  engine::TableView* list = loaded.figures();
+  pollora::engine::TableView* list = loaded.figures();
   if (!list) {
     state.SkipWithError("no list");
     return;

@@ -19,7 +19,7 @@
 #include "backends/headless/recording_services.h"
 #include "bench_app.h"
 #include "build_settings.h"
-#include "engine/recording_renderer.h"
+#include "pollora/engine/recording_renderer.h"
 #include "software_canvas.h"
 
 namespace {
@@ -138,7 +138,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     {
       // The same PNG written here, from a frame of the same scene.
       backends::sdl::SdlFonts fonts(backends::sdl::findFonts(pollora::settings::kResourceDir));
-      engine::Runtime runtime;
+      pollora::engine::Runtime runtime;
       backends::headless::RecordingPlatform platform(runtime, device, "en-US", docs,
                                                      pollora::settings::kResourceDir);
       pollora::App app(runtime, platform.services(), fonts, 1, "http://127.0.0.1:1");
@@ -199,8 +199,8 @@ void BM_StartupInProcessToFirstFrame(benchmark::State& state) {
       state.SkipWithError("the long history was not stored");
       break;
     }
-    auto runtime = std::make_unique<engine::Runtime>();
-    runtime->setClock(engine::Clock::Real);
+    auto runtime = std::make_unique<pollora::engine::Runtime>();
+    runtime->setClock(pollora::engine::Clock::Real);
     auto platform = std::make_unique<backends::headless::RecordingPlatform>(
         *runtime, device, "en-US", docs, pollora::settings::kResourceDir);
     state.ResumeTiming();
@@ -208,7 +208,7 @@ void BM_StartupInProcessToFirstFrame(benchmark::State& state) {
     auto app = std::make_unique<pollora::App>(*runtime, platform->services(), fonts, 1,
                                               "http://127.0.0.1:1");
     app->start();
-    app->runtime().advance(engine::Runtime::kFrameMs);
+    app->runtime().advance(pollora::engine::Runtime::kFrameMs);
     bench::SoftwareCanvas canvas(*app, device, fonts);
     canvas.draw(app->stage());
     state.PauseTiming();

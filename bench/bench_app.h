@@ -17,8 +17,8 @@
 #include "backends/desktop/device_profiles.h"
 #include "backends/headless/recording_services.h"
 #include "build_settings.h"
-#include "engine/recording_renderer.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/recording_renderer.h"
+#include "pollora/engine/widgets/table_view.h"
 #include "tests/support/display_tree.h"
 
 namespace bench {
@@ -57,11 +57,11 @@ inline std::string totoHistory(int draws) {
   return list.dump();
 }
 
-inline engine::platform::DeviceInfo phone() {
-  return {"iPhone", engine::platform::Platform::Ios, 640, 1136, false};
+inline pollora::engine::platform::DeviceInfo phone() {
+  return {"iPhone", pollora::engine::platform::Platform::Ios, 640, 1136, false};
 }
 
-inline engine::platform::DeviceInfo deviceNamed(const std::string& name) {
+inline pollora::engine::platform::DeviceInfo deviceNamed(const std::string& name) {
   std::string error;
   return *backends::desktop::deviceFor(name, error);
 }
@@ -70,9 +70,9 @@ inline engine::platform::DeviceInfo deviceNamed(const std::string& name) {
 using pollora::testing::findInside;
 
 // The first list among a scene's own nodes.
-inline engine::TableView* firstTable(engine::Scene& scene) {
+inline pollora::engine::TableView* firstTable(pollora::engine::Scene& scene) {
   for (auto* child : scene.view().children())
-    if (auto* t = dynamic_cast<engine::TableView*>(child)) return t;
+    if (auto* t = dynamic_cast<pollora::engine::TableView*>(child)) return t;
   return nullptr;
 }
 
@@ -93,8 +93,8 @@ struct LoadedApp {
   // (monospace when none is given).
   // `loadedMs`: how long the clock runs after start-up (past the loading scene by default).
   explicit LoadedApp(const std::string& name, const std::map<std::string, std::string>& files = {},
-                     engine::platform::DeviceInfo device = phone(),
-                     engine::FontService* fonts = nullptr, double loadedMs = 2600)
+                     pollora::engine::platform::DeviceInfo device = phone(),
+                     pollora::engine::FontService* fonts = nullptr, double loadedMs = 2600)
       : docs(scratchFolder(name), files),
         platform(runtime, device, "en-US", docs.path, pollora::settings::kResourceDir),
         app(runtime, platform.services(), fonts ? *fonts : monospace, 1, "http://127.0.0.1:1") {
@@ -102,19 +102,19 @@ struct LoadedApp {
     if (loadedMs > 0) app.runtime().advance(loadedMs);
   }
 
-  engine::Scene& current() { return *app.composer().current(); }
+  pollora::engine::Scene& current() { return *app.composer().current(); }
   // A finger down and up at the node's centre.
-  void tap(const engine::DisplayObject& node) {
-    const engine::Box b = node.worldBounds();
-    const engine::Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
-    app.stage().touch(engine::TouchPhase::Began, centre);
-    app.stage().touch(engine::TouchPhase::Ended, centre);
+  void tap(const pollora::engine::DisplayObject& node) {
+    const pollora::engine::Box b = node.worldBounds();
+    const pollora::engine::Vec2 centre{b.x + b.w / 2, b.y + b.h / 2};
+    app.stage().touch(pollora::engine::TouchPhase::Began, centre);
+    app.stage().touch(pollora::engine::TouchPhase::Ended, centre);
   }
 
   Documents docs;
-  engine::Runtime runtime;
-  engine::MonospaceFonts monospace;
-  engine::RecordingRenderer renderer;
+  pollora::engine::Runtime runtime;
+  pollora::engine::MonospaceFonts monospace;
+  pollora::engine::RecordingRenderer renderer;
   backends::headless::RecordingPlatform platform;
   pollora::App app;
 };

@@ -75,7 +75,7 @@ const std::map<std::string, std::string>& histories(int draws) {
 // on a device's software screen with the app's fonts. The pads are worked by taps, as a user
 // works them.
 struct CheckingApp {
-  CheckingApp(int draws, const engine::platform::DeviceInfo& device)
+  CheckingApp(int draws, const pollora::engine::platform::DeviceInfo& device)
       : session("overlay", device, histories(draws)) {
     session.toHome();
     app.composer().gotoScene("scr_checking_draw");
@@ -84,7 +84,7 @@ struct CheckingApp {
   }
 
   bool tap(const std::string& name) {
-    engine::DisplayObject* target = bench::findInside(app.stage().root(), name);
+    pollora::engine::DisplayObject* target = bench::findInside(app.stage().root(), name);
     if (target) session.loaded.tap(*target);
     return target != nullptr;
   }
@@ -98,8 +98,8 @@ struct CheckingApp {
     for (int p = 1; p <= 4; ++p) tap("digit_" + std::to_string(p) + "_" + std::to_string(p % 2));
     app.runtime().advance(1600);
   }
-  engine::TableView* list() {
-    engine::Scene* overlay = app.composer().overlay();
+  pollora::engine::TableView* list() {
+    pollora::engine::Scene* overlay = app.composer().overlay();
     return overlay ? bench::firstTable(*overlay) : nullptr;
   }
 
@@ -109,18 +109,18 @@ struct CheckingApp {
   bool check(bool draw, std::vector<double>& steps) {
     steps.clear();
     steps.push_back(msOf([&] { tap("btn_check"); }));
-    const double end = app.runtime().now() + 250 + engine::Runtime::kFrameMs;
+    const double end = app.runtime().now() + 250 + pollora::engine::Runtime::kFrameMs;
     while (app.runtime().now() < end)
       steps.push_back(msOf([&] {
-        app.runtime().advance(engine::Runtime::kFrameMs);
+        app.runtime().advance(pollora::engine::Runtime::kFrameMs);
         if (draw) frame();
       }));
-    const engine::TableView* l = list();
+    const pollora::engine::TableView* l = list();
     return l && !l->renderedRows().empty();
   }
   void close() {
     tap("btn_back");
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.runtime().advance(pollora::engine::Runtime::kFrameMs);
   }
   void frame() { session.frame(); }
 
@@ -131,7 +131,7 @@ struct CheckingApp {
 enum class Kind { Toto, FourD };
 
 CheckingApp& ready(std::unique_ptr<CheckingApp>& app, int draws, Kind kind,
-                   const engine::platform::DeviceInfo& device = bench::phone()) {
+                   const pollora::engine::platform::DeviceInfo& device = bench::phone()) {
   app = std::make_unique<CheckingApp>(draws, device);
   if (kind == Kind::Toto)
     app->pickToto();
@@ -181,7 +181,7 @@ void checkAlone(benchmark::State& state, Kind kind) {
 // as the iteration's time, the longest frame (`longest_frame_ms`) and the fade's frames
 // (`fade_frame_ms`, their median); beside them a frame of the open list (`frame_ms`).
 void checkToFirstFrame(benchmark::State& state, Kind kind,
-                       const engine::platform::DeviceInfo& device) {
+                       const pollora::engine::platform::DeviceInfo& device) {
   std::vector<double> firsts, longest, fades, frames, steps;
   for (auto _ : state) {
     state.PauseTiming();
@@ -219,7 +219,7 @@ const bool kFirstFrames = [] {
     for (const int draws : {300, 100000}) {
       const std::string d(dev);
       if (d != "phone" && draws != 300) continue;
-      const engine::platform::DeviceInfo device =
+      const pollora::engine::platform::DeviceInfo device =
           d == "phone" ? bench::phone() : bench::deviceNamed(d);
       for (const Kind kind : {Kind::Toto, Kind::FourD})
         benchmark::RegisterBenchmark(
@@ -259,13 +259,13 @@ void BM_TotoCheckScrollFrame(benchmark::State& state) {
   CheckingApp& c = ready(owner, static_cast<int>(state.range(0)), Kind::Toto);
   std::vector<double> steps;
   if (!c.check(true, steps)) state.SkipWithError("no rows");
-  engine::TableView& list = *c.list();
+  pollora::engine::TableView& list = *c.list();
   float step = -pollora::kTotoRowHeight / 3;
   for (auto _ : state) {
     const float before = list.getContentPosition();
     list.scrollBy(step);
     if (list.getContentPosition() == before) step = -step;
-    c.app.runtime().advance(engine::Runtime::kFrameMs);
+    c.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     c.frame();
   }
   state.counters["rendered"] = static_cast<double>(list.renderedRows().size());

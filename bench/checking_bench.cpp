@@ -15,7 +15,7 @@
 
 #include "backends/sdl/alpha_runs.h"
 #include "bench_app.h"
-#include "engine/widgets/emitter.h"
+#include "pollora/engine/widgets/emitter.h"
 #include "software_canvas.h"
 
 namespace {
@@ -32,11 +32,11 @@ struct CheckingApp {
         canvas(loaded.app, device, fonts) {}
   void frame() { canvas.draw(app.stage()); }
   void tap(const std::string& name) {
-    if (engine::DisplayObject* target = bench::findInside(app.stage().root(), name))
+    if (pollora::engine::DisplayObject* target = bench::findInside(app.stage().root(), name))
       loaded.tap(*target);
   }
 
-  engine::platform::DeviceInfo device;
+  pollora::engine::platform::DeviceInfo device;
   backends::sdl::SdlFonts fonts;
   bench::LoadedApp loaded;
   pollora::App& app = loaded.app;
@@ -65,33 +65,33 @@ void BM_CheckingReopen(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
   for (auto _ : state) {
     c.app.composer().gotoScene("scr_checking_draw");
-    c.app.runtime().advance(engine::Runtime::kFrameMs);
+    c.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     c.frame();
   }
 }
 
 // The copies of one image a frame draws, with their maps; nothing is drawn.
-class CopiesOf : public engine::Renderer {
+class CopiesOf : public pollora::engine::Renderer {
  public:
   struct Copy {
-    engine::Affine m;
-    engine::Vec2 size;
+    pollora::engine::Affine m;
+    pollora::engine::Vec2 size;
     float alpha;
-    engine::BlendMode blend;
+    pollora::engine::BlendMode blend;
   };
   explicit CopiesOf(std::string path) : path_(std::move(path)) {}
   std::vector<Copy> copies;
 
-  void beginFrame(engine::Color) override { copies.clear(); }
-  void rect(const engine::Affine&, engine::Vec2, float, engine::Color, engine::Color, float,
-            float) override {}
-  void image(const std::string& path, const engine::Affine& m, engine::Vec2 size, float alpha,
-             engine::BlendMode blend) override {
+  void beginFrame(pollora::engine::Color) override { copies.clear(); }
+  void rect(const pollora::engine::Affine&, pollora::engine::Vec2, float, pollora::engine::Color,
+            pollora::engine::Color, float, float) override {}
+  void image(const std::string& path, const pollora::engine::Affine& m, pollora::engine::Vec2 size,
+             float alpha, pollora::engine::BlendMode blend) override {
     if (path == path_) copies.push_back({m, size, alpha, blend});
   }
-  void text(const std::string&, const engine::TextStyle&, const engine::Affine&, engine::Vec2,
-            float) override {}
-  void pushClip(const engine::Affine&, engine::Vec2) override {}
+  void text(const std::string&, const pollora::engine::TextStyle&, const pollora::engine::Affine&,
+            pollora::engine::Vec2, float) override {}
+  void pushClip(const pollora::engine::Affine&, pollora::engine::Vec2) override {}
   void popClip() override {}
   void endFrame() override {}
 
@@ -105,20 +105,21 @@ struct StarPixels {
   double covered = 0, drawn = 0;
 };
 
-StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
+StarPixels starPixels(CheckingApp& c, const pollora::engine::Emitter& emitter) {
   CopiesOf stars(emitter.type.image);
   c.app.stage().draw(stars);
   SDL_Surface* s = c.canvas.screen.surface();
   const SDL_Rect whole{0, 0, s->w, s->h};
   SDL_FillRect(s, nullptr, 0xFF000000u);
-  const engine::Affine toPixels = c.canvas.renderer.mapping().contentToPixels();
+  const pollora::engine::Affine toPixels = c.canvas.renderer.mapping().contentToPixels();
   StarPixels out;
   for (const CopiesOf::Copy& copy : stars.copies) {
-    const engine::Affine px = toPixels * copy.m;
+    const pollora::engine::Affine px = toPixels * copy.m;
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{copy.size.x, 0},
-                                      engine::Vec2{0, copy.size.y}, copy.size}) {
-      const engine::Vec2 p = px.apply(corner);
+    for (const pollora::engine::Vec2 corner :
+         {pollora::engine::Vec2{0, 0}, pollora::engine::Vec2{copy.size.x, 0},
+          pollora::engine::Vec2{0, copy.size.y}, copy.size}) {
+      const pollora::engine::Vec2 p = px.apply(corner);
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
       x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
@@ -143,12 +144,13 @@ StarPixels starPixels(CheckingApp& c, const engine::Emitter& emitter) {
 
 // The checking tab 1.25 s after a TOTO lucky press: all six passes have run, none of their stars
 // has faded yet.
-engine::Emitter* burstInFlight(CheckingApp& c) {
+pollora::engine::Emitter* burstInFlight(CheckingApp& c) {
   c.app.composer().gotoScene("scr_checking_draw");
-  c.app.runtime().advance(engine::Runtime::kFrameMs);
+  c.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
   c.tap("btn_lucky");
   c.app.runtime().advance(1250);
-  return dynamic_cast<engine::Emitter*>(bench::findInside(c.app.stage().root(), "press_effect"));
+  return dynamic_cast<pollora::engine::Emitter*>(
+      bench::findInside(c.app.stage().root(), "press_effect"));
 }
 
 // The floor of a burst frame: as many pixels as its stars change, each blended once onto the screen
@@ -178,7 +180,7 @@ struct BurstFloor {
 
 void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
-  engine::Emitter* emitter = burstInFlight(c);
+  pollora::engine::Emitter* emitter = burstInFlight(c);
   for (auto _ : state) c.frame();
   // What the renderer's own turned copies sampled of their boxes, in the last frame.
   state.counters["visited_pixels"] =
@@ -207,7 +209,7 @@ void BM_CheckingBurstFrame(benchmark::State& state, const std::string& deviceNam
 
 void BM_CheckingBurstFloor(benchmark::State& state, const std::string& deviceName) {
   CheckingApp c(deviceName);
-  engine::Emitter* emitter = burstInFlight(c);
+  pollora::engine::Emitter* emitter = burstInFlight(c);
   const double screen = static_cast<double>(c.device.pixelWidth) * c.device.pixelHeight;
   BurstFloor base(*c.canvas.screen.surface(), emitter ? starPixels(c, *emitter).drawn / screen : 0);
   for (auto _ : state) base.blend();

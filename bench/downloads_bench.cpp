@@ -17,7 +17,7 @@
 #include "backends/headless/recording_services.h"
 #include "bench_app.h"
 #include "build_settings.h"
-#include "engine/recording_renderer.h"
+#include "pollora/engine/recording_renderer.h"
 
 namespace {
 
@@ -64,20 +64,20 @@ void BM_DownloadsLanding(benchmark::State& state) {
   const fs::path docs = bench::scratchFolder("landing");
   std::string error;
   const auto device = *backends::desktop::deviceFor("iphone-classic", error);
-  engine::MonospaceFonts fonts;
+  pollora::engine::MonospaceFonts fonts;
   double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(docs);
     fs::create_directories(docs);
     if (stored > 0) fs::copy(storedData, docs, fs::copy_options::recursive);
-    engine::Runtime runtime;
+    pollora::engine::Runtime runtime;
     backends::headless::RecordingPlatform platform(runtime, device, "en-US", docs,
                                                    pollora::settings::kResourceDir);
     pollora::App app(runtime, platform.services(), fonts, 1, "http://results.test");
     app.start();
     // The stored lists read in (once the first frame is on screen), as before any answer lands.
-    app.runtime().advance(3 * engine::Runtime::kFrameMs);
+    app.runtime().advance(3 * pollora::engine::Runtime::kFrameMs);
     if (stored > 0 &&
         app.context().lists.draw_history_type1->size() != static_cast<size_t>(stored)) {
       state.SkipWithError(("the stored 4D list was not read: " +
@@ -86,7 +86,7 @@ void BM_DownloadsLanding(benchmark::State& state) {
       break;
     }
     // As in a window: a step never waits for the worker.
-    app.runtime().setClock(engine::Clock::Real);
+    app.runtime().setClock(pollora::engine::Clock::Real);
     for (size_t i = 0; i < bodies.size(); ++i)
       platform.http.respond(std::string("http://results.test") + kAnswers[i][0],
                             {"", false, 200, bodies[i]});

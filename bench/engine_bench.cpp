@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/recording_renderer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/recording_renderer.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace {
 
-using namespace engine;
+using namespace pollora::engine;
 
 constexpr float kW = 320, kH = 480, kRowH = 50;
 
@@ -19,9 +19,10 @@ void renderRow(const FontService& fonts, TableRow& row) {
   for (int i = 0; i < 5; ++i) {
     auto& ball = row.add<Image>("images/red_circle.png", 30, 30);
     ball.setPosition(120 + 34 * static_cast<float>(i), 25);
-    auto& t = row.add<Text>(fonts, i == 0 ? "Draw Number: " + n : std::to_string(i * 7),
-                            TextStyle{"Droid Sans", 12, engine::Color::rgb(0, 0, 0),
-                                      engine::TextAlign::Left, 0, engine::FontWeight::Bold});
+    auto& t = row.add<Text>(
+        fonts, i == 0 ? "Draw Number: " + n : std::to_string(i * 7),
+        TextStyle{"Droid Sans", 12, pollora::engine::Color::rgb(0, 0, 0),
+                  pollora::engine::TextAlign::Left, 0, pollora::engine::FontWeight::Bold});
     t.setPosition(i == 0 ? 50 : 120 + 34 * static_cast<float>(i), i == 0 ? 12 : 25);
   }
 }

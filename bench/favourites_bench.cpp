@@ -33,18 +33,18 @@ struct LoadedApp : bench::LoadedApp {
   explicit LoadedApp(int count)
       : bench::LoadedApp("favourites", {{"user_fav.json", favourites(count).dump()}}) {}
 
-  engine::TableView* list() { return bench::firstTable(current()); }
+  pollora::engine::TableView* list() { return bench::firstTable(current()); }
   // Opens the tab's screen and draws its first frame; false when that frame shows no row.
   bool open() {
     app.composer().gotoScene("scr_favourite");
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     app.stage().draw(renderer);
     return list() && !list()->renderedRows().empty();
   }
   // Taps the top row's delete button and draws the next frame.
   void deleteTop() {
     if (auto* button = bench::findInside(*list()->row(1), "btn_delete")) tap(*button);
-    app.runtime().advance(engine::Runtime::kFrameMs);
+    app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     app.stage().draw(renderer);
   }
 };
@@ -114,7 +114,7 @@ void BM_DeleteAFavouriteOnTheEventThread(benchmark::State& state) {
   Deletion d(static_cast<int>(state.range(0)));
   if (!d.ok) state.SkipWithError("no rows");
   auto& runtime = d.loaded.app.runtime();
-  runtime.setClock(engine::Clock::Real);
+  runtime.setClock(pollora::engine::Clock::Real);
   for (auto _ : state) {
     d.tap();
     runtime.pump();

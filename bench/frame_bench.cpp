@@ -45,7 +45,7 @@ void BM_SoftwareFrame(benchmark::State& state, const std::string& scene,
   for (auto _ : state) {
     state.PauseTiming();
     auto s = std::make_unique<bench::Session>("frame-" + deviceName, d);
-    engine::Runtime& rt = s->app().runtime();
+    pollora::engine::Runtime& rt = s->app().runtime();
     if (scene == "scr_home") {
       rt.advanceTo(2499);  // the loading scene's last frame: the latest results come next
       s->frame();

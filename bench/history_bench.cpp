@@ -40,29 +40,29 @@ const pollora::RecordListPtr& fourDDraws(int draws) {
 
 // The app past its loading scene on the seed files, its 4D history replaced by `draws` records.
 struct HistoryApp : bench::LoadedApp {
-  HistoryApp(const std::string& deviceName, engine::FontService& fonts, int draws)
+  HistoryApp(const std::string& deviceName, pollora::engine::FontService& fonts, int draws)
       : bench::LoadedApp("history-" + deviceName, {}, bench::deviceNamed(deviceName), &fonts) {
     app.context().lists.draw_history_type1 = fourDDraws(draws);
   }
 
   // Opens the history and chooses 4D with a finger, as a user does.
-  engine::TableView& open4d() {
+  pollora::engine::TableView& open4d() {
     app.composer().gotoScene("scr_drawhistory");
     app.runtime().pump();
     tap(*bench::findInside(current().view(), "btn_4d"));
-    app.runtime().advance(engine::Runtime::kFrameMs);
-    return dynamic_cast<engine::TableView&>(*bench::findInside(current().view(), "tb_4d"));
+    app.runtime().advance(pollora::engine::Runtime::kFrameMs);
+    return dynamic_cast<pollora::engine::TableView&>(*bench::findInside(current().view(), "tb_4d"));
   }
 };
 
 // Opening the tab, choosing 4D and drawing the first frame of the 4D list.
 void BM_History4dOpen(benchmark::State& state) {
   const int draws = static_cast<int>(state.range(0));
-  engine::MonospaceFonts fonts;
-  engine::RecordingRenderer renderer;
+  pollora::engine::MonospaceFonts fonts;
+  pollora::engine::RecordingRenderer renderer;
   HistoryApp h("iphone-classic", fonts, draws);
   for (auto _ : state) {
-    engine::TableView& list = h.open4d();
+    pollora::engine::TableView& list = h.open4d();
     h.app.stage().draw(renderer);
     benchmark::DoNotOptimize(list.numRows());
   }
@@ -75,9 +75,9 @@ BENCHMARK(BM_History4dOpen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond
 template <class Draw>
 void scrollFrames(benchmark::State& state, HistoryApp& h, Draw draw) {
   const int draws = static_cast<int>(state.range(0));
-  engine::TableView& list = h.open4d();
+  pollora::engine::TableView& list = h.open4d();
   list.scrollToIndex(draws / 2);
-  h.app.runtime().advance(engine::Runtime::kFrameMs);
+  h.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
   // Back and forth over 24 rows, 37 points a frame, so that rows keep coming into view.
   constexpr float kStep = 37;
   constexpr int kFramesEachWay = 24 * 120 / 37;
@@ -85,7 +85,7 @@ void scrollFrames(benchmark::State& state, HistoryApp& h, Draw draw) {
   for (auto _ : state) {
     list.scrollBy((frame / kFramesEachWay) % 2 ? kStep : -kStep);
     ++frame;
-    h.app.runtime().advance(engine::Runtime::kFrameMs);
+    h.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     draw();
   }
   state.counters["rows"] = draws;
@@ -94,8 +94,8 @@ void scrollFrames(benchmark::State& state, HistoryApp& h, Draw draw) {
 
 // The app's side of a frame: drawing recorded, not rasterised.
 void BM_History4dScrollFrame(benchmark::State& state) {
-  engine::MonospaceFonts fonts;
-  engine::RecordingRenderer renderer;
+  pollora::engine::MonospaceFonts fonts;
+  pollora::engine::RecordingRenderer renderer;
   HistoryApp h("iphone-classic", fonts, static_cast<int>(state.range(0)));
   scrollFrames(state, h, [&] { h.app.stage().draw(renderer); });
 }

@@ -19,7 +19,7 @@
 namespace bench {
 
 struct SoftwareCanvas {
-  SoftwareCanvas(const pollora::App& app, const engine::platform::DeviceInfo& device,
+  SoftwareCanvas(const pollora::App& app, const pollora::engine::platform::DeviceInfo& device,
                  backends::sdl::SdlFonts& fonts)
       : screen(device.pixelWidth, device.pixelHeight),
         renderer(screen, fonts, pollora::settings::kResourceDir,
@@ -27,7 +27,7 @@ struct SoftwareCanvas {
                                                    device.pixelWidth, device.pixelHeight)) {}
 
   // One frame: the whole stage drawn and rasterised.
-  void draw(const engine::Stage& stage) {
+  void draw(const pollora::engine::Stage& stage) {
     stage.draw(renderer);
     SDL_RenderFlush(screen.renderer());
   }
@@ -42,7 +42,7 @@ struct SoftwareCanvas {
 struct Session {
   static constexpr double kBeforeHomeMs = 2480;
 
-  Session(const std::string& name, const engine::platform::DeviceInfo& device,
+  Session(const std::string& name, const pollora::engine::platform::DeviceInfo& device,
           const std::map<std::string, std::string>& files = {})
       : fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
         loaded(name, files, device, &fonts, 0),
@@ -57,19 +57,19 @@ struct Session {
     }
     canvas.renderer.usePreload(preload);
     frame();
-    while (loaded.app.runtime().now() + engine::Runtime::kFrameMs < kBeforeHomeMs) step();
+    while (loaded.app.runtime().now() + pollora::engine::Runtime::kFrameMs < kBeforeHomeMs) step();
     if (preload) preload->wait();
   }
   pollora::App& app() { return loaded.app; }
   void frame() { canvas.draw(loaded.app.stage()); }
   // One frame's time passed and the frame drawn.
   void step() {
-    loaded.app.runtime().advance(engine::Runtime::kFrameMs);
+    loaded.app.runtime().advance(pollora::engine::Runtime::kFrameMs);
     frame();
   }
   // The frames up to the latest results' first.
   void toHome() {
-    while (loaded.app.runtime().now() < 2500 + engine::Runtime::kFrameMs) step();
+    while (loaded.app.runtime().now() < 2500 + pollora::engine::Runtime::kFrameMs) step();
   }
 
   backends::sdl::SdlFonts fonts;

@@ -62,8 +62,9 @@ const fs::path& resourceDir() {
 
 // The desktop's services, on the runtime made before them: what a window runs on.
 struct Desktop {
-  Desktop(engine::Runtime& runtime, const Options& o, fs::path documents, std::string localeTag,
-          const engine::FontService& fonts, engine::Box screen)
+  Desktop(pollora::engine::Runtime& runtime, const Options& o, fs::path documents,
+          std::string localeTag, const pollora::engine::FontService& fonts,
+          pollora::engine::Box screen)
       : device(o.device),
         locale(std::move(localeTag)),
         storage(runtime, std::move(documents), resourceDir()),
@@ -73,10 +74,10 @@ struct Desktop {
         share(runtime, o.shareAvailable),
         haptics(std::cout),
         console(std::cout) {}
-  engine::platform::Services services() {
+  pollora::engine::platform::Services services() {
     return {device, locale, storage, curl, alerts, ads, share, haptics, system, console};
   }
-  engine::platform::DeviceInfo device;
+  pollora::engine::platform::DeviceInfo device;
   desktop::FixedLocale locale;
   desktop::FolderStorage storage;
   curl::CurlHttp curl;
@@ -92,9 +93,9 @@ struct Desktop {
 // the share sheet still work through the desktop's; alerts wait for the script's answer, and the
 // console, vibrations and the exit are only recorded.
 struct Recorded {
-  Recorded(engine::Runtime& runtime, Desktop& d)
+  Recorded(pollora::engine::Runtime& runtime, Desktop& d)
       : desktop(d), http(runtime, &d.curl), ads(&d.ads), share(&d.share) {}
-  engine::platform::Services services() {
+  pollora::engine::platform::Services services() {
     return {desktop.device, desktop.locale, desktop.storage, http,   alerts, ads,
             share,          haptics,        system,          console};
   }
@@ -133,9 +134,9 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
   sdl::LoopHooks hooks;
   hooks.poll = [&p] { p.curl.poll(); };
   hooks.pending = [&p] { return p.curl.inFlight() > 0; };
-  hooks.drawOverlay = [&p](engine::Renderer& r) { p.ads.draw(r); };
+  hooks.drawOverlay = [&p](pollora::engine::Renderer& r) { p.ads.draw(r); };
   hooks.overlayChanged = [&p] { return p.ads.takeChange(); };
-  hooks.interceptTouch = [&p](engine::TouchPhase phase, engine::Vec2) {
+  hooks.interceptTouch = [&p](pollora::engine::TouchPhase phase, pollora::engine::Vec2) {
     return p.ads.interceptTouch(phase);
   };
   hooks.quit = [&p] { return p.system.exitAsked(); };
@@ -167,7 +168,9 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
   headless::DriverPlatform platform{r.http,    r.alerts, r.ads,    r.share,
                                     r.haptics, r.system, r.console};
   platform.network = [&p](int ms) { p.curl.wait(ms); };
-  platform.interceptTouch = [&p](engine::TouchPhase phase) { return p.ads.interceptTouch(phase); };
+  platform.interceptTouch = [&p](pollora::engine::TouchPhase phase) {
+    return p.ads.interceptTouch(phase);
+  };
   platform.covered = [&p] { return p.ads.interstitialShown(); };
   platform.screenshot = [&](const fs::path& file, std::string& error) {
     app.stage().draw(renderer);
@@ -217,7 +220,7 @@ int run(const Options& o) {
   if (!fonts.loaded()) std::cerr << "pollora: no Noto Sans CJK font found; texts stay blank\n";
 
   // The runtime comes first: every service posts its events to it.
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   Desktop desktop(runtime, o, documents, locale, fonts, mapping.visibleBox());
   Recorded recorded(runtime, desktop);
   const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));

@@ -162,7 +162,7 @@ struct Page {
         recordedShare(&simulatedShare) {}
 
   // The page's own services, or under the driver what a headless run records.
-  engine::platform::Services services() {
+  pollora::engine::platform::Services services() {
     if (options.headless)
       return {device,      locale,        storage,         recordedHttp,   recordedAlerts,
               recordedAds, recordedShare, recordedHaptics, recordedSystem, recordedConsole};
@@ -170,12 +170,12 @@ struct Page {
   }
 
   Options options;
-  engine::platform::DeviceInfo device;
+  pollora::engine::platform::DeviceInfo device;
   web::BrowserFonts browserFonts;
   sdl::SdlFonts fonts;
   pollora::ContentArea area;
   sdl::ScreenMapping mapping;
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   desktop::FixedLocale locale;
   web::BrowserStorage storage;
   web::WebHttp http;
@@ -320,7 +320,9 @@ void startDriver(Page& p) {
   headless::DriverPlatform platform{p.recordedHttp,   p.recordedAlerts,  p.recordedAds,
                                     p.recordedShare,  p.recordedHaptics, p.recordedSystem,
                                     p.recordedConsole};
-  platform.interceptTouch = [&p](engine::TouchPhase phase) { return p.ads.interceptTouch(phase); };
+  platform.interceptTouch = [&p](pollora::engine::TouchPhase phase) {
+    return p.ads.interceptTouch(phase);
+  };
   platform.covered = [&p] { return p.ads.interstitialShown(); };
   platform.screenshot = [&p](const fs::path& file, std::string& error) {
     p.app->stage().draw(*p.renderer);
@@ -341,7 +343,7 @@ void startDriver(Page& p) {
 
 // A point of the window (CSS pixels) as a pixel of the software picture, wherever the picture
 // lies in the canvas now.
-engine::Vec2 windowToPicture(const Page& p, engine::Vec2 at) {
+pollora::engine::Vec2 windowToPicture(const Page& p, pollora::engine::Vec2 at) {
   int w = 1, h = 1;
   SDL_GetWindowSize(p.window, &w, &h);
   const int cw = pollora_canvas_pixels(0), ch = pollora_canvas_pixels(1);
@@ -354,7 +356,8 @@ engine::Vec2 windowToPicture(const Page& p, engine::Vec2 at) {
 // Under WebGL the renderer's logical size maps the mouse; the software picture is mapped here.
 void toPicturePixels(const Page& p, SDL_Event& e) {
   auto map = [&p](Sint32& x, Sint32& y) {
-    const engine::Vec2 at = windowToPicture(p, {static_cast<float>(x), static_cast<float>(y)});
+    const pollora::engine::Vec2 at =
+        windowToPicture(p, {static_cast<float>(x), static_cast<float>(y)});
     x = static_cast<Sint32>(std::lround(at.x));
     y = static_cast<Sint32>(std::lround(at.y));
   };
@@ -400,7 +403,7 @@ void pageFrame(void* arg) {
     p.redraw = true;
   }
   pollora::App& app = *p.app;
-  engine::Runtime& runtime = app.runtime();
+  pollora::engine::Runtime& runtime = app.runtime();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (p.picture) toPicturePixels(p, e);
@@ -417,7 +420,7 @@ void pageFrame(void* arg) {
         runtime.dispatchKey(in.key);
         break;
       case sdl::InputEvent::Kind::Shake:
-        runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
+        runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
         break;
       case sdl::InputEvent::Kind::Redraw:
         p.redraw = true;
@@ -500,13 +503,14 @@ int startPage(Page& p) {
                        pollora::translate("Turn upright", lang).c_str());
   // The wheel's position comes in window coordinates; SDL converts the mouse itself under WebGL.
   SDL_Renderer* renderer = p.sdlRenderer;
-  p.translator = std::make_unique<sdl::InputTranslator>(p.mapping, [&p, renderer](engine::Vec2 at) {
-    if (!renderer) return windowToPicture(p, at);
-    float x = at.x, y = at.y;
-    SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
-    return engine::Vec2{x, y};
-  });
-  p.app->runtime().setClock(engine::Clock::Real);
+  p.translator =
+      std::make_unique<sdl::InputTranslator>(p.mapping, [&p, renderer](pollora::engine::Vec2 at) {
+        if (!renderer) return windowToPicture(p, at);
+        float x = at.x, y = at.y;
+        SDL_RenderWindowToLogical(renderer, static_cast<int>(at.x), static_cast<int>(at.y), &x, &y);
+        return pollora::engine::Vec2{x, y};
+      });
+  p.app->runtime().setClock(pollora::engine::Clock::Real);
   p.startMs = emscripten_get_now();
   p.app->start();
   web::startAccessMirror(p.app->runtime(), p.app->stage(), p.mapping, p.device.pixelWidth,

@@ -5,7 +5,7 @@
 #include "app/ui/draw_rows.h"
 #include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora {
 

@@ -6,7 +6,7 @@
 #include "app/logic/match_toto.h"
 #include "app/logic/pad_picks.h"
 #include "app/ui/screen.h"
-#include "engine/widgets/emitter.h"
+#include "pollora/engine/widgets/emitter.h"
 
 namespace pollora {
 

@@ -6,7 +6,7 @@
 #include "app/ui/favourites_writer.h"
 #include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora {
 

@@ -12,12 +12,12 @@
 #include "app/logic/match_toto.h"
 #include "app/logic/screen_metrics.h"
 #include "app/logic/translations.h"
-#include "engine/composer.h"
-#include "engine/platform/services.h"
-#include "engine/renderer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
-#include "engine/widgets/dialog_window.h"
+#include "pollora/engine/composer.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/renderer.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
+#include "pollora/engine/widgets/dialog_window.h"
 
 namespace pollora {
 

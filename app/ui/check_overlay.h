@@ -5,7 +5,7 @@
 #include "app/logic/match_toto.h"
 #include "app/logic/pad_picks.h"
 #include "app/ui/screen.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/composer.h"
+#include "pollora/engine/composer.h"
 
 namespace pollora {
 

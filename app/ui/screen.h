@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "app/ui/app_context.h"
-#include "engine/composer.h"
-#include "engine/display.h"
+#include "pollora/engine/composer.h"
+#include "pollora/engine/display.h"
 
 namespace pollora {
 

@@ -1,5 +1,5 @@
 #include "app/ui/app_context.h"
-#include "engine/widgets/dialog_window.h"
+#include "pollora/engine/widgets/dialog_window.h"
 
 namespace pollora {
 

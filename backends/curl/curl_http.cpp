@@ -6,7 +6,7 @@
 
 namespace backends::curl {
 
-using engine::platform::HttpResponse;
+using pollora::engine::platform::HttpResponse;
 
 namespace {
 std::mutex globalMutex;
@@ -36,7 +36,7 @@ struct CurlHttp::Transfer {
   }
 };
 
-CurlHttp::CurlHttp(HttpLimits limits, engine::Runtime& runtime)
+CurlHttp::CurlHttp(HttpLimits limits, pollora::engine::Runtime& runtime)
     : limits_(limits), runtime_(runtime) {
   {
     // curl's global state is set up once for all clients and torn down after the last.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 namespace backends::curl {
 
@@ -25,16 +25,16 @@ struct HttpLimits {
 // transfer on without blocking and posts each completion to the runtime as an event. Requests
 // carry no headers of the app's own beyond asking for a compressed answer, which arrives
 // decoded; TLS is verified.
-class CurlHttp : public engine::platform::Http {
+class CurlHttp : public pollora::engine::platform::Http {
  public:
   // Completions are posted to `runtime` as events.
-  CurlHttp(HttpLimits limits, engine::Runtime& runtime);
+  CurlHttp(HttpLimits limits, pollora::engine::Runtime& runtime);
   ~CurlHttp() override;
   CurlHttp(const CurlHttp&) = delete;
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   void get(const std::string& url,
-           std::function<void(engine::platform::HttpResponse)> done) override;
+           std::function<void(pollora::engine::platform::HttpResponse)> done) override;
   // Transfers under way plus completions posted but not yet handled.
   size_t inFlight() const override { return transfers_.size() + *undelivered_; }
 
@@ -45,11 +45,11 @@ class CurlHttp : public engine::platform::Http {
 
  private:
   struct Transfer;
-  void deliver(std::function<void(engine::platform::HttpResponse)> done,
-               engine::platform::HttpResponse r);
+  void deliver(std::function<void(pollora::engine::platform::HttpResponse)> done,
+               pollora::engine::platform::HttpResponse r);
   HttpLimits limits_;
   void* multi_ = nullptr;
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
   // Shared with the posted completions, which may run after this client is gone.
   std::shared_ptr<size_t> undelivered_ = std::make_shared<size_t>(0);

@@ -4,10 +4,10 @@
 
 namespace backends::desktop {
 
-using engine::platform::DocumentWrite;
-using engine::platform::WriteOutcome;
+using pollora::engine::platform::DocumentWrite;
+using pollora::engine::platform::WriteOutcome;
 
-void FolderStorage::write(std::string name, engine::platform::DocumentWriter writer,
+void FolderStorage::write(std::string name, pollora::engine::platform::DocumentWriter writer,
                           std::function<void(WriteOutcome)> done) {
   runtime_.background(
       [writer = std::move(writer), file = documents / name, done = std::move(done)]() mutable {

@@ -4,15 +4,15 @@
 #include <iosfwd>
 #include <string>
 
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 // The desktop's own forms of the phone services that need no window: what the pollora binary
 // runs on, in a window and headless alike.
 namespace backends::desktop {
 
 // The locale text chosen for the run (--locale, else the system's tag).
-class FixedLocale : public engine::platform::Locale {
+class FixedLocale : public pollora::engine::platform::Locale {
  public:
   explicit FixedLocale(std::string tag) : tag(std::move(tag)) {}
   std::string preferredLanguage() const override { return tag; }
@@ -23,28 +23,28 @@ class FixedLocale : public engine::platform::Locale {
 // written it (the writer syncs what it writes), so the outcome is the write's own. Writes run on
 // the runtime's worker, one after another, so no frame waits for the disk. One process writes
 // the folder: a change is a write, and nothing is ever changed elsewhere.
-class FolderStorage : public engine::platform::Storage {
+class FolderStorage : public pollora::engine::platform::Storage {
  public:
-  FolderStorage(engine::Runtime& runtime, std::filesystem::path documents,
+  FolderStorage(pollora::engine::Runtime& runtime, std::filesystem::path documents,
                 std::filesystem::path resources)
       : documents(std::move(documents)), resources(std::move(resources)), runtime_(runtime) {}
   std::filesystem::path documentsDir() const override { return documents; }
   std::filesystem::path resourceDir() const override { return resources; }
-  void write(std::string name, engine::platform::DocumentWriter writer,
-             std::function<void(engine::platform::WriteOutcome)> done) override;
-  void change(std::string name, engine::platform::DocumentWriter change,
-              std::function<void(engine::platform::WriteOutcome)> done) override {
+  void write(std::string name, pollora::engine::platform::DocumentWriter writer,
+             std::function<void(pollora::engine::platform::WriteOutcome)> done) override;
+  void change(std::string name, pollora::engine::platform::DocumentWriter change,
+              std::function<void(pollora::engine::platform::WriteOutcome)> done) override {
     write(std::move(name), std::move(change), std::move(done));
   }
   void onChangedElsewhere(std::function<void(const std::string&)>) override {}
   std::filesystem::path documents, resources;
 
  private:
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
 };
 
 // Console lines on a stream, one a line.
-class StreamConsole : public engine::platform::Console {
+class StreamConsole : public pollora::engine::platform::Console {
  public:
   explicit StreamConsole(std::ostream& out) : out_(out) {}
   void print(const std::string& line) override;
@@ -54,7 +54,7 @@ class StreamConsole : public engine::platform::Console {
 };
 
 // Vibration that a desktop cannot do: written to the stream as "(vibrate)".
-class LoggedHaptics : public engine::platform::Haptics {
+class LoggedHaptics : public pollora::engine::platform::Haptics {
  public:
   explicit LoggedHaptics(std::ostream& out) : out_(out) {}
   void vibrate() override;
@@ -64,7 +64,7 @@ class LoggedHaptics : public engine::platform::Haptics {
 };
 
 // Exit asks the window loop to end; a desktop has no status bar and no audio mixing choice.
-class DesktopSystem : public engine::platform::System {
+class DesktopSystem : public pollora::engine::platform::System {
  public:
   void exit() override { exitAsked_ = true; }
   void setStatusBarHidden(bool) override {}

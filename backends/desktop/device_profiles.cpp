@@ -4,12 +4,13 @@
 
 namespace backends::desktop {
 
-using engine::platform::DeviceInfo;
+using pollora::engine::platform::DeviceInfo;
 
 namespace {
 // Every run of this binary is the desktop simulator, whatever device it stands in for.
 DeviceInfo simulated(std::string model, std::string_view platform, int w, int h) {
-  return DeviceInfo{std::move(model), engine::platform::platformNamed(platform), w, h, true};
+  return DeviceInfo{std::move(model), pollora::engine::platform::platformNamed(platform), w, h,
+                    true};
 }
 
 std::string trim(std::string_view s) {
@@ -65,7 +66,7 @@ std::optional<DeviceInfo> deviceFor(std::string_view profile, std::string& error
 
 std::string profileLine(const DeviceProfile& p) {
   return p.name + "\t" + p.device.model + "\t" +
-         std::string(engine::platform::platformName(p.device.platform)) + "\t" +
+         std::string(pollora::engine::platform::platformName(p.device.platform)) + "\t" +
          std::to_string(p.device.pixelWidth) + "x" + std::to_string(p.device.pixelHeight);
 }
 

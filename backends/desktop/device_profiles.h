@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/services.h"
+#include "pollora/engine/platform/services.h"
 
 namespace backends::desktop {
 
 struct DeviceProfile {
   std::string name;  // as given to --device
-  engine::platform::DeviceInfo device;
+  pollora::engine::platform::DeviceInfo device;
 };
 
 // The built-in profiles. Between them they meet every rule of the content-area table (iPad,
@@ -20,7 +20,8 @@ const std::vector<DeviceProfile>& deviceProfiles();
 inline constexpr const char* kDefaultProfile = "iphone-short";
 
 // A profile's name or a custom device "MODEL,PLATFORM,WIDTHxHEIGHT". On failure `error` says why.
-std::optional<engine::platform::DeviceInfo> deviceFor(std::string_view profile, std::string& error);
+std::optional<pollora::engine::platform::DeviceInfo> deviceFor(std::string_view profile,
+                                                               std::string& error);
 
 // "NAME<TAB>MODEL<TAB>PLATFORM<TAB>WIDTHxHEIGHT", as --list-devices prints it.
 std::string profileLine(const DeviceProfile& p);

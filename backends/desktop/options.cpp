@@ -102,8 +102,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   auto device = deviceFor(deviceSpec, r.error);
   if (!device) return r;
   o.device = *device;
-  if (platform) o.device.platform = engine::platform::platformNamed(*platform);
-  if (reduced) o.device.motion = engine::platform::Motion::Reduced;
+  if (platform) o.device.platform = pollora::engine::platform::platformNamed(*platform);
+  if (reduced) o.device.motion = pollora::engine::platform::Motion::Reduced;
   return r;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/services.h"
+#include "pollora/engine/platform/services.h"
 
 namespace backends::desktop {
 
@@ -13,7 +13,7 @@ struct Options {
   bool headless = false;
   bool listDevices = false;
   bool help = false;
-  engine::platform::DeviceInfo device;  // the chosen profile, with --platform applied
+  pollora::engine::platform::DeviceInfo device;  // the chosen profile, with --platform applied
   std::optional<std::string> locale;
   std::optional<std::string> documents;
   std::optional<std::string> resultBase;

@@ -2,10 +2,10 @@
 
 namespace backends::desktop {
 
-using engine::Color;
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::AdPhase;
+using pollora::engine::Color;
+using pollora::engine::platform::AdEvent;
+using pollora::engine::platform::AdKind;
+using pollora::engine::platform::AdPhase;
 
 void SimulatedAds::later(double ms, std::function<void()> fn) {
   // Events always arrive after the call that caused them, as a phone's service sends them.
@@ -52,15 +52,16 @@ bool SimulatedAds::takeChange() {
   return c;
 }
 
-bool SimulatedAds::interceptTouch(engine::TouchPhase phase) {
-  if (phase == engine::TouchPhase::Began) {
+bool SimulatedAds::interceptTouch(pollora::engine::TouchPhase phase) {
+  if (phase == pollora::engine::TouchPhase::Began) {
     touchOnAdvert_ = interstitialShown_;
     return touchOnAdvert_;
   }
   if (!touchOnAdvert_) return false;
-  if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
+  if (phase == pollora::engine::TouchPhase::Ended ||
+      phase == pollora::engine::TouchPhase::Cancelled) {
     touchOnAdvert_ = false;
-    if (phase == engine::TouchPhase::Ended && interstitialShown_) {
+    if (phase == pollora::engine::TouchPhase::Ended && interstitialShown_) {
       interstitialShown_ = false;
       changed_ = true;
       later(0, [this] { emit(AdEvent{AdPhase::Closed, AdKind::Interstitial, false}); });
@@ -69,31 +70,34 @@ bool SimulatedAds::interceptTouch(engine::TouchPhase phase) {
   return true;
 }
 
-engine::Box SimulatedAds::bannerBox() const {
+pollora::engine::Box SimulatedAds::bannerBox() const {
   return {screen_.x + (screen_.w - kBannerWidth) / 2, screen_.y, kBannerWidth, kBannerHeight};
 }
 
-void SimulatedAds::label(engine::Renderer& r, const std::string& text, float size,
-                         engine::FontWeight weight, engine::Box box, Color color) const {
-  engine::TextStyle style{"Droid Sans", size, color, engine::TextAlign::Center, box.w, weight};
+void SimulatedAds::label(pollora::engine::Renderer& r, const std::string& text, float size,
+                         pollora::engine::FontWeight weight, pollora::engine::Box box,
+                         Color color) const {
+  pollora::engine::TextStyle style{"Droid Sans", size,  color, pollora::engine::TextAlign::Center,
+                                   box.w,        weight};
   const float h = fonts_.measure(text, style).y;
-  r.text(text, style, engine::Affine::translate(box.x, box.y + (box.h - h) / 2), {box.w, h}, 1);
+  r.text(text, style, pollora::engine::Affine::translate(box.x, box.y + (box.h - h) / 2),
+         {box.w, h}, 1);
 }
 
-void SimulatedAds::draw(engine::Renderer& r) const {
-  using engine::Affine;
+void SimulatedAds::draw(pollora::engine::Renderer& r) const {
+  using pollora::engine::Affine;
   if (bannerShown_) {
-    const engine::Box b = bannerBox();
+    const pollora::engine::Box b = bannerBox();
     r.rect(Affine::translate(b.x, b.y), {b.w, b.h}, 0, Color::rgb(250, 250, 250),
            Color::rgb(66, 133, 244), 2, 1);
-    label(r, "Test Ad", 16, engine::FontWeight::Bold, b, Color::rgb(32, 33, 36));
+    label(r, "Test Ad", 16, pollora::engine::FontWeight::Bold, b, Color::rgb(32, 33, 36));
   }
   if (interstitialShown_) {
-    const engine::Box s = screen_;
+    const pollora::engine::Box s = screen_;
     r.rect(Affine::translate(s.x, s.y), {s.w, s.h}, 0, Color::rgb(32, 33, 36), Color{}, 0, 1);
-    label(r, "Test Ad", 32, engine::FontWeight::Bold, {s.x, s.y + s.h / 2 - 40, s.w, 50},
+    label(r, "Test Ad", 32, pollora::engine::FontWeight::Bold, {s.x, s.y + s.h / 2 - 40, s.w, 50},
           Color::rgb(255, 255, 255));
-    label(r, "Full-screen advert: tap to close", 14, engine::FontWeight::Regular,
+    label(r, "Full-screen advert: tap to close", 14, pollora::engine::FontWeight::Regular,
           {s.x, s.y + s.h / 2 + 10, s.w, 30}, Color::rgb(200, 200, 200));
   }
 }

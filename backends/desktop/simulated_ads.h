@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "engine/lifetime.h"
-#include "engine/platform/services.h"
-#include "engine/renderer.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/renderer.h"
+#include "pollora/engine/runtime.h"
 
 namespace backends::desktop {
 
@@ -14,21 +14,22 @@ namespace backends::desktop {
 // "init" shortly after init(), "loaded" a second after each load(); a shown banner is a labelled
 // "Test Ad" box at the top edge of the screen; a shown full-screen advert covers the screen until
 // it is tapped.
-class SimulatedAds : public engine::platform::Ads {
+class SimulatedAds : public pollora::engine::platform::Ads {
  public:
   static constexpr double kInitMs = 100;
   static constexpr double kLoadMs = 1000;
   static constexpr float kBannerWidth = 320, kBannerHeight = 50;  // points
 
   // `screen` is the whole screen in content points, bands included.
-  SimulatedAds(engine::Runtime& runtime, const engine::FontService& fonts, engine::Box screen)
+  SimulatedAds(pollora::engine::Runtime& runtime, const pollora::engine::FontService& fonts,
+               pollora::engine::Box screen)
       : runtime_(runtime), fonts_(fonts), screen_(screen) {}
 
   void init(const std::string& appId, bool testMode,
-            std::function<void(const engine::platform::AdEvent&)> listener) override;
-  void load(engine::platform::AdKind kind, const std::string& unitId) override;
-  bool isLoaded(engine::platform::AdKind kind) const override;
-  void show(engine::platform::AdKind kind) override;
+            std::function<void(const pollora::engine::platform::AdEvent&)> listener) override;
+  void load(pollora::engine::platform::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(pollora::engine::platform::AdKind kind) const override;
+  void show(pollora::engine::platform::AdKind kind) override;
 
   bool bannerShown() const { return bannerShown_; }
   bool interstitialShown() const { return interstitialShown_; }
@@ -36,31 +37,32 @@ class SimulatedAds : public engine::platform::Ads {
   bool takeChange();
 
   // Draws what is shown, above the stage. Call between the stage's frame and the present.
-  void draw(engine::Renderer& r) const;
+  void draw(pollora::engine::Renderer& r) const;
   // A touch that begins on a full-screen advert is the advert's, and closes it when it ends;
   // true when the advert took it. A touch that began before the advert showed stays the app's.
-  bool interceptTouch(engine::TouchPhase phase);
+  bool interceptTouch(pollora::engine::TouchPhase phase);
 
   // Where the banner stands, in content points.
-  engine::Box bannerBox() const;
+  pollora::engine::Box bannerBox() const;
 
  private:
   void later(double ms, std::function<void()> fn);
-  void label(engine::Renderer& r, const std::string& text, float size, engine::FontWeight weight,
-             engine::Box box, engine::Color color) const;
+  void label(pollora::engine::Renderer& r, const std::string& text, float size,
+             pollora::engine::FontWeight weight, pollora::engine::Box box,
+             pollora::engine::Color color) const;
 
-  void emit(const engine::platform::AdEvent& e);
+  void emit(const pollora::engine::platform::AdEvent& e);
 
-  engine::Runtime& runtime_;
-  const engine::FontService& fonts_;
-  engine::Box screen_;
-  std::function<void(const engine::platform::AdEvent&)> listener_;
-  std::map<engine::platform::AdKind, bool> loaded_;
+  pollora::engine::Runtime& runtime_;
+  const pollora::engine::FontService& fonts_;
+  pollora::engine::Box screen_;
+  std::function<void(const pollora::engine::platform::AdEvent&)> listener_;
+  std::map<pollora::engine::platform::AdKind, bool> loaded_;
   bool bannerShown_ = false;
   bool interstitialShown_ = false;
   bool changed_ = false;
   bool touchOnAdvert_ = false;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 }  // namespace backends::desktop

@@ -2,11 +2,12 @@
 
 namespace backends::desktop {
 
-using engine::platform::ShareReport;
-using engine::platform::ShareService;
+using pollora::engine::platform::ShareReport;
+using pollora::engine::platform::ShareService;
 
-void SimulatedShare::show(ShareService service, const std::vector<engine::platform::ShareItem>&,
-                          engine::Box, std::function<void(const ShareReport&)> listener) {
+void SimulatedShare::show(ShareService service,
+                          const std::vector<pollora::engine::platform::ShareItem>&,
+                          pollora::engine::Box, std::function<void(const ShareReport&)> listener) {
   if (!available_ || !listener) return;
   ShareReport report;
   report.name = service == ShareService::Activity ? "activityPopup" : "popup";

@@ -1,25 +1,26 @@
 #pragma once
-#include "engine/lifetime.h"
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 namespace backends::desktop {
 
 // The share sheet of a desktop: absent unless made available (--share available), and then it
 // reports back as a sheet that the user completed.
-class SimulatedShare : public engine::platform::Share {
+class SimulatedShare : public pollora::engine::platform::Share {
  public:
-  SimulatedShare(engine::Runtime& runtime, bool available)
+  SimulatedShare(pollora::engine::Runtime& runtime, bool available)
       : runtime_(runtime), available_(available) {}
-  bool isAvailable(engine::platform::ShareService) const override { return available_; }
-  void show(engine::platform::ShareService service,
-            const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
-            std::function<void(const engine::platform::ShareReport&)> listener) override;
+  bool isAvailable(pollora::engine::platform::ShareService) const override { return available_; }
+  void show(pollora::engine::platform::ShareService service,
+            const std::vector<pollora::engine::platform::ShareItem>& items,
+            pollora::engine::Box anchor,
+            std::function<void(const pollora::engine::platform::ShareReport&)> listener) override;
 
  private:
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   bool available_;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 }  // namespace backends::desktop

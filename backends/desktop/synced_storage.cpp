@@ -4,9 +4,9 @@
 
 namespace backends::desktop {
 
-using engine::platform::DocumentWrite;
-using engine::platform::DocumentWriter;
-using engine::platform::WriteOutcome;
+using pollora::engine::platform::DocumentWrite;
+using pollora::engine::platform::DocumentWriter;
+using pollora::engine::platform::WriteOutcome;
 
 namespace {
 void addOnce(std::vector<std::string>& names, const std::string& name) {
@@ -14,7 +14,7 @@ void addOnce(std::vector<std::string>& names, const std::string& name) {
 }
 }  // namespace
 
-SyncedStorage::SyncedStorage(engine::Runtime& runtime, DocumentSync& sync,
+SyncedStorage::SyncedStorage(pollora::engine::Runtime& runtime, DocumentSync& sync,
                              std::filesystem::path documents, std::filesystem::path resources)
     : runtime_(runtime),
       sync_(sync),

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/lifetime.h"
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 // Documents whose folder is only a copy in memory, kept for good elsewhere (a browser's
 // IndexedDB) and shared with other pages of the app (its tabs), which may change them at any time.
@@ -37,20 +37,20 @@ class DocumentSync {
 // commit is under way, or in one turn of the event loop) are written one after another and
 // committed together, under the lock when a change is among them. A commit or lock that does not
 // answer within kSyncLimitMs fails what it carried, and the writes given since go on.
-class SyncedStorage : public engine::platform::Storage {
+class SyncedStorage : public pollora::engine::platform::Storage {
  public:
   static constexpr double kSyncLimitMs = 10000;
 
-  SyncedStorage(engine::Runtime& runtime, DocumentSync& sync, std::filesystem::path documents,
-                std::filesystem::path resources);
+  SyncedStorage(pollora::engine::Runtime& runtime, DocumentSync& sync,
+                std::filesystem::path documents, std::filesystem::path resources);
   ~SyncedStorage() override;
 
   std::filesystem::path documentsDir() const override { return documents_; }
   std::filesystem::path resourceDir() const override { return resources_; }
-  void write(std::string name, engine::platform::DocumentWriter writer,
-             std::function<void(engine::platform::WriteOutcome)> done) override;
-  void change(std::string name, engine::platform::DocumentWriter change,
-              std::function<void(engine::platform::WriteOutcome)> done) override;
+  void write(std::string name, pollora::engine::platform::DocumentWriter writer,
+             std::function<void(pollora::engine::platform::WriteOutcome)> done) override;
+  void change(std::string name, pollora::engine::platform::DocumentWriter change,
+              std::function<void(pollora::engine::platform::WriteOutcome)> done) override;
   void onChangedElsewhere(std::function<void(const std::string&)> listener) override;
 
   // Called on the event thread when another page has changed `name` (the folder holds it).
@@ -61,10 +61,10 @@ class SyncedStorage : public engine::platform::Storage {
  private:
   struct Op {
     std::string name;
-    engine::platform::DocumentWriter writer;
-    std::function<void(engine::platform::WriteOutcome)> done;
+    pollora::engine::platform::DocumentWriter writer;
+    std::function<void(pollora::engine::platform::WriteOutcome)> done;
     bool change = false;
-    engine::platform::DocumentWrite did = engine::platform::DocumentWrite::Failed;
+    pollora::engine::platform::DocumentWrite did = pollora::engine::platform::DocumentWrite::Failed;
   };
   void give(Op op);
   void queueStart();
@@ -74,7 +74,7 @@ class SyncedStorage : public engine::platform::Storage {
   void finish(bool committed);
   void armLimit();
 
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   DocumentSync& sync_;
   std::filesystem::path documents_, resources_;
   std::deque<Op> queue_;
@@ -83,9 +83,9 @@ class SyncedStorage : public engine::platform::Storage {
   uint64_t lastHold_ = 0;
   bool locked_ = false;  // the hold under way asked for the lock
   bool startQueued_ = false;
-  engine::TaskId limit_ = 0;
+  pollora::engine::TaskId limit_ = 0;
   std::function<void(const std::string&)> listener_;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 }  // namespace backends::desktop

@@ -9,8 +9,8 @@
 
 namespace backends::headless {
 
-using engine::TouchPhase;
-using engine::Vec2;
+using pollora::engine::TouchPhase;
+using pollora::engine::Vec2;
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -33,8 +33,8 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-const char* kindName(engine::platform::AdKind k) {
-  return k == engine::platform::AdKind::Banner ? "banner" : "interstitial";
+const char* kindName(pollora::engine::platform::AdKind k) {
+  return k == pollora::engine::platform::AdKind::Banner ? "banner" : "interstitial";
 }
 
 json orNull(const std::string& s) {
@@ -290,7 +290,7 @@ std::string Driver::execute(const Command& c) {
     case Kind::Drag: {
       // One move a frame, as a finger's moves arrive.
       const int steps =
-          std::max(1, static_cast<int>(std::lround(c.ms / engine::Runtime::kFrameMs)));
+          std::max(1, static_cast<int>(std::lround(c.ms / pollora::engine::Runtime::kFrameMs)));
       send(TouchPhase::Began, c.from);
       for (int i = 1; i <= steps; ++i) {
         app_.runtime.advance(c.ms / steps);
@@ -302,11 +302,11 @@ std::string Driver::execute(const Command& c) {
       return "";
     }
     case Kind::Key:
-      if (c.down) app_.runtime.dispatchKey({c.text, engine::KeyPhase::Down});
-      if (c.up) app_.runtime.dispatchKey({c.text, engine::KeyPhase::Up});
+      if (c.down) app_.runtime.dispatchKey({c.text, pollora::engine::KeyPhase::Down});
+      if (c.up) app_.runtime.dispatchKey({c.text, pollora::engine::KeyPhase::Up});
       return "";
     case Kind::Shake:
-      app_.runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
+      app_.runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
       return "";
     case Kind::Answer:
       if (!platform_.alerts.anyOpen()) return "no native alert is open";
@@ -377,26 +377,26 @@ int Driver::runScript(std::istream& in) {
   return 0;
 }
 
-std::vector<const engine::DisplayObject*> Driver::tabs() const {
-  const engine::DisplayObject* bar = nullptr;
-  std::vector<const engine::DisplayObject*> all{&app_.stage.root()};
+std::vector<const pollora::engine::DisplayObject*> Driver::tabs() const {
+  const pollora::engine::DisplayObject* bar = nullptr;
+  std::vector<const pollora::engine::DisplayObject*> all{&app_.stage.root()};
   for (size_t i = 0; i < all.size() && !bar; ++i) {
-    const engine::DisplayObject* n = all[i];
-    if (n->kind() == engine::NodeKind::TabBar && n->visibleInTree()) bar = n;
-    if (const auto* g = dynamic_cast<const engine::Group*>(n))
-      for (const engine::DisplayObject* c : g->children()) all.push_back(c);
+    const pollora::engine::DisplayObject* n = all[i];
+    if (n->kind() == pollora::engine::NodeKind::TabBar && n->visibleInTree()) bar = n;
+    if (const auto* g = dynamic_cast<const pollora::engine::Group*>(n))
+      for (const pollora::engine::DisplayObject* c : g->children()) all.push_back(c);
   }
-  std::vector<const engine::DisplayObject*> buttons;
+  std::vector<const pollora::engine::DisplayObject*> buttons;
   if (!bar) return buttons;
-  std::vector<const engine::DisplayObject*> stack{bar};
+  std::vector<const pollora::engine::DisplayObject*> stack{bar};
   while (!stack.empty()) {
-    const engine::DisplayObject* n = stack.back();
+    const pollora::engine::DisplayObject* n = stack.back();
     stack.pop_back();
-    if (n != bar && n->kind() == engine::NodeKind::Button) {
+    if (n != bar && n->kind() == pollora::engine::NodeKind::Button) {
       buttons.push_back(n);
       continue;
     }
-    if (const auto* g = dynamic_cast<const engine::Group*>(n)) {
+    if (const auto* g = dynamic_cast<const pollora::engine::Group*>(n)) {
       const auto kids = g->children();
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
@@ -464,8 +464,9 @@ json Driver::dump() const {
   for (const auto& sh : platform_.share.shares) {
     json items = json::array();
     for (const auto& item : sh.items) items.push_back(item.value);
-    shares.push_back({{"service", std::string(engine::platform::shareServiceName(sh.service))},
-                      {"items", std::move(items)}});
+    shares.push_back(
+        {{"service", std::string(pollora::engine::platform::shareServiceName(sh.service))},
+         {"items", std::move(items)}});
   }
   json ads = json::array();
   for (const auto& c : platform_.ads.calls) {

@@ -7,9 +7,9 @@
 
 #include "backends/headless/recording_services.h"
 #include "backends/headless/tree_query.h"
-#include "engine/composer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
+#include "pollora/engine/composer.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
 namespace backends::headless {
 
@@ -22,9 +22,9 @@ struct ScreenFacts {
 
 // The app as the driver works it.
 struct DriverApp {
-  engine::Runtime& runtime;
-  engine::Stage& stage;
-  engine::Composer& composer;
+  pollora::engine::Runtime& runtime;
+  pollora::engine::Stage& stage;
+  pollora::engine::Composer& composer;
   std::function<std::string()> lang;
   ScreenFacts screen;
   // How long the app shows its loading scene before its first screen.
@@ -43,7 +43,7 @@ struct DriverPlatform {
   // Moves real transfers on, waiting at most `ms` for the network.
   std::function<void(int ms)> network = {};
   // Whatever covers the stage (a full-screen advert) may take a touch; true when it did.
-  std::function<bool(engine::TouchPhase)> interceptTouch = {};
+  std::function<bool(pollora::engine::TouchPhase)> interceptTouch = {};
   // True while something covers the whole stage (a full-screen advert).
   std::function<bool()> covered = {};
   // Writes a PNG of the whole screen at device pixels; false with `error` set on failure.
@@ -67,12 +67,12 @@ struct Command {
     Screenshot
   };
   Kind kind = Kind::Nothing;
-  double ms = 0;                 // wait, drag
-  engine::Vec2 from, to;         // drag
-  std::vector<Target> readings;  // tap, press, release: the readings of the target, tried in turn
-  std::string text;              // key: its name; dump, screenshot: the file
-  bool down = true, up = true;   // key
-  int button = 0;                // answer
+  double ms = 0;                   // wait, drag
+  pollora::engine::Vec2 from, to;  // drag
+  std::vector<Target> readings;    // tap, press, release: the readings of the target, tried in turn
+  std::string text;                // key: its name; dump, screenshot: the file
+  bool down = true, up = true;     // key
+  int button = 0;                  // answer
 };
 
 // Reads one script line; nothing, with `error` set, when it is not a command the driver runs.
@@ -113,11 +113,11 @@ class Driver {
  private:
   std::string execute(const Command& c);
   std::string touch(const Command& c, bool began, bool ended);
-  std::string locate(const std::vector<Target>& readings, engine::Vec2& at);
-  void send(engine::TouchPhase phase, engine::Vec2 at);
+  std::string locate(const std::vector<Target>& readings, pollora::engine::Vec2& at);
+  void send(pollora::engine::TouchPhase phase, pollora::engine::Vec2 at);
   void downloads();
   // The tabs of the tab bar on the stage, left to right; none without a bar.
-  std::vector<const engine::DisplayObject*> tabs() const;
+  std::vector<const pollora::engine::DisplayObject*> tabs() const;
 
   DriverApp app_;
   DriverPlatform platform_;

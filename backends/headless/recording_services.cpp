@@ -2,10 +2,10 @@
 
 namespace backends::headless {
 
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::AdPhase;
-using engine::platform::HttpResponse;
+using pollora::engine::platform::AdEvent;
+using pollora::engine::platform::AdKind;
+using pollora::engine::platform::AdPhase;
+using pollora::engine::platform::HttpResponse;
 
 void RecordingHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
   requests.push_back(url);

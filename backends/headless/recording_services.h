@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "backends/desktop/desktop_services.h"
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 // Services that record what the app asked of the platform, for tests and the headless driver.
 // Each wraps the service that does the work (`inner`), or stands alone and is moved by hand.
 namespace backends::headless {
 
-class RecordingConsole : public engine::platform::Console {
+class RecordingConsole : public pollora::engine::platform::Console {
  public:
-  explicit RecordingConsole(engine::platform::Console* inner = nullptr) : inner_(inner) {}
+  explicit RecordingConsole(pollora::engine::platform::Console* inner = nullptr) : inner_(inner) {}
   void print(const std::string& line) override {
     lines.push_back(line);
     if (inner_) inner_->print(line);
@@ -25,34 +25,36 @@ class RecordingConsole : public engine::platform::Console {
   std::vector<std::string> lines;
 
  private:
-  engine::platform::Console* inner_;
+  pollora::engine::platform::Console* inner_;
 };
 
 // Records every URL asked for; answers through `inner` (a real client) when there is one, else
 // holds the request until the test answers it with respond().
-class RecordingHttp : public engine::platform::Http {
+class RecordingHttp : public pollora::engine::platform::Http {
  public:
-  explicit RecordingHttp(engine::Runtime& runtime, engine::platform::Http* inner = nullptr)
+  explicit RecordingHttp(pollora::engine::Runtime& runtime,
+                         pollora::engine::platform::Http* inner = nullptr)
       : runtime_(runtime), inner_(inner) {}
   void get(const std::string& url,
-           std::function<void(engine::platform::HttpResponse)> done) override;
+           std::function<void(pollora::engine::platform::HttpResponse)> done) override;
   size_t inFlight() const override { return pending_.size() + (inner_ ? inner_->inFlight() : 0); }
 
   // Answers the oldest pending request for `url` (or any, when url is empty); false if none.
-  bool respond(const std::string& url, engine::platform::HttpResponse response);
+  bool respond(const std::string& url, pollora::engine::platform::HttpResponse response);
   // Fails every pending request with a transport error.
   void failAll();
   std::vector<std::string> requests;
 
  private:
-  engine::Runtime& runtime_;
-  engine::platform::Http* inner_;
-  std::deque<std::pair<std::string, std::function<void(engine::platform::HttpResponse)>>> pending_;
+  pollora::engine::Runtime& runtime_;
+  pollora::engine::platform::Http* inner_;
+  std::deque<std::pair<std::string, std::function<void(pollora::engine::platform::HttpResponse)>>>
+      pending_;
 };
 
 // Records every alert; the test or the driver answers it with answer(). With an inner service
 // the alert is shown there too, and its answer is recorded.
-class RecordingAlerts : public engine::platform::NativeAlert {
+class RecordingAlerts : public pollora::engine::platform::NativeAlert {
  public:
   struct Alert {
     std::string title, message;
@@ -61,7 +63,8 @@ class RecordingAlerts : public engine::platform::NativeAlert {
     std::optional<int> answer;
     std::function<void(int)> onAnswer;
   };
-  explicit RecordingAlerts(engine::platform::NativeAlert* inner = nullptr) : inner_(inner) {}
+  explicit RecordingAlerts(pollora::engine::platform::NativeAlert* inner = nullptr)
+      : inner_(inner) {}
   void show(const std::string& title, const std::string& message,
             const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
   // Taps button n (1-based) of the newest open alert; false when none is open or n is out of range.
@@ -70,65 +73,66 @@ class RecordingAlerts : public engine::platform::NativeAlert {
   std::vector<Alert> alerts;
 
  private:
-  engine::platform::NativeAlert* inner_;
+  pollora::engine::platform::NativeAlert* inner_;
 };
 
-class RecordingAds : public engine::platform::Ads {
+class RecordingAds : public pollora::engine::platform::Ads {
  public:
   struct Call {
     std::string call;  // "init", "load", "show"
     std::string id;    // init: the app id
-    std::optional<engine::platform::AdKind> kind;
+    std::optional<pollora::engine::platform::AdKind> kind;
     std::string unit;
   };
-  explicit RecordingAds(engine::platform::Ads* inner = nullptr) : inner_(inner) {}
+  explicit RecordingAds(pollora::engine::platform::Ads* inner = nullptr) : inner_(inner) {}
   void init(const std::string& appId, bool testMode,
-            std::function<void(const engine::platform::AdEvent&)> listener) override;
-  void load(engine::platform::AdKind kind, const std::string& unitId) override;
-  bool isLoaded(engine::platform::AdKind kind) const override;
-  void show(engine::platform::AdKind kind) override;
+            std::function<void(const pollora::engine::platform::AdEvent&)> listener) override;
+  void load(pollora::engine::platform::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(pollora::engine::platform::AdKind kind) const override;
+  void show(pollora::engine::platform::AdKind kind) override;
   // Sends an event to the app's handler, as the advertising service would.
-  void emit(const engine::platform::AdEvent& e);
+  void emit(const pollora::engine::platform::AdEvent& e);
 
   std::vector<Call> calls;
   // What has loaded, when there is no inner service to ask.
-  std::map<engine::platform::AdKind, bool> loaded;
+  std::map<pollora::engine::platform::AdKind, bool> loaded;
   bool testMode = true;
 
  private:
-  engine::platform::Ads* inner_;
-  std::function<void(const engine::platform::AdEvent&)> listener_;
+  pollora::engine::platform::Ads* inner_;
+  std::function<void(const pollora::engine::platform::AdEvent&)> listener_;
 };
 
-class RecordingShare : public engine::platform::Share {
+class RecordingShare : public pollora::engine::platform::Share {
  public:
   struct Shown {
-    engine::platform::ShareService service;
-    std::vector<engine::platform::ShareItem> items;
-    engine::Box anchor;
-    std::function<void(const engine::platform::ShareReport&)> listener;
+    pollora::engine::platform::ShareService service;
+    std::vector<pollora::engine::platform::ShareItem> items;
+    pollora::engine::Box anchor;
+    std::function<void(const pollora::engine::platform::ShareReport&)> listener;
   };
-  explicit RecordingShare(engine::platform::Share* inner = nullptr) : inner_(inner) {}
-  bool isAvailable(engine::platform::ShareService service) const override {
+  explicit RecordingShare(pollora::engine::platform::Share* inner = nullptr) : inner_(inner) {}
+  bool isAvailable(pollora::engine::platform::ShareService service) const override {
     return inner_ ? inner_->isAvailable(service) : available.count(service) > 0;
   }
-  void show(engine::platform::ShareService service,
-            const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
-            std::function<void(const engine::platform::ShareReport&)> listener) override {
+  void show(pollora::engine::platform::ShareService service,
+            const std::vector<pollora::engine::platform::ShareItem>& items,
+            pollora::engine::Box anchor,
+            std::function<void(const pollora::engine::platform::ShareReport&)> listener) override {
     shares.push_back({service, items, anchor, listener});
     if (inner_) inner_->show(service, items, anchor, std::move(listener));
   }
   // The services that exist, when there is no inner service to ask.
-  std::map<engine::platform::ShareService, bool> available;
+  std::map<pollora::engine::platform::ShareService, bool> available;
   std::vector<Shown> shares;
 
  private:
-  engine::platform::Share* inner_;
+  pollora::engine::platform::Share* inner_;
 };
 
-class RecordingHaptics : public engine::platform::Haptics {
+class RecordingHaptics : public pollora::engine::platform::Haptics {
  public:
-  explicit RecordingHaptics(engine::platform::Haptics* inner = nullptr) : inner_(inner) {}
+  explicit RecordingHaptics(pollora::engine::platform::Haptics* inner = nullptr) : inner_(inner) {}
   void vibrate() override {
     ++vibrations;
     if (inner_) inner_->vibrate();
@@ -136,12 +140,12 @@ class RecordingHaptics : public engine::platform::Haptics {
   int vibrations = 0;
 
  private:
-  engine::platform::Haptics* inner_;
+  pollora::engine::platform::Haptics* inner_;
 };
 
-class RecordingSystem : public engine::platform::System {
+class RecordingSystem : public pollora::engine::platform::System {
  public:
-  explicit RecordingSystem(engine::platform::System* inner = nullptr) : inner_(inner) {}
+  explicit RecordingSystem(pollora::engine::platform::System* inner = nullptr) : inner_(inner) {}
   void exit() override {
     exited = true;
     if (inner_) inner_->exit();
@@ -159,23 +163,24 @@ class RecordingSystem : public engine::platform::System {
   bool ambientAudio = false;
 
  private:
-  engine::platform::System* inner_;
+  pollora::engine::platform::System* inner_;
 };
 
 // One of each for a test: the folders given, HTTP answered by the test (or by `innerHttp`),
 // everything else recorded and moved by hand.
 struct RecordingPlatform {
-  RecordingPlatform(engine::Runtime& runtime, engine::platform::DeviceInfo device,
+  RecordingPlatform(pollora::engine::Runtime& runtime, pollora::engine::platform::DeviceInfo device,
                     std::string locale, std::filesystem::path documents,
-                    std::filesystem::path resources, engine::platform::Http* innerHttp = nullptr)
+                    std::filesystem::path resources,
+                    pollora::engine::platform::Http* innerHttp = nullptr)
       : device(std::move(device)),
         locale(std::move(locale)),
         storage(runtime, std::move(documents), std::move(resources)),
         http(runtime, innerHttp) {}
-  engine::platform::Services services() {
+  pollora::engine::platform::Services services() {
     return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
   }
-  engine::platform::DeviceInfo device;
+  pollora::engine::platform::DeviceInfo device;
   desktop::FixedLocale locale;
   desktop::FolderStorage storage;
   RecordingHttp http;

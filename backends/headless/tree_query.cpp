@@ -3,17 +3,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace backends::headless {
 
-using engine::DisplayObject;
-using engine::NodeKind;
+using pollora::engine::DisplayObject;
+using pollora::engine::NodeKind;
 
 NodeReaders defaultReaders() {
   NodeReaders r;
   r.rowIndex = [](const DisplayObject& node) -> std::optional<int> {
-    if (const auto* row = dynamic_cast<const engine::TableRow*>(&node)) return row->index();
+    if (const auto* row = dynamic_cast<const pollora::engine::TableRow*>(&node))
+      return row->index();
     return std::nullopt;
   };
   r.label = [](const DisplayObject&) -> std::optional<std::string> { return std::nullopt; };
@@ -49,17 +50,17 @@ const char* nodeType(NodeKind kind) {
 }
 
 std::optional<std::string> nodeText(const DisplayObject& node, const NodeReaders& readers) {
-  if (const auto* t = dynamic_cast<const engine::Text*>(&node)) return t->text();
-  if (const auto* b = dynamic_cast<const engine::ImageButton*>(&node))
+  if (const auto* t = dynamic_cast<const pollora::engine::Text*>(&node)) return t->text();
+  if (const auto* b = dynamic_cast<const pollora::engine::ImageButton*>(&node))
     if (!b->label().empty()) return b->label();
   if (readers.label) return readers.label(node);
   return std::nullopt;
 }
 
 std::optional<std::string> nodeImage(const DisplayObject& node) {
-  if (const auto* i = dynamic_cast<const engine::Image*>(&node)) return i->path;
+  if (const auto* i = dynamic_cast<const pollora::engine::Image*>(&node)) return i->path;
   // A button shows its normal image's name also while it is pressed.
-  if (const auto* b = dynamic_cast<const engine::ImageButton*>(&node))
+  if (const auto* b = dynamic_cast<const pollora::engine::ImageButton*>(&node))
     if (!b->defaultImage.empty()) return b->defaultImage;
   return std::nullopt;
 }
@@ -68,7 +69,7 @@ namespace {
 
 void collect(const DisplayObject& node, std::vector<const DisplayObject*>& out) {
   out.push_back(&node);
-  if (const auto* g = dynamic_cast<const engine::Group*>(&node))
+  if (const auto* g = dynamic_cast<const pollora::engine::Group*>(&node))
     for (const DisplayObject* c : g->children()) collect(*c, out);
 }
 
@@ -87,7 +88,7 @@ bool matches(const DisplayObject& n, const Target& t, const NodeReaders& readers
 }
 
 void collectRows(const DisplayObject& node, std::vector<const DisplayObject*>& out) {
-  const auto* g = dynamic_cast<const engine::Group*>(&node);
+  const auto* g = dynamic_cast<const pollora::engine::Group*>(&node);
   if (!g) return;
   for (const DisplayObject* c : g->children()) {
     if (c->kind() == NodeKind::Row)
@@ -167,8 +168,8 @@ std::vector<const DisplayObject*> findMatches(const DisplayObject& root, const T
   return out;
 }
 
-engine::Vec2 centreOf(const DisplayObject& node) {
-  const engine::Box b = node.worldBounds();
+pollora::engine::Vec2 centreOf(const DisplayObject& node) {
+  const pollora::engine::Box b = node.worldBounds();
   return {b.x + b.w / 2, b.y + b.h / 2};
 }
 
@@ -184,7 +185,7 @@ nlohmann::ordered_json dumpTree(const DisplayObject& node, const NodeReaders& re
   if (!node.name.empty()) j["name"] = node.name;
   if (auto text = nodeText(node, readers)) j["text"] = *text;
   if (auto image = nodeImage(node)) j["image"] = *image;
-  const engine::Box b = node.worldBounds();
+  const pollora::engine::Box b = node.worldBounds();
   j["bounds"] = {number(b.x), number(b.y), number(b.w), number(b.h)};
   j["alpha"] = number(node.alpha);
   j["visible"] = node.visibleInTree();
@@ -192,14 +193,15 @@ nlohmann::ordered_json dumpTree(const DisplayObject& node, const NodeReaders& re
     const auto index = readers.rowIndex ? readers.rowIndex(node) : std::nullopt;
     j["index"] = index ? nlohmann::ordered_json(*index) : nlohmann::ordered_json(nullptr);
   }
-  const engine::Semantics sem = node.semantics();
-  if (sem.role != engine::Role::None) {
-    j["role"] = engine::roleName(sem.role);
+  const pollora::engine::Semantics sem = node.semantics();
+  if (sem.role != pollora::engine::Role::None) {
+    j["role"] = pollora::engine::roleName(sem.role);
     j["label"] = sem.label;
-    j["state"] = engine::stateNames(sem.state);
-    if (sem.role == engine::Role::List || sem.role == engine::Role::TabList) j["count"] = sem.count;
+    j["state"] = pollora::engine::stateNames(sem.state);
+    if (sem.role == pollora::engine::Role::List || sem.role == pollora::engine::Role::TabList)
+      j["count"] = sem.count;
   }
-  if (const auto* g = dynamic_cast<const engine::Group*>(&node)) {
+  if (const auto* g = dynamic_cast<const pollora::engine::Group*>(&node)) {
     std::vector<const DisplayObject*> kids;
     if (node.kind() == NodeKind::Table)
       collectRows(node, kids);

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
 // Finding nodes the way a person sees them, and writing the display tree as JSON.
 namespace backends::headless {
@@ -49,24 +49,25 @@ bool parseNumber(std::string_view s, T& out) {
 // What widgets add to the tree beyond the engine's base classes (Text, Image, ImageButton).
 struct NodeReaders {
   // The 1-based position of a table row in its table's data; nullopt when unknown.
-  std::function<std::optional<int>(const engine::DisplayObject&)> rowIndex;
+  std::function<std::optional<int>(const pollora::engine::DisplayObject&)> rowIndex;
   // The label that a widget shows (a tab's text, a window's title); nullopt when none.
-  std::function<std::optional<std::string>(const engine::DisplayObject&)> label;
+  std::function<std::optional<std::string>(const pollora::engine::DisplayObject&)> label;
 };
 
 // The readers for the widgets that exist in this build.
 NodeReaders defaultReaders();
 
-const char* nodeType(engine::NodeKind kind);
+const char* nodeType(pollora::engine::NodeKind kind);
 // The text that a node shows: a text's string or a button's (or widget's) label.
-std::optional<std::string> nodeText(const engine::DisplayObject& node, const NodeReaders& readers);
+std::optional<std::string> nodeText(const pollora::engine::DisplayObject& node,
+                                    const NodeReaders& readers);
 // The resource path that a node shows: an image's path, a button's normal image.
-std::optional<std::string> nodeImage(const engine::DisplayObject& node);
+std::optional<std::string> nodeImage(const pollora::engine::DisplayObject& node);
 
 struct Target {
   enum class Kind { Point, Name, Text, Image };
   Kind kind = Kind::Point;
-  engine::Vec2 point;  // content points
+  pollora::engine::Vec2 point;  // content points
   std::string value;
   int nth = 1;  // 1 = the topmost match
 };
@@ -77,13 +78,14 @@ std::optional<Target> parseTarget(std::string_view text, std::string& error, dou
 std::string describe(const Target& t);
 
 // The visible nodes that match, the topmost first (in the reverse of drawing order).
-std::vector<const engine::DisplayObject*> findMatches(const engine::DisplayObject& root,
-                                                      const Target& t, const NodeReaders& readers);
-engine::Vec2 centreOf(const engine::DisplayObject& node);
+std::vector<const pollora::engine::DisplayObject*> findMatches(
+    const pollora::engine::DisplayObject& root, const Target& t, const NodeReaders& readers);
+pollora::engine::Vec2 centreOf(const pollora::engine::DisplayObject& node);
 
 // Every node with type, name, text, image, bounds, alpha, visible and children; a table lists only
 // its rendered rows, each with its index.
-nlohmann::ordered_json dumpTree(const engine::DisplayObject& root, const NodeReaders& readers);
+nlohmann::ordered_json dumpTree(const pollora::engine::DisplayObject& root,
+                                const NodeReaders& readers);
 
 // A number as JSON: whole values as integers, others rounded to 1/10000.
 nlohmann::ordered_json number(double v);

@@ -1,6 +1,6 @@
 #include "backends/sdl/image_variants.h"
 
-#include "engine/letterbox.h"
+#include "pollora/engine/letterbox.h"
 
 namespace backends::sdl {
 
@@ -15,7 +15,7 @@ std::string variantName(std::string_view path, std::string_view suffix) {
 }
 
 std::vector<std::string> variantCandidates(std::string_view path, float scale) {
-  engine::Letterbox box;
+  pollora::engine::Letterbox box;
   box.scale = scale;
   const std::string_view best = box.imageSuffix();
   std::vector<std::string> out;

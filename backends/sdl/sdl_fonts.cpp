@@ -299,7 +299,8 @@ float SdlFonts::widthOf(TTF_Font* f, bool bold, int pixelSize, const std::string
   return static_cast<float>(total) / kMeasureScale;
 }
 
-SdlFonts::Layout SdlFonts::layout(const std::string& whole, const engine::TextStyle& style) const {
+SdlFonts::Layout SdlFonts::layout(const std::string& whole,
+                                  const pollora::engine::TextStyle& style) const {
   const int px = static_cast<int>(std::lround(style.size * kMeasureScale));
   const bool cached = whole.size() <= kMaxCachedBytes;
   std::string key;
@@ -368,7 +369,8 @@ SdlFonts::Layout SdlFonts::layout(const std::string& whole, const engine::TextSt
   return out;
 }
 
-engine::Vec2 SdlFonts::measure(const std::string& text, const engine::TextStyle& style) const {
+pollora::engine::Vec2 SdlFonts::measure(const std::string& text,
+                                        const pollora::engine::TextStyle& style) const {
   return layout(text, style).size;
 }
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "pollora/engine/renderer.h"
 
 struct _TTF_Font;
 struct SDL_Surface;
@@ -54,7 +54,7 @@ std::vector<TextRun> splitRuns(const std::string& line,
 
 // Text measurement and rendering with SDL_ttf. Sizes are in points; measure() works at a fixed
 // high resolution, so a text measures the same on every screen.
-class SdlFonts : public engine::FontService {
+class SdlFonts : public pollora::engine::FontService {
  public:
   explicit SdlFonts(FontFiles files);
   ~SdlFonts() override;
@@ -73,7 +73,8 @@ class SdlFonts : public engine::FontService {
   // size not seen before then re-sizes a face (microseconds) instead of opening one. For idle
   // moments, one a frame; false once there is nothing left to open.
   bool warmOne() const;
-  engine::Vec2 measure(const std::string& text, const engine::TextStyle& style) const override;
+  pollora::engine::Vec2 measure(const std::string& text,
+                                const pollora::engine::TextStyle& style) const override;
   void setLanguage(const std::string& lang) override;
   int faceIndex() const { return face_; }
   // Changes whenever the face changes, so that caches of rendered text can tell.
@@ -87,11 +88,11 @@ class SdlFonts : public engine::FontService {
   struct Layout {
     std::vector<Line> lines;
     float lineHeight = 0;  // points
-    engine::Vec2 size;
+    pollora::engine::Vec2 size;
   };
   // The text broken into lines as measure() breaks it: at newlines and, with a wrap width, after
   // spaces and between Chinese characters.
-  Layout layout(const std::string& text, const engine::TextStyle& style) const;
+  Layout layout(const std::string& text, const pollora::engine::TextStyle& style) const;
 
   // One line in white at `pixelSize`, for tinting; null when nothing can be drawn. The caller
   // frees the surface.

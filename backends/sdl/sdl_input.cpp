@@ -2,7 +2,7 @@
 
 namespace backends::sdl {
 
-using engine::TouchPhase;
+using pollora::engine::TouchPhase;
 using Kind = InputEvent::Kind;
 
 InputEvent InputTranslator::translate(const SDL_Event& e) {
@@ -27,7 +27,8 @@ InputEvent InputTranslator::translate(const SDL_Event& e) {
       touch(TouchPhase::Ended, e.button.x, e.button.y);
       break;
     case SDL_MOUSEWHEEL: {
-      engine::Vec2 p{static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)};
+      pollora::engine::Vec2 p{static_cast<float>(e.wheel.mouseX),
+                              static_cast<float>(e.wheel.mouseY)};
       if (windowToScreen_) p = windowToScreen_(p);
       float dy = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
@@ -43,7 +44,7 @@ InputEvent InputTranslator::translate(const SDL_Event& e) {
       const bool down = e.type == SDL_KEYDOWN;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
         out.kind = Kind::Key;
-        out.key = {"back", down ? engine::KeyPhase::Down : engine::KeyPhase::Up};
+        out.key = {"back", down ? pollora::engine::KeyPhase::Down : pollora::engine::KeyPhase::Up};
       } else if (k == kShakeKey && down) {
         out.kind = Kind::Shake;
       }

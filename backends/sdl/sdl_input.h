@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "backends/sdl/screen_mapping.h"
-#include "engine/events.h"
+#include "pollora/engine/events.h"
 
 namespace backends::sdl {
 
@@ -13,10 +13,10 @@ namespace backends::sdl {
 struct InputEvent {
   enum class Kind { None, Touch, Wheel, Key, Shake, Quit, Redraw };
   Kind kind = Kind::None;
-  engine::TouchPhase phase = engine::TouchPhase::Began;
-  engine::Vec2 point;  // content points
-  float wheelDy = 0;   // points; positive when the wheel turns away from the user
-  engine::KeyEvent key;
+  pollora::engine::TouchPhase phase = pollora::engine::TouchPhase::Began;
+  pollora::engine::Vec2 point;  // content points
+  float wheelDy = 0;            // points; positive when the wheel turns away from the user
+  pollora::engine::KeyEvent key;
 };
 
 inline constexpr float kWheelStepPoints = 40;
@@ -26,8 +26,9 @@ class InputTranslator {
  public:
   // `windowToScreen` maps window coordinates to device pixels, for events that SDL does not
   // convert itself (the wheel's mouse position); identity when empty.
-  explicit InputTranslator(ScreenMapping mapping,
-                           std::function<engine::Vec2(engine::Vec2)> windowToScreen = {})
+  explicit InputTranslator(
+      ScreenMapping mapping,
+      std::function<pollora::engine::Vec2(pollora::engine::Vec2)> windowToScreen = {})
       : mapping_(mapping), windowToScreen_(std::move(windowToScreen)) {}
   // Mouse and key events arrive in device pixels (the renderer's logical size).
   InputEvent translate(const SDL_Event& e);
@@ -35,7 +36,7 @@ class InputTranslator {
 
  private:
   ScreenMapping mapping_;
-  std::function<engine::Vec2(engine::Vec2)> windowToScreen_;
+  std::function<pollora::engine::Vec2(pollora::engine::Vec2)> windowToScreen_;
   bool touching_ = false;
 };
 

@@ -11,9 +11,9 @@
 
 namespace backends::sdl {
 
-using engine::Affine;
-using engine::Color;
-using engine::Vec2;
+using pollora::engine::Affine;
+using pollora::engine::Color;
+using pollora::engine::Vec2;
 
 namespace {
 
@@ -67,8 +67,8 @@ std::vector<SDL_FPoint> transformed(const std::vector<Vec2>& pts, const Affine& 
   return out;
 }
 
-SDL_BlendMode sdlBlend(engine::BlendMode b) {
-  return b == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+SDL_BlendMode sdlBlend(pollora::engine::BlendMode b) {
+  return b == pollora::engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
 // The first pixel column (or row) whose centre lies at or after x: a shape covers the pixels whose
@@ -486,13 +486,13 @@ const TexelLevel* SdlRenderer::levelFor(const Texture& t, float w, float h) {
 }
 
 void SdlRenderer::blendTurned(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
-                              engine::BlendMode blend) {
+                              pollora::engine::BlendMode blend) {
   const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, target_->w, target_->h} : clips_.back();
   // Turned copies on a screen of two pixels a point or more (the stars of a burst) go into the
   // smaller layer: added, or laid over one another there as they would be on the screen.
   const int factor = mapping_.scale() >= kLightThirdsScale ? 3 : 2;
   const LayerBlend layerBlend =
-      blend == engine::BlendMode::Additive ? LayerBlend::Add : LayerBlend::Over;
+      blend == pollora::engine::BlendMode::Additive ? LayerBlend::Add : LayerBlend::Over;
   if (!light_.empty() && light_.blend() != layerBlend) flushLight();
   SDL_Surface* layer = mapping_.scale() >= kLightLayerScale
                            ? light_.surfaceFor(target_->w, target_->h, factor, layerBlend)
@@ -535,7 +535,7 @@ void SdlRenderer::flushLight() {
 }
 
 void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float h, SDL_Color tint,
-                              engine::BlendMode blend) {
+                              pollora::engine::BlendMode blend) {
   if (tint.a == 0) return;
   const float det = m.a * m.d - m.b * m.c;
   const float sx = m.scaleX(), sy = m.scaleY();
@@ -562,8 +562,8 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
       if (!tex) return;
       const SDL_Surface* pixels = same ? t.pixels : scaled->pixels;
       const AlphaRuns* runs = same ? t.runs.get() : scaled->runs.get();
-      if (target_ && pixels && runs && blend == engine::BlendMode::Normal && tint.r == 255 &&
-          tint.g == 255 && tint.b == 255) {
+      if (target_ && pixels && runs && blend == pollora::engine::BlendMode::Normal &&
+          tint.r == 255 && tint.g == 255 && tint.b == 255) {
         blendInto(*pixels, *runs, static_cast<int>(dst.x), static_cast<int>(dst.y), tint.a);
         return;
       }
@@ -589,7 +589,7 @@ void SdlRenderer::drawTexture(const Texture& t, const Affine& m, float w, float 
 }
 
 void SdlRenderer::image(const std::string& path, const Affine& m, Vec2 size, float alpha,
-                        engine::BlendMode blend) {
+                        pollora::engine::BlendMode blend) {
   if (size.x <= 0 || size.y <= 0 || alpha <= 0) return;
   const Texture* t = imageTexture(path);
   if (!t) return;
@@ -597,8 +597,8 @@ void SdlRenderer::image(const std::string& path, const Affine& m, Vec2 size, flo
               blend);
 }
 
-void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, const Affine& m,
-                       Vec2 size, float alpha) {
+void SdlRenderer::text(const std::string& text, const pollora::engine::TextStyle& style,
+                       const Affine& m, Vec2 size, float alpha) {
   if (text.empty() || alpha <= 0 || style.size <= 0) return;
   const Affine px = toPixels_ * m;
   // Rendered at the pixel size it covers on screen, so text stays sharp on every device.
@@ -616,10 +616,10 @@ void SdlRenderer::text(const std::string& text, const engine::TextStyle& style, 
     if (!t) continue;
     const float w = static_cast<float>(t->w) * k, h = static_cast<float>(t->h) * k;
     float x = 0;
-    if (style.align == engine::TextAlign::Center) x = (size.x - w) / 2;
-    if (style.align == engine::TextAlign::Right) x = size.x - w;
+    if (style.align == pollora::engine::TextAlign::Center) x = (size.x - w) / 2;
+    if (style.align == pollora::engine::TextAlign::Right) x = size.x - w;
     const float y = static_cast<float>(i) * layout.lineHeight;
-    drawTexture(*t, px * Affine::translate(x, y), w, h, tint, engine::BlendMode::Normal);
+    drawTexture(*t, px * Affine::translate(x, y), w, h, tint, pollora::engine::BlendMode::Normal);
   }
 }
 

@@ -15,16 +15,16 @@
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/software_screen.h"
 #include "backends/sdl/turned_copy.h"
-#include "engine/renderer.h"
+#include "pollora/engine/renderer.h"
 
 namespace backends::sdl {
 
-// engine::Renderer on an SDL renderer: the GPU one of a window or the software one of a surface.
-// Draws in device pixels through the screen mapping; keeps a texture per image and per line of
-// text drawn. On the software renderer, which rasterises every triangle over its bounding box and
-// scales every copy anew, rounded boxes are filled as rows of spans and each texture is kept
-// scaled to the sizes it is drawn at.
-class SdlRenderer : public engine::Renderer {
+// pollora::engine::Renderer on an SDL renderer: the GPU one of a window or the software one of a
+// surface. Draws in device pixels through the screen mapping; keeps a texture per image and per
+// line of text drawn. On the software renderer, which rasterises every triangle over its bounding
+// box and scales every copy anew, rounded boxes are filled as rows of spans and each texture is
+// kept scaled to the sizes it is drawn at.
+class SdlRenderer : public pollora::engine::Renderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, const SdlFonts& fonts, std::filesystem::path resourceDir,
               ScreenMapping mapping);
@@ -42,14 +42,15 @@ class SdlRenderer : public engine::Renderer {
   // Whether font faces are opened ahead in the first frames (on unless turned off).
   void openFacesAhead(bool on) { warmFonts_ = on; }
 
-  void beginFrame(engine::Color background) override;
-  void rect(const engine::Affine& m, engine::Vec2 size, float cornerRadius, engine::Color fill,
-            engine::Color stroke, float strokeWidth, float alpha) override;
-  void image(const std::string& path, const engine::Affine& m, engine::Vec2 size, float alpha,
-             engine::BlendMode blend) override;
-  void text(const std::string& text, const engine::TextStyle& style, const engine::Affine& m,
-            engine::Vec2 size, float alpha) override;
-  void pushClip(const engine::Affine& m, engine::Vec2 size) override;
+  void beginFrame(pollora::engine::Color background) override;
+  void rect(const pollora::engine::Affine& m, pollora::engine::Vec2 size, float cornerRadius,
+            pollora::engine::Color fill, pollora::engine::Color stroke, float strokeWidth,
+            float alpha) override;
+  void image(const std::string& path, const pollora::engine::Affine& m, pollora::engine::Vec2 size,
+             float alpha, pollora::engine::BlendMode blend) override;
+  void text(const std::string& text, const pollora::engine::TextStyle& style,
+            const pollora::engine::Affine& m, pollora::engine::Vec2 size, float alpha) override;
+  void pushClip(const pollora::engine::Affine& m, pollora::engine::Vec2 size) override;
   void popClip() override;
   void endFrame() override;
 
@@ -101,13 +102,13 @@ class SdlRenderer : public engine::Renderer {
   const TexelLevel* levelFor(const Texture& t, float w, float h);
   // Draws `t` through the turned map `m` straight into the screen's pixels: each pixel of the
   // copy's box that can reach a texel which is not clear is mapped back into a level and sampled.
-  void blendTurned(const Texture& t, const engine::Affine& m, float w, float h, SDL_Color tint,
-                   engine::BlendMode blend);
+  void blendTurned(const Texture& t, const pollora::engine::Affine& m, float w, float h,
+                   SDL_Color tint, pollora::engine::BlendMode blend);
   // Adds what the light layer holds to the screen; every other drawing calls this first, so that
   // what is drawn later lies above the light.
   void flushLight();
-  void drawTexture(const Texture& t, const engine::Affine& toPixels, float w, float h,
-                   SDL_Color tint, engine::BlendMode blend);
+  void drawTexture(const Texture& t, const pollora::engine::Affine& toPixels, float w, float h,
+                   SDL_Color tint, pollora::engine::BlendMode blend);
   void fillPolygon(const std::vector<SDL_FPoint>& points, SDL_Color c);
   void fillRing(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner,
                 SDL_Color c);
@@ -122,7 +123,7 @@ class SdlRenderer : public engine::Renderer {
   const SdlFonts& fonts_;
   std::filesystem::path resourceDir_;
   ScreenMapping mapping_;
-  engine::Affine toPixels_;
+  pollora::engine::Affine toPixels_;
   std::map<std::string, Texture> images_;
   std::map<std::string, Texture> texts_;
   std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled_;

@@ -65,7 +65,7 @@ SdlWindow::~SdlWindow() {
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-engine::Vec2 SdlWindow::windowToScreen(engine::Vec2 p) const {
+pollora::engine::Vec2 SdlWindow::windowToScreen(pollora::engine::Vec2 p) const {
   float x = p.x, y = p.y;
   SDL_RenderWindowToLogical(renderer_, static_cast<int>(p.x), static_cast<int>(p.y), &x, &y);
   return {x, y};
@@ -85,13 +85,13 @@ int loopWaitMs(uint64_t nowTicks, uint64_t lastPassTicks, uint64_t startTicks, b
   return static_cast<int>(std::clamp<int64_t>(wait, 0, INT32_MAX));
 }
 
-void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
-             engine::Stage& stage, const LoopHooks& hooks) {
+void runLoop(SdlWindow& window, SdlRenderer& renderer, pollora::engine::Runtime& runtime,
+             pollora::engine::Stage& stage, const LoopHooks& hooks) {
   InputTranslator input(renderer.mapping(),
-                        [&window](engine::Vec2 p) { return window.windowToScreen(p); });
+                        [&window](pollora::engine::Vec2 p) { return window.windowToScreen(p); });
   // The real clock: a step never waits for the runtime's worker, which wakes the loop instead
   // when it gives work back.
-  runtime.setClock(engine::Clock::Real, [] {
+  runtime.setClock(pollora::engine::Clock::Real, [] {
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);
@@ -115,7 +115,7 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
         runtime.dispatchKey(in.key);
         break;
       case InputEvent::Kind::Shake:
-        runtime.dispatchAccelerometer(engine::AccelerometerEvent{true, 0, 0, 0});
+        runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
         break;
       case InputEvent::Kind::Quit:
         running = false;
@@ -150,7 +150,7 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
       SDL_RenderPresent(window.renderer());
     }
   }
-  runtime.setClock(engine::Clock::Real);
+  runtime.setClock(pollora::engine::Clock::Real);
 }
 
 }  // namespace backends::sdl

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "backends/sdl/sdl_renderer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
 namespace backends::sdl {
 
@@ -27,7 +27,7 @@ class SdlWindow {
   SDL_Renderer* renderer() const { return renderer_; }
   bool vsync() const { return vsync_; }
   // Window coordinates to device pixels.
-  engine::Vec2 windowToScreen(engine::Vec2 p) const;
+  pollora::engine::Vec2 windowToScreen(pollora::engine::Vec2 p) const;
 
  private:
   SdlWindow() = default;
@@ -41,10 +41,10 @@ class SdlWindow {
 struct LoopHooks {
   std::function<void()> poll;     // every pass: moves downloads on
   std::function<bool()> pending;  // work outside the runtime under way (downloads)
-  std::function<void(engine::Renderer&)> drawOverlay;  // drawn above the stage (adverts)
-  std::function<bool()> overlayChanged;                // the overlay needs drawing
+  std::function<void(pollora::engine::Renderer&)> drawOverlay;  // drawn above the stage (adverts)
+  std::function<bool()> overlayChanged;                         // the overlay needs drawing
   // A touch that the overlay takes goes no further; true when taken.
-  std::function<bool(engine::TouchPhase, engine::Vec2)> interceptTouch;
+  std::function<bool(pollora::engine::TouchPhase, pollora::engine::Vec2)> interceptTouch;
   std::function<bool()> quit;  // the app asked to exit
 };
 
@@ -56,7 +56,7 @@ int loopWaitMs(uint64_t nowTicks, uint64_t lastPassTicks, uint64_t startTicks, b
 
 // Runs the app on the real clock until the window closes or the app exits. Draws only when
 // something changed; between frames it sleeps until the next event or the runtime's next timer.
-void runLoop(SdlWindow& window, SdlRenderer& renderer, engine::Runtime& runtime,
-             engine::Stage& stage, const LoopHooks& hooks);
+void runLoop(SdlWindow& window, SdlRenderer& renderer, pollora::engine::Runtime& runtime,
+             pollora::engine::Stage& stage, const LoopHooks& hooks);
 
 }  // namespace backends::sdl

@@ -13,12 +13,12 @@
 
 namespace backends::sdl {
 
-using engine::Affine;
-using engine::Vec2;
 using pixels::div255;
 using pixels::div255Lanes;
 using pixels::kLanes;
 using pixels::lerpLanes;
+using pollora::engine::Affine;
+using pollora::engine::Vec2;
 
 TexelLevel::TexelLevel(int w, int h)
     : w_(w), h_(h), px_(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2)) {}
@@ -500,7 +500,7 @@ inline void narrow(float start, float step, float perStep, float lo, float hi, i
 }  // namespace
 
 TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rect clip,
-                        SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
+                        SDL_Surface& target, SDL_Color tint, pollora::engine::BlendMode blend,
                         TurnedPass pass, SimdLevel simd, SampledRows* sampled) {
   TurnedReach reach;
   if (l.width() <= 0 || l.height() <= 0 || size.x <= 0 || size.y <= 0) return reach;
@@ -532,7 +532,7 @@ TurnedReach blendTurned(const TexelLevel& l, const Affine& m, Vec2 size, SDL_Rec
   // 16.16 fixed point along a row.
   const int64_t du16 = std::llround(du * 65536.0f), dv16 = std::llround(dv * 65536.0f);
   const Mods k{tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255,
-               blend == engine::BlendMode::Additive,
+               blend == pollora::engine::BlendMode::Additive,
                tint.a,
                div255(uint32_t{tint.a} * tint.r),
                div255(uint32_t{tint.a} * tint.g),

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "backends/sdl/simd_level.h"
-#include "engine/geometry.h"
-#include "engine/renderer.h"
+#include "pollora/engine/geometry.h"
+#include "pollora/engine/renderer.h"
 
 namespace backends::sdl {
 
@@ -35,7 +35,7 @@ class TexelLevel {
   // The convex outline, corner after corner in texel coordinates (the level spans 0..w by 0..h),
   // of every point a sample can be taken at that reaches a texel which is not clear, with some
   // slack for rounding; empty when there is none.
-  const std::vector<engine::Vec2>& outline() const { return outline_; }
+  const std::vector<pollora::engine::Vec2>& outline() const { return outline_; }
 
  private:
   TexelLevel(int w, int h);
@@ -46,7 +46,7 @@ class TexelLevel {
   int w_ = 0, h_ = 0;
   std::vector<uint32_t> px_;  // (w + 2) x (h + 2), the border included
   SDL_Rect lit_{0, 0, 0, 0};
-  std::vector<engine::Vec2> outline_;
+  std::vector<pollora::engine::Vec2> outline_;
 };
 
 // How a copy visits its box: each row only across its image's outline, passing over pixels whose
@@ -72,9 +72,9 @@ struct TurnedReach {
 // opaque ARGB8888 `target` within `clip`: each pixel whose centre the copy holds samples the level
 // bilinearly, tinted by `tint` (colour and alpha mods), and is blended by `blend`. Every level of
 // `simd` draws the same pixels. `sampled`, when given, gets the spans sampled.
-TurnedReach blendTurned(const TexelLevel& level, const engine::Affine& m, engine::Vec2 size,
-                        SDL_Rect clip, SDL_Surface& target, SDL_Color tint, engine::BlendMode blend,
-                        TurnedPass pass, SimdLevel simd = bestSimd(),
-                        SampledRows* sampled = nullptr);
+TurnedReach blendTurned(const TexelLevel& level, const pollora::engine::Affine& m,
+                        pollora::engine::Vec2 size, SDL_Rect clip, SDL_Surface& target,
+                        SDL_Color tint, pollora::engine::BlendMode blend, TurnedPass pass,
+                        SimdLevel simd = bestSimd(), SampledRows* sampled = nullptr);
 
 }  // namespace backends::sdl

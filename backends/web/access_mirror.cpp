@@ -8,13 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace backends::web {
 namespace {
 
-using engine::DisplayObject;
-using engine::Role;
+using pollora::engine::DisplayObject;
+using pollora::engine::Role;
 
 // clang-format off
 EM_JS(void, pollora_access_update, (const char* json), {
@@ -32,8 +32,8 @@ bool isContainer(Role r) {
 
 class Mirror {
  public:
-  Mirror(engine::Runtime& runtime, engine::Stage& stage, const sdl::ScreenMapping& mapping,
-         int pixelWidth, int pixelHeight)
+  Mirror(pollora::engine::Runtime& runtime, pollora::engine::Stage& stage,
+         const sdl::ScreenMapping& mapping, int pixelWidth, int pixelHeight)
       : runtime_(runtime),
         stage_(stage),
         mapping_(mapping),
@@ -41,7 +41,7 @@ class Mirror {
         pixelHeight_(pixelHeight) {}
 
   void frame() {
-    const unsigned long gen = engine::semanticsGeneration();
+    const unsigned long gen = pollora::engine::semanticsGeneration();
     if (gen == sentGeneration_ && ++framesSinceCheck_ < kRecheckFrames) return;
     framesSinceCheck_ = 0;
     sentGeneration_ = gen;
@@ -55,15 +55,15 @@ class Mirror {
   void activate(int id) {
     DisplayObject* node = find(id);
     if (!node) return;
-    const engine::Box b = node->worldBounds();
-    const engine::Vec2 at{b.x + b.w / 2, b.y + b.h / 2};
-    stage_.touch(engine::TouchPhase::Began, at);
-    stage_.touch(engine::TouchPhase::Ended, at);
+    const pollora::engine::Box b = node->worldBounds();
+    const pollora::engine::Vec2 at{b.x + b.w / 2, b.y + b.h / 2};
+    stage_.touch(pollora::engine::TouchPhase::Began, at);
+    stage_.touch(pollora::engine::TouchPhase::Ended, at);
     runtime_.markActivity();
   }
 
   void scroll(int id, int rows) {
-    auto* table = dynamic_cast<engine::TableView*>(find(id));
+    auto* table = dynamic_cast<pollora::engine::TableView*>(find(id));
     if (!table || table->numRows() == 0) return;
     table->scrollBy(-static_cast<float>(rows) * table->rowHeight(1));
     table->update();
@@ -73,7 +73,7 @@ class Mirror {
  private:
   struct Known {
     int id;
-    engine::Watch watch;
+    pollora::engine::Watch watch;
     DisplayObject* node;
   };
 
@@ -94,29 +94,29 @@ class Mirror {
   void walk(DisplayObject& node, int parent, nlohmann::json& out,
             std::unordered_map<DisplayObject*, Known>& seen) {
     if (!node.isVisible) return;
-    const engine::Semantics s = node.semantics();
+    const pollora::engine::Semantics s = node.semantics();
     int inner = parent;
     if (s.role != Role::None && (!s.label.empty() || isContainer(s.role))) {
       const int id = idOf(node);
       seen[&node] = known_[&node];
-      const engine::Box b = node.worldBounds();
-      const engine::Vec2 tl = mapping_.toPixels({b.x, b.y});
-      const engine::Vec2 br = mapping_.toPixels({b.x + b.w, b.y + b.h});
+      const pollora::engine::Box b = node.worldBounds();
+      const pollora::engine::Vec2 tl = mapping_.toPixels({b.x, b.y});
+      const pollora::engine::Vec2 br = mapping_.toPixels({b.x + b.w, b.y + b.h});
       nlohmann::json j = {{"id", id},
                           {"parent", parent},
-                          {"role", engine::roleName(s.role)},
+                          {"role", pollora::engine::roleName(s.role)},
                           {"label", s.label},
-                          {"state", engine::stateNames(s.state)},
+                          {"state", pollora::engine::stateNames(s.state)},
                           {"box", {tl.x, tl.y, br.x - tl.x, br.y - tl.y}}};
       if (s.count) j["count"] = s.count;
       if (s.index) j["index"] = s.index;
       out.push_back(std::move(j));
       if (isContainer(s.role)) inner = id;
     }
-    if (auto* g = dynamic_cast<engine::Group*>(&node)) {
+    if (auto* g = dynamic_cast<pollora::engine::Group*>(&node)) {
       std::vector<DisplayObject*> kids = g->children();
       // A table's rows in their order in the list, whatever their order among its children.
-      if (auto* t = dynamic_cast<engine::TableView*>(&node)) {
+      if (auto* t = dynamic_cast<pollora::engine::TableView*>(&node)) {
         kids.clear();
         for (auto* r : t->renderedRows()) kids.push_back(r);
       }
@@ -134,8 +134,8 @@ class Mirror {
     return page.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
-  engine::Runtime& runtime_;
-  engine::Stage& stage_;
+  pollora::engine::Runtime& runtime_;
+  pollora::engine::Stage& stage_;
   const sdl::ScreenMapping& mapping_;
   int pixelWidth_, pixelHeight_;
   std::unordered_map<DisplayObject*, Known> known_;
@@ -152,7 +152,7 @@ std::unique_ptr<Mirror>& mirror() {
 
 }  // namespace
 
-void startAccessMirror(engine::Runtime& runtime, engine::Stage& stage,
+void startAccessMirror(pollora::engine::Runtime& runtime, pollora::engine::Stage& stage,
                        const sdl::ScreenMapping& mapping, int pixelWidth, int pixelHeight) {
   mirror() = std::make_unique<Mirror>(runtime, stage, mapping, pixelWidth, pixelHeight);
 }

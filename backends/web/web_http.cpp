@@ -7,7 +7,7 @@
 
 namespace backends::web {
 
-using engine::platform::HttpResponse;
+using pollora::engine::platform::HttpResponse;
 
 struct WebHttp::Request {
   WebHttp* owner;
@@ -88,7 +88,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pollora_fetch_done(void* request, int statu
   delete r;
 }
 
-WebHttp::WebHttp(FetchLimits limits, engine::Runtime& runtime)
+WebHttp::WebHttp(FetchLimits limits, pollora::engine::Runtime& runtime)
     : limits_(limits), runtime_(runtime) {}
 
 WebHttp::~WebHttp() = default;

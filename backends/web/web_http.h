@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/lifetime.h"
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 namespace backends::web {
 
@@ -24,15 +24,15 @@ struct FetchLimits {
 // GET through the page's XMLHttpRequest: a relative address goes to the page's own origin; an
 // address on any origin but the page's and the allowed base's fails without a request. The answer
 // comes back as an event on the runtime, never inside get().
-class WebHttp : public engine::platform::Http {
+class WebHttp : public pollora::engine::platform::Http {
  public:
-  WebHttp(FetchLimits limits, engine::Runtime& runtime);
+  WebHttp(FetchLimits limits, pollora::engine::Runtime& runtime);
   ~WebHttp() override;
   WebHttp(const WebHttp&) = delete;
   WebHttp& operator=(const WebHttp&) = delete;
 
   void get(const std::string& url,
-           std::function<void(engine::platform::HttpResponse)> done) override;
+           std::function<void(pollora::engine::platform::HttpResponse)> done) override;
   size_t inFlight() const override { return inFlight_; }
   const FetchLimits& limits() const { return limits_; }
   // While held, finished answers wait here instead of reaching the runtime: the driver lets
@@ -43,11 +43,12 @@ class WebHttp : public engine::platform::Http {
   struct Request;
   // Queues the answer of a finished request for the runtime; `held`: its body of `bodyBytes` is
   // kept by the page until it is handed over.
-  void finish(Request& r, engine::platform::HttpResponse response, size_t bodyBytes, bool held);
+  void finish(Request& r, pollora::engine::platform::HttpResponse response, size_t bodyBytes,
+              bool held);
 
  private:
   FetchLimits limits_;
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   size_t inFlight_ = 0;
   // Hands over the next answer, one at a time.
   void deliverNext();
@@ -55,7 +56,7 @@ class WebHttp : public engine::platform::Http {
   bool hold_ = false;
   bool handing_ = false;  // an answer handed over whose work on the worker is not yet done
   std::deque<std::function<void()>> ready_;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 }  // namespace backends::web

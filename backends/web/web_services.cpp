@@ -10,11 +10,11 @@
 
 namespace backends::web {
 
-using engine::platform::DeviceInfo;
-using engine::platform::Platform;
-using engine::platform::ShareItem;
-using engine::platform::ShareReport;
-using engine::platform::ShareService;
+using pollora::engine::platform::DeviceInfo;
+using pollora::engine::platform::Platform;
+using pollora::engine::platform::ShareItem;
+using pollora::engine::platform::ShareReport;
+using pollora::engine::platform::ShareService;
 
 namespace {
 
@@ -95,7 +95,7 @@ DeviceInfo detectDevice() {
   d.simulator = false;
   d.pixelWidth = std::max(1, pollora_window_pixels(0));
   d.pixelHeight = std::max(1, pollora_window_pixels(1));
-  if (pollora_reduced_motion()) d.motion = engine::platform::Motion::Reduced;
+  if (pollora_reduced_motion()) d.motion = pollora::engine::platform::Motion::Reduced;
   if (contains(ua, "iPad")) {
     d.model = "iPad";
     d.platform = Platform::Ios;
@@ -126,7 +126,7 @@ std::string browserLocaleTag() {
   return phone.empty() ? "en-US" : phone;
 }
 
-DomAlerts::DomAlerts(engine::Runtime& runtime) : runtime_(runtime) {}
+DomAlerts::DomAlerts(pollora::engine::Runtime& runtime) : runtime_(runtime) {}
 DomAlerts::~DomAlerts() = default;
 
 void DomAlerts::show(const std::string& title, const std::string& message,
@@ -153,15 +153,15 @@ void DomAlerts::answered(int id, int button) {
       0, [answer = std::move(answer), button] { answer(button); }, life_.watch());
 }
 
-BrowserShare::BrowserShare(engine::Runtime& runtime) : runtime_(runtime) {}
+BrowserShare::BrowserShare(pollora::engine::Runtime& runtime) : runtime_(runtime) {}
 BrowserShare::~BrowserShare() = default;
 
 bool BrowserShare::isAvailable(ShareService) const {
   return pollora_can_share() != 0;
 }
 
-void BrowserShare::show(ShareService service, const std::vector<ShareItem>& items, engine::Box,
-                        std::function<void(const ShareReport&)> listener) {
+void BrowserShare::show(ShareService service, const std::vector<ShareItem>& items,
+                        pollora::engine::Box, std::function<void(const ShareReport&)> listener) {
   // A page shares text and a link; the image item names a file of the app that the page does
   // not hand over.
   std::string text, url;
@@ -207,7 +207,7 @@ void BrowserConsole::print(const std::string& line) {
   pollora_console(line.c_str());
 }
 
-PageInput::PageInput(engine::Runtime& runtime, DomAlerts& alerts, BrowserShare& share)
+PageInput::PageInput(pollora::engine::Runtime& runtime, DomAlerts& alerts, BrowserShare& share)
     : alerts(alerts), share(share), runtime_(runtime) {
   pollora_set_input(this);
 }
@@ -222,8 +222,8 @@ void PageInput::shake() {
 
 void PageInput::back() {
   runtime_.post([this] {
-    runtime_.dispatchKey({"back", engine::KeyPhase::Down});
-    runtime_.dispatchKey({"back", engine::KeyPhase::Up});
+    runtime_.dispatchKey({"back", pollora::engine::KeyPhase::Down});
+    runtime_.dispatchKey({"back", pollora::engine::KeyPhase::Up});
   });
 }
 

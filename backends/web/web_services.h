@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/lifetime.h"
-#include "engine/platform/services.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/platform/services.h"
+#include "pollora/engine/runtime.h"
 
 // The phone services as a browser offers them. Each call into the page goes through a small
 // piece of JavaScript; what the page answers (a button of a dialog, a shake, the back button)
@@ -16,16 +16,16 @@ namespace backends::web {
 // The device from the canvas's size in pixels (the page clear of its safe-area insets) and the
 // user agent: an iPhone or iPad agent is that device (iPadOS that calls itself a Mac counts as
 // an iPad), Android is Android.
-engine::platform::DeviceInfo detectDevice();
+pollora::engine::platform::DeviceInfo detectDevice();
 
 // The browser's first preferred language, written as a phone reports it ("zh-TW" becomes
 // "zh-Hant-TW"); "en-US" when the browser names none.
 std::string browserLocaleTag();
 
 // A dialog of the page with the alert's buttons; the answer is the 1-based button index.
-class DomAlerts : public engine::platform::NativeAlert {
+class DomAlerts : public pollora::engine::platform::NativeAlert {
  public:
-  explicit DomAlerts(engine::Runtime& runtime);
+  explicit DomAlerts(pollora::engine::Runtime& runtime);
   ~DomAlerts() override;
   void show(const std::string& title, const std::string& message,
             const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
@@ -33,22 +33,23 @@ class DomAlerts : public engine::platform::NativeAlert {
   void answered(int id, int button);
 
  private:
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   std::map<int, std::function<void(int)>> open_;
   int nextId_ = 1;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 // navigator.share where the browser has it, else a copy of the text to the clipboard. Either
 // way there is a sheet to open, so the app's own "no sheet" alerts never show in a browser.
-class BrowserShare : public engine::platform::Share {
+class BrowserShare : public pollora::engine::platform::Share {
  public:
-  explicit BrowserShare(engine::Runtime& runtime);
+  explicit BrowserShare(pollora::engine::Runtime& runtime);
   ~BrowserShare() override;
-  bool isAvailable(engine::platform::ShareService service) const override;
-  void show(engine::platform::ShareService service,
-            const std::vector<engine::platform::ShareItem>& items, engine::Box anchor,
-            std::function<void(const engine::platform::ShareReport&)> listener) override;
+  bool isAvailable(pollora::engine::platform::ShareService service) const override;
+  void show(pollora::engine::platform::ShareService service,
+            const std::vector<pollora::engine::platform::ShareItem>& items,
+            pollora::engine::Box anchor,
+            std::function<void(const pollora::engine::platform::ShareReport&)> listener) override;
   // Called by the page when share request `id` ended: shared, copied, refused or cancelled.
   void finished(int id, const std::string& how);
   // What the page says after a copy to the clipboard, and when the copy was refused, in the
@@ -56,24 +57,24 @@ class BrowserShare : public engine::platform::Share {
   void setNotes(std::string copied, std::string refused);
 
  private:
-  engine::Runtime& runtime_;
-  std::map<int, std::pair<engine::platform::ShareService,
-                          std::function<void(const engine::platform::ShareReport&)>>>
+  pollora::engine::Runtime& runtime_;
+  std::map<int, std::pair<pollora::engine::platform::ShareService,
+                          std::function<void(const pollora::engine::platform::ShareReport&)>>>
       open_;
   int nextId_ = 1;
   std::string copied_, refused_;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 // navigator.vibrate, where the browser has it.
-class BrowserHaptics : public engine::platform::Haptics {
+class BrowserHaptics : public pollora::engine::platform::Haptics {
  public:
   void vibrate() override;
 };
 
 // Exit closes the app's view of the page: the frame loop stops and the canvas gives way to a
 // line saying how to open the app again. A page has no status bar and no audio mode to set.
-class PageSystem : public engine::platform::System {
+class PageSystem : public pollora::engine::platform::System {
  public:
   void exit() override;
   void setStatusBarHidden(bool) override {}
@@ -85,7 +86,7 @@ class PageSystem : public engine::platform::System {
 };
 
 // Console lines on the browser's console.
-class BrowserConsole : public engine::platform::Console {
+class BrowserConsole : public pollora::engine::platform::Console {
  public:
   void print(const std::string& line) override;
 };
@@ -95,7 +96,7 @@ class BrowserConsole : public engine::platform::Console {
 // One at a time: the page's callbacks reach the one made last.
 class PageInput {
  public:
-  PageInput(engine::Runtime& runtime, DomAlerts& alerts, BrowserShare& share);
+  PageInput(pollora::engine::Runtime& runtime, DomAlerts& alerts, BrowserShare& share);
   ~PageInput();
   void shake();
   void back();
@@ -103,7 +104,7 @@ class PageInput {
   BrowserShare& share;
 
  private:
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
 };
 
 }  // namespace backends::web

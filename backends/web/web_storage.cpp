@@ -31,7 +31,7 @@ EM_JS(void, pollora_storage_release, (double hold, const char* changed), {
 
 }  // namespace
 
-IndexedDbSync::IndexedDbSync(engine::Runtime& runtime) : runtime_(runtime) {
+IndexedDbSync::IndexedDbSync(pollora::engine::Runtime& runtime) : runtime_(runtime) {
   pollora_storage_set(this);
 }
 
@@ -79,7 +79,7 @@ void IndexedDbSync::changed(const std::string& name) {
   });
 }
 
-BrowserStorage::BrowserStorage(engine::Runtime& runtime, std::filesystem::path documents,
+BrowserStorage::BrowserStorage(pollora::engine::Runtime& runtime, std::filesystem::path documents,
                                std::filesystem::path resources)
     : sync_(runtime), storage_(runtime, sync_, std::move(documents), std::move(resources)) {
   sync_.onChanged = [this](const std::string& name) { storage_.changedElsewhere(name); };

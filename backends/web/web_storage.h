@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "backends/desktop/synced_storage.h"
-#include "engine/lifetime.h"
-#include "engine/runtime.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/runtime.h"
 
 // The documents folder of a page: a copy in memory of what IndexedDB keeps, shared with every
 // other tab of the origin.
@@ -19,7 +19,7 @@ namespace backends::web {
 // Answers come from the page's event loop and reach the runtime as queued events.
 class IndexedDbSync : public desktop::DocumentSync {
  public:
-  explicit IndexedDbSync(engine::Runtime& runtime);
+  explicit IndexedDbSync(pollora::engine::Runtime& runtime);
   ~IndexedDbSync() override;
   void acquire(uint64_t hold, const std::vector<std::string>& names,
                std::function<void(bool)> ready) override;
@@ -34,25 +34,25 @@ class IndexedDbSync : public desktop::DocumentSync {
 
  private:
   int ask(std::function<void(bool)> answer);
-  engine::Runtime& runtime_;
+  pollora::engine::Runtime& runtime_;
   std::map<int, std::function<void(bool)>> waiting_;
   int nextId_ = 1;
-  engine::Lifetime life_;
+  pollora::engine::Lifetime life_;
 };
 
 // The Storage service of the page.
-class BrowserStorage : public engine::platform::Storage {
+class BrowserStorage : public pollora::engine::platform::Storage {
  public:
-  BrowserStorage(engine::Runtime& runtime, std::filesystem::path documents,
+  BrowserStorage(pollora::engine::Runtime& runtime, std::filesystem::path documents,
                  std::filesystem::path resources);
   std::filesystem::path documentsDir() const override { return storage_.documentsDir(); }
   std::filesystem::path resourceDir() const override { return storage_.resourceDir(); }
-  void write(std::string name, engine::platform::DocumentWriter writer,
-             std::function<void(engine::platform::WriteOutcome)> done) override {
+  void write(std::string name, pollora::engine::platform::DocumentWriter writer,
+             std::function<void(pollora::engine::platform::WriteOutcome)> done) override {
     storage_.write(std::move(name), std::move(writer), std::move(done));
   }
-  void change(std::string name, engine::platform::DocumentWriter change,
-              std::function<void(engine::platform::WriteOutcome)> done) override {
+  void change(std::string name, pollora::engine::platform::DocumentWriter change,
+              std::function<void(pollora::engine::platform::WriteOutcome)> done) override {
     storage_.change(std::move(name), std::move(change), std::move(done));
   }
   void onChangedElsewhere(std::function<void(const std::string&)> listener) override {

@@ -3,18 +3,18 @@
 #include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "check_rows.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
 
-using engine::DisplayObject;
-using engine::TableRow;
-using engine::TableView;
 using nlohmann::json;
+using pollora::engine::DisplayObject;
+using pollora::engine::TableRow;
+using pollora::engine::TableView;
 
 std::string textOf(DisplayObject& row, const std::string& name) {
-  auto* t = dynamic_cast<engine::Text*>(findInside(row, name));
+  auto* t = dynamic_cast<pollora::engine::Text*>(findInside(row, name));
   return t ? t->text() : "<none>";
 }
 
@@ -24,8 +24,8 @@ class CheckOverlays : public ::testing::Test {
 
   AppContext& ctx() { return h.context(); }
 
-  engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
-  engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
+  pollora::engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
+  pollora::engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
   // The pad as the checking screen leaves it: 45 numbers, `picked` among them.
   void pick(std::initializer_list<int> picked) {
     pad_.clear();
@@ -37,7 +37,8 @@ class CheckOverlays : public ::testing::Test {
   }
   // Opens the overlay as the checking screen does: with the 250 ms cross-fade.
   void open(const std::string& overlay, CheckArgs args) {
-    ctx().composer->showOverlay(overlay, {engine::Effect::CrossFade, 250, std::move(args)});
+    ctx().composer->showOverlay(overlay,
+                                {pollora::engine::Effect::CrossFade, 250, std::move(args)});
     h.runtime().pump();
   }
   void openToto() { open("check_toto_draw", CheckArgs{.picks = totoPicks(pad_)}); }
@@ -92,10 +93,10 @@ TEST_F(CheckOverlays, BackClosesAtOnceAndThePadComesBack) {
   pick({1, 2, 3, 4, 5, 6});
   // Something of the screen beneath, right under the back button.
   int touchesBeneath = 0;
-  auto& beneath = h.current()->view().add<engine::Rect>(80, 80);
-  const engine::Vec2 backAt{24, ctx().metrics.titleY};
+  auto& beneath = h.current()->view().add<pollora::engine::Rect>(80, 80);
+  const pollora::engine::Vec2 backAt{24, ctx().metrics.titleY};
   beneath.setPosition(backAt.x, backAt.y);
-  beneath.onTouch = [&](const engine::TouchEvent&) { return ++touchesBeneath > 0; };
+  beneath.onTouch = [&](const pollora::engine::TouchEvent&) { return ++touchesBeneath > 0; };
   openToto();
   h.wait(300);
   ASSERT_FALSE(totoPad().isVisible);
@@ -268,14 +269,15 @@ TEST_F(CheckOverlays, ALongTotoListShowsEachRowsOwnDrawWhereverItIsScrolled) {
   }
   // A slow drag up by five rows, the finger resting before it lifts: nothing thrown.
   auto& stage = h.context().stage;
-  const engine::Vec2 from{160, listTop + list().height - 10};
-  stage->touch(engine::TouchPhase::Began, from);
+  const pollora::engine::Vec2 from{160, listTop + list().height - 10};
+  stage->touch(pollora::engine::TouchPhase::Began, from);
   for (int step = 1; step <= 5; ++step) {
     h.wait(16);
-    stage->touch(engine::TouchPhase::Moved, {from.x, from.y - 50.0f * static_cast<float>(step)});
+    stage->touch(pollora::engine::TouchPhase::Moved,
+                 {from.x, from.y - 50.0f * static_cast<float>(step)});
   }
   h.wait(150);
-  stage->touch(engine::TouchPhase::Ended, {from.x, from.y - 250});
+  stage->touch(pollora::engine::TouchPhase::Ended, {from.x, from.y - 250});
   h.wait(50);
   EXPECT_EQ(topRow(), kDraws / 2 + 5);
   // To the end: the last draw in the last row.

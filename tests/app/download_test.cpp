@@ -7,15 +7,15 @@
 #include "app/logic/stored_files.h"
 #include "app/scene_play.h"
 #include "app_harness.h"
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/tab_bar.h"
 #include "temp_folder.h"
 
 namespace pollora::testing {
 namespace {
 
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::HttpResponse;
+using pollora::engine::platform::AdEvent;
+using pollora::engine::platform::AdKind;
+using pollora::engine::platform::HttpResponse;
 
 const std::string kBase = "http://results.test";
 
@@ -39,7 +39,7 @@ TEST(Downloads, ReadsTheStoredFilesButNotTheHitNumbers) {
   // The lists are read on the worker once the first frame is on screen: not before it.
   h.wait(0);
   EXPECT_EQ(h.context().lists.draw_history_type1->size(), 0u);
-  h.wait(2 * engine::Runtime::kFrameMs);
+  h.wait(2 * pollora::engine::Runtime::kFrameMs);
   auto& t = h.context().lists;
   EXPECT_EQ(t.draw_history_type1->size(), 1u);
   EXPECT_EQ(t.draw_history_type2->size(), 1u);
@@ -227,7 +227,7 @@ TEST(Downloads, FailuresKeepTheStoredData) {
   for (const Case& c : cases) {
     AppHarness h;
     h.start();
-    h.wait(2 * engine::Runtime::kFrameMs);
+    h.wait(2 * pollora::engine::Runtime::kFrameMs);
     const std::string before = readText(h.documents() / "draw_history_type2.json");
     const auto table = h.context().lists.draw_history_type2;
     while (h.platform.http.respond("", c.response)) {
@@ -272,7 +272,7 @@ TEST(Downloads, EveryArrayReplacesTheTable) {
   for (const Case& c : cases) {
     AppHarness h;
     h.start();
-    h.wait(2 * engine::Runtime::kFrameMs);
+    h.wait(2 * pollora::engine::Runtime::kFrameMs);
     ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/toto_draw_list.php?",
                                         {"", false, c.status, c.body}));
     h.wait(100);
@@ -366,7 +366,7 @@ TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
   EXPECT_EQ(loading->text(), "Loading Data....!");
   EXPECT_EQ(loading->style().size, 22);
   EXPECT_EQ(loading->style().font, "Droid Sans Bold");
-  EXPECT_EQ(loading->style().weight, engine::FontWeight::Bold);
+  EXPECT_EQ(loading->style().weight, pollora::engine::FontWeight::Bold);
   EXPECT_FLOAT_EQ(loading->y, h.context().metrics.H / 2 + 80);
   ASSERT_NE(h.find("activity_indicator"), nullptr);
   // Touches are ignored while loading, the tab bar's included.
@@ -379,15 +379,15 @@ TEST(LoadingScene, ShowsTheLoadingTextThenTheLatestResults) {
   EXPECT_EQ(h.find("loading_text"), nullptr);
   EXPECT_EQ(h.find("activity_indicator"), nullptr);
   // Now a finger on a tab opens its screen as soon as it touches.
-  auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+  auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
   ASSERT_NE(bar, nullptr);
   const auto b = bar->tab(1).worldBounds();
-  h.app->stage().touch(engine::TouchPhase::Began, {b.x + b.w / 2, b.y + b.h / 2});
+  h.app->stage().touch(pollora::engine::TouchPhase::Began, {b.x + b.w / 2, b.y + b.h / 2});
   EXPECT_EQ(h.app->composer().currentName(), "scr_drawhistory");
 }
 
 TEST(TabBar, SitsAtTheBottomOfTheVisibleScreen) {
-  AppHarness h({.device = {"iPad", engine::platform::Platform::Ios, 1536, 2200, false}});
+  AppHarness h({.device = {"iPad", pollora::engine::platform::Platform::Ios, 1536, 2200, false}});
   h.startAndLoad();
   const auto* bar = h.find("tab_bar");
   ASSERT_NE(bar, nullptr);
@@ -435,14 +435,15 @@ TEST_F(TabPresses, NeverShowAdvertsOffAndroid) {
 
 TEST_F(TabPresses, OnAndroidAChanceRequestsThenShows) {
   AppHarness h(
-      {.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}, .seed = 7});
+      {.device = {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false},
+       .seed = 7});
   h.startAndLoad();
   int presses = 0;
   // The full-screen advert asked for at start-up never loaded: a chance asks again.
   while (count(h, "load", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   ASSERT_EQ(count(h, "load", AdKind::Interstitial), 1u);
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 0u);
-  h.platform.ads.emit({engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
+  h.platform.ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
   presses = 0;
   while (count(h, "show", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 1u);
@@ -455,7 +456,8 @@ TEST_F(TabPresses, DrawTheChanceOnEveryPlatform) {
   // The generator moves on alike whether or not the platform can show adverts.
   AppHarness ios({.seed = 11});
   AppHarness android(
-      {.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}, .seed = 11});
+      {.device = {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false},
+       .seed = 11});
   ios.startAndLoad();
   android.startAndLoad();
   for (int i = 0; i < 12; ++i) {

@@ -10,7 +10,7 @@
 #include "app_harness.h"
 #include "build_settings.h"
 #include "display_tree.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 #include "temp_folder.h"
 
 namespace pollora::testing {
@@ -130,7 +130,7 @@ struct OddFavourites {
                                           real.filename().string() + ".unreadable-");
   }
   std::string alert() {
-    engine::Text* message = h.text("dialog_message");
+    pollora::engine::Text* message = h.text("dialog_message");
     if (!message) return "";
     std::string text = message->text();
     h.tap(*h.find("dialog_button"));
@@ -145,15 +145,15 @@ struct OddFavourites {
     h.tap(*h.find("btn_save"));
     return alert();
   }
-  engine::TableView& list() {
+  pollora::engine::TableView& list() {
     h.open("scr_favourite");
-    auto* t = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+    auto* t = dynamic_cast<pollora::engine::TableView*>(h.find("list_fav"));
     EXPECT_NE(t, nullptr);
     t->update();
     return *t;
   }
   void deleteFirst() {
-    engine::TableView& t = list();
+    pollora::engine::TableView& t = list();
     h.tap(*findInside(*t.row(1), "btn_delete"));
   }
 
@@ -276,7 +276,7 @@ TEST(FavouritesFile, AFileUnreadableAtStartIsKeptBesideWhenReadableAtTheSave) {
     h.tap(*h.find("btn_4d"));
     for (int p = 1; p <= 4; ++p) h.tap(*h.find("digit_" + std::to_string(p) + "_0"));
     h.tap(*h.find("btn_save"));
-    engine::Text* message = h.text("dialog_message");
+    pollora::engine::Text* message = h.text("dialog_message");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), "My Favorite Number Saved!");
     h.tap(*h.find("dialog_button"));

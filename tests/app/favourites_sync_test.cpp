@@ -5,9 +5,9 @@
 #include "app_harness.h"
 #include "backends/desktop/synced_storage.h"
 #include "display_tree.h"
-#include "engine/widgets/table_view.h"
 #include "favourite_records.h"
 #include "manual_sync.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
@@ -30,20 +30,20 @@ struct Page {
   }
   void remove(int row) {
     h.open("scr_favourite");
-    auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+    auto* list = dynamic_cast<pollora::engine::TableView*>(h.find("list_fav"));
     ASSERT_NE(list, nullptr);
     list->update();
     ASSERT_NE(list->row(row), nullptr);
     h.tap(*findInside(*list->row(row), "btn_delete"));
   }
   void tap(const std::string& name) {
-    engine::DisplayObject* o = h.find(name);
+    pollora::engine::DisplayObject* o = h.find(name);
     ASSERT_NE(o, nullptr) << name;
     h.tap(*o);
   }
   // The open alert's message, and the alert closed; "" when none is open.
   std::string takeAlert() {
-    engine::Text* message = h.text("dialog_message");
+    pollora::engine::Text* message = h.text("dialog_message");
     if (!message) return "";
     std::string text = message->text();
     tap("dialog_button");
@@ -70,7 +70,8 @@ std::vector<std::string> numbersOf(const std::string& text) {
 
 HarnessOptions keptBy(ManualSync& sync) {
   HarnessOptions o;
-  o.storage = [&sync](engine::Runtime& rt, const fs::path& documents, const fs::path& resources) {
+  o.storage = [&sync](pollora::engine::Runtime& rt, const fs::path& documents,
+                      const fs::path& resources) {
     sync.folder = documents;
     return std::make_unique<backends::desktop::SyncedStorage>(rt, sync, documents, resources);
   };
@@ -170,7 +171,7 @@ TEST(KeptElsewhere, AnOpenFavouritesScreenShowsAChangeMadeElsewhereAtOnce) {
   o.seeds["user_fav.json"] = json::array({fourDFavourite("1111")}).dump();
   Page page(std::move(o));
   page.h.open("scr_favourite");
-  auto* list = dynamic_cast<engine::TableView*>(page.h.find("list_fav"));
+  auto* list = dynamic_cast<pollora::engine::TableView*>(page.h.find("list_fav"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->numRows(), 1);
   // Another tab kept a deletion and two saves; the folder now holds what it kept.
@@ -183,7 +184,7 @@ TEST(KeptElsewhere, AnOpenFavouritesScreenShowsAChangeMadeElsewhereAtOnce) {
   ASSERT_EQ(list->numRows(), 2);
   list->update();
   ASSERT_NE(list->row(2), nullptr);
-  auto* number = dynamic_cast<engine::Text*>(findInside(*list->row(2), "fav_no1"));
+  auto* number = dynamic_cast<pollora::engine::Text*>(findInside(*list->row(2), "fav_no1"));
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->text(), "3333");
   // Its delete button acts on the record it shows.
@@ -236,7 +237,7 @@ TEST(SharedFolder, TwoPagesKeepEachOthersSavesAndDeletions) {
     o.seeds["user_fav.json"] = three.dump();
     Page a(o);
     fs::path shared = a.h.documents();
-    o.storage = [shared](engine::Runtime& rt, const fs::path&, const fs::path& resources) {
+    o.storage = [shared](pollora::engine::Runtime& rt, const fs::path&, const fs::path& resources) {
       return std::make_unique<backends::desktop::FolderStorage>(rt, shared, resources);
     };
     Page b(o);

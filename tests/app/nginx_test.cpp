@@ -81,7 +81,7 @@ class Nginx : public ::testing::Test {
 
   TempDir data;
   std::map<std::string, std::string> answers;
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   backends::curl::CurlHttp curl{kLimits, runtime};
   NginxServer server;
 };

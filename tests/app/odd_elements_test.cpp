@@ -44,11 +44,11 @@ std::map<std::string, std::string> seedsWith(const std::vector<std::pair<size_t,
 }
 
 // Every visible text and button label, in draw order.
-void collect(engine::DisplayObject& node, std::vector<std::string>& out) {
+void collect(pollora::engine::DisplayObject& node, std::vector<std::string>& out) {
   if (!node.isVisible) return;
-  if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
-  if (auto* b = dynamic_cast<engine::ImageButton*>(&node)) out.push_back(b->label());
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
+  if (auto* t = dynamic_cast<pollora::engine::Text*>(&node)) out.push_back(t->text());
+  if (auto* b = dynamic_cast<pollora::engine::ImageButton*>(&node)) out.push_back(b->label());
+  if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
     for (auto* c : g->children()) collect(*c, out);
 }
 std::vector<std::string> visible(AppHarness& h) {

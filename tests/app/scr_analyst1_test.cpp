@@ -1,33 +1,33 @@
 #include "app_harness.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
 
-using engine::DisplayObject;
-using engine::ImageButton;
-using engine::TableRow;
-using engine::TableView;
-using engine::TouchPhase;
 using nlohmann::json;
+using pollora::engine::DisplayObject;
+using pollora::engine::ImageButton;
+using pollora::engine::TableRow;
+using pollora::engine::TableView;
+using pollora::engine::TouchPhase;
 
 // The node named `name` in `node`'s subtree.
 DisplayObject* within(DisplayObject& node, const std::string& name) {
   if (node.name == name) return &node;
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
+  if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
     for (auto* c : g->children())
       if (auto* hit = within(*c, name)) return hit;
   return nullptr;
 }
 
 std::string textIn(DisplayObject& row, const std::string& name) {
-  auto* t = dynamic_cast<engine::Text*>(within(row, name));
+  auto* t = dynamic_cast<pollora::engine::Text*>(within(row, name));
   return t ? t->text() : "<none>";
 }
 
 // The parity image a row shows; "" for none.
 std::string parityIn(DisplayObject& row) {
-  auto* image = dynamic_cast<engine::Image*>(within(row, "parity"));
+  auto* image = dynamic_cast<pollora::engine::Image*>(within(row, "parity"));
   return image ? image->path : "";
 }
 
@@ -76,7 +76,7 @@ class ScrAnalyst1 : public ::testing::Test {
     EXPECT_NE(b, nullptr) << name;
     return *b;
   }
-  engine::Vec2 centre(const DisplayObject& o) {
+  pollora::engine::Vec2 centre(const DisplayObject& o) {
     const auto b = o.worldBounds();
     return {b.x + b.w / 2, b.y + b.h / 2};
   }
@@ -120,8 +120,8 @@ TEST_F(ScrAnalyst1, TotalOfAllSevenNumbersAndTheParityImageOfEachDraw) {
   EXPECT_EQ(textIn(first, "draw_label"), "Draw Number:");
   EXPECT_EQ(textIn(first, "draw_no"), "4001");
   EXPECT_EQ(textIn(first, "draw_date"), "Draw Date:Thu, 17 Dec 2026");
-  auto* total = dynamic_cast<engine::Text*>(within(first, "total"));
-  EXPECT_EQ(total->style().color, engine::Color::rgb(220, 0, 0));
+  auto* total = dynamic_cast<pollora::engine::Text*>(within(first, "total"));
+  EXPECT_EQ(total->style().color, pollora::engine::Color::rgb(220, 0, 0));
   // Texts with leading zeros stand on their balls as stored.
   TableRow& zeros = row(figures(), 3);
   EXPECT_EQ(textIn(zeros, "no1"), "03");
@@ -131,9 +131,9 @@ TEST_F(ScrAnalyst1, TotalOfAllSevenNumbersAndTheParityImageOfEachDraw) {
 
   // Six red balls of 25 in one line in the upper half; the blue one below the sixth; the total
   // and the parity to the right of the balls.
-  std::vector<engine::Box> balls;
+  std::vector<pollora::engine::Box> balls;
   for (auto* c : first.children())
-    if (auto* img = dynamic_cast<engine::Image*>(c);
+    if (auto* img = dynamic_cast<pollora::engine::Image*>(c);
         img && img->path.find("circle") != std::string::npos)
       balls.push_back(img->worldBounds());
   ASSERT_EQ(balls.size(), 7u);
@@ -171,11 +171,11 @@ TEST_F(ScrAnalyst1, ParityImagesOfTheChineseScripts) {
 
 TEST_F(ScrAnalyst1, OpensOnTheDrawFiguresWithBothListsBuilt) {
   openWith(drawsOf(30), outletsOf(25));
-  EXPECT_EQ(h->app->stage().background, engine::Color::rgb(255, 248, 220));
+  EXPECT_EQ(h->app->stage().background, pollora::engine::Color::rgb(255, 248, 220));
   EXPECT_EQ(banner(), "Monday, Thursday (6.30pm - 6.45pm)");
   auto* bannerText = h->text("banner_text");
   EXPECT_EQ(bannerText->style().size, 14);
-  EXPECT_EQ(bannerText->style().color, engine::Color::rgb(255, 255, 255));
+  EXPECT_EQ(bannerText->style().color, pollora::engine::Color::rgb(255, 255, 255));
   EXPECT_EQ(bannerText->style().font, h->context().fontBold);
   EXPECT_EQ(figures().numRows(), 30);
   EXPECT_EQ(outlets().numRows(), 25);
@@ -266,8 +266,8 @@ TEST_F(ScrAnalyst1, OutletsShownAsStoredAndRowsTakeNoTouch) {
   EXPECT_EQ(textIn(first, "frequency_label"), "Freq. of Winning");
   EXPECT_EQ(textIn(first, "retailer"), "Blk 9 Tampines #01-02");
   EXPECT_EQ(textIn(first, "frequency"), "016");
-  auto* heading = dynamic_cast<engine::Text*>(within(first, "retailer_label"));
-  EXPECT_EQ(heading->style().color, engine::Color::rgb(220, 0, 0));
+  auto* heading = dynamic_cast<pollora::engine::Text*>(within(first, "retailer_label"));
+  EXPECT_EQ(heading->style().color, pollora::engine::Color::rgb(220, 0, 0));
   EXPECT_EQ(textIn(row(this->outlets(), 2), "frequency"), "3");
   EXPECT_EQ(textIn(row(this->outlets(), 3), "retailer"), "");
 
@@ -301,12 +301,12 @@ TEST_F(ScrAnalyst1, LongOutletNamesStayReadable) {
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(lengths[i]);
     TableRow& r = row(this->outlets(), static_cast<int>(i) + 1);
-    auto* name = dynamic_cast<engine::Text*>(within(r, "retailer"));
-    auto* frequency = dynamic_cast<engine::Text*>(within(r, "frequency"));
+    auto* name = dynamic_cast<pollora::engine::Text*>(within(r, "retailer"));
+    auto* frequency = dynamic_cast<pollora::engine::Text*>(within(r, "frequency"));
     ASSERT_NE(name, nullptr);
     const float points = name->style().size * name->yScale;
     EXPECT_GE(points, 9);
-    const engine::Box drawn = name->worldBounds(), freq = frequency->worldBounds();
+    const pollora::engine::Box drawn = name->worldBounds(), freq = frequency->worldBounds();
     EXPECT_LT(drawn.x + drawn.w, freq.x);
     const std::string& shown = name->text();
     if (shown == names[i]) continue;
@@ -317,7 +317,8 @@ TEST_F(ScrAnalyst1, LongOutletNamesStayReadable) {
   }
   // The short names are whole, the shortest at full size.
   EXPECT_EQ(textIn(row(this->outlets(), 1), "retailer"), names[0]);
-  EXPECT_EQ(dynamic_cast<engine::Text*>(within(row(this->outlets(), 1), "retailer"))->yScale, 1);
+  EXPECT_EQ(
+      dynamic_cast<pollora::engine::Text*>(within(row(this->outlets(), 1), "retailer"))->yScale, 1);
   EXPECT_NE(textIn(row(this->outlets(), 5), "retailer"), names[4]);
 }
 

@@ -22,10 +22,10 @@ struct Opened {
   std::string name;
   CheckArgs args;
 };
-class ProbeOverlay : public engine::Scene {
+class ProbeOverlay : public pollora::engine::Scene {
  public:
   explicit ProbeOverlay(std::vector<Opened>& log) : log_(log) {}
-  void create(const engine::SceneParams& params) override {
+  void create(const pollora::engine::SceneParams& params) override {
     const CheckArgs* args = std::any_cast<CheckArgs>(&params);
     log_.push_back({sceneName(), args ? *args : CheckArgs{.favourite = -1}});
   }
@@ -47,13 +47,13 @@ struct Checking {
   }
 
   AppContext& ctx() { return h.context(); }
-  engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
-  engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
+  pollora::engine::Group& totoPad() { return *ctx().stage->layer(kTotoPadLayer); }
+  pollora::engine::Group& fourDPad() { return *ctx().stage->layer(kFourDPadLayer); }
   ScrCheckingDraw& screen() { return dynamic_cast<ScrCheckingDraw&>(*h.current()); }
-  engine::DisplayObject& node(const std::string& name) {
-    engine::DisplayObject* o = h.find(name);
+  pollora::engine::DisplayObject& node(const std::string& name) {
+    pollora::engine::DisplayObject* o = h.find(name);
     if (!o) ADD_FAILURE() << "no visible " << name;
-    static engine::Group none;
+    static pollora::engine::Group none;
     return o ? *o : none;
   }
   void tap(const std::string& name) { h.tap(node(name)); }
@@ -79,7 +79,7 @@ struct Checking {
   }
   // The alert's message, and the alert closed; "" when none is open.
   std::string takeAlert() {
-    engine::Text* message = h.text("dialog_message");
+    pollora::engine::Text* message = h.text("dialog_message");
     if (!message) return "";
     std::string text = message->text();
     h.tap(node("dialog_button"));
@@ -87,7 +87,7 @@ struct Checking {
   }
   json savedFile() { return json::parse(readText(h.documents() / "user_fav.json")); }
   bool atSlot(const DigitButton& b) {
-    const engine::Vec2 s = screen().slotPoint(b.rowID);
+    const pollora::engine::Vec2 s = screen().slotPoint(b.rowID);
     return b.x == s.x && b.y == s.y;
   }
   bool atHome(const DigitButton& b) { return b.x == b.x1 && b.y == b.y1; }
@@ -121,7 +121,7 @@ TEST(CheckingScreen, BuiltWithTotoChosenAndEveryButtonIdle) {
       EXPECT_EQ(b.alpha, 0.5f);
     }
   // The images carry words in the app's language.
-  EXPECT_EQ(dynamic_cast<engine::ImageButton&>(c.node("btn_save")).defaultImage,
+  EXPECT_EQ(dynamic_cast<pollora::engine::ImageButton&>(c.node("btn_save")).defaultImage,
             "button/btn_save_en.png");
 }
 
@@ -325,7 +325,8 @@ TEST(CheckingScreen, LeavingTheTabAndComingBack) {
   // Left: the pads are empty and the burst is gone.
   EXPECT_EQ(c.totoPad().numChildren(), 0u);
   EXPECT_EQ(c.fourDPad().numChildren(), 0u);
-  for (auto* o : c.ctx().stage->root().children()) EXPECT_NE(o->kind(), engine::NodeKind::Emitter);
+  for (auto* o : c.ctx().stage->root().children())
+    EXPECT_NE(o->kind(), pollora::engine::NodeKind::Emitter);
 
   c.h.open("scr_checking_draw");
   EXPECT_EQ(c.screen().chosenGame(), Game::Toto);
@@ -402,7 +403,7 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
 
 TEST(LuckyPick, TotoPassesEvery200msAndABurstForEachNumber) {
   Checking c;
-  auto* emitter = dynamic_cast<engine::Emitter*>(c.h.find("press_effect"));
+  auto* emitter = dynamic_cast<pollora::engine::Emitter*>(c.h.find("press_effect"));
   ASSERT_NE(emitter, nullptr);
   c.tapToto({1});  // by hand: no burst
   c.h.wait(100);
@@ -447,7 +448,7 @@ TEST(LuckyPick, StarsAreLaidOverTheCreamBeneathThePads) {
   Checking c;
   c.tap("btn_lucky");
   c.h.wait(1400);
-  engine::RecordingRenderer r;
+  pollora::engine::RecordingRenderer r;
   c.h.app->stage().draw(r);
   size_t lastStar = 0, firstBall = r.calls.size(), stars = 0;
   for (size_t i = 0; i < r.calls.size(); ++i) {
@@ -455,7 +456,7 @@ TEST(LuckyPick, StarsAreLaidOverTheCreamBeneathThePads) {
     if (call.what == "images/colored_stars.png") {
       ++stars;
       lastStar = i;
-      EXPECT_EQ(call.blend, engine::BlendMode::Normal);
+      EXPECT_EQ(call.blend, pollora::engine::BlendMode::Normal);
     }
     if (call.what == "images/red_circle.png") firstBall = std::min(firstBall, i);
   }
@@ -589,7 +590,7 @@ TEST(LuckyPick, ShakeWithTotoChosenIgnoresTheReadyFlag) {
 
 TEST(LuckyPick, OtherGameChosenWhileAPickRuns) {
   Checking c;
-  auto* emitter = dynamic_cast<engine::Emitter*>(c.h.find("press_effect"));
+  auto* emitter = dynamic_cast<pollora::engine::Emitter*>(c.h.find("press_effect"));
   ASSERT_NE(emitter, nullptr);
   c.tap("btn_lucky");
   c.h.wait(300);
@@ -692,15 +693,15 @@ TEST(CheckingLayout, EverythingInsideAndApartOnEveryDevice) {
     Checking c(o);
     const ScreenMetrics& m = c.ctx().metrics;
     const float bottom = std::min(m.H, m.H - kTabBarHeight + m.oy);
-    std::vector<std::pair<std::string, engine::Box>> boxes;
+    std::vector<std::pair<std::string, pollora::engine::Box>> boxes;
     auto take = [&](const std::string& name) {
       boxes.push_back({name, c.node(name).worldBounds()});
     };
     for (const char* name : {"btn_toto", "btn_4d", "btn_rest", "btn_check", "btn_save"}) take(name);
     const size_t sharedControls = boxes.size();
     for (int n = 1; n <= 45; ++n) take("toto_" + std::to_string(n));
-    const auto inside = [&](const std::pair<std::string, engine::Box>& b) {
-      const engine::Box& r = b.second;
+    const auto inside = [&](const std::pair<std::string, pollora::engine::Box>& b) {
+      const pollora::engine::Box& r = b.second;
       EXPECT_GE(r.x, 0) << b.first;
       EXPECT_GE(r.y, 0) << b.first;
       EXPECT_LE(r.x + r.w, m.W + 0.01f) << b.first;
@@ -709,7 +710,7 @@ TEST(CheckingLayout, EverythingInsideAndApartOnEveryDevice) {
     const auto apart = [&](size_t from) {
       for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = std::max(i + 1, from); j < boxes.size(); ++j) {
-          const engine::Box &a = boxes[i].second, &b = boxes[j].second;
+          const pollora::engine::Box &a = boxes[i].second, &b = boxes[j].second;
           const bool overlap =
               a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
           EXPECT_FALSE(overlap) << boxes[i].first << " / " << boxes[j].first;
@@ -717,7 +718,7 @@ TEST(CheckingLayout, EverythingInsideAndApartOnEveryDevice) {
     };
     for (const auto& b : boxes) inside(b);
     apart(0);
-    const engine::Box lucky = c.node("btn_lucky").worldBounds();
+    const pollora::engine::Box lucky = c.node("btn_lucky").worldBounds();
     EXPECT_EQ(lucky.w, m.W);
     EXPECT_LE(lucky.y + lucky.h, c.node("btn_toto").worldBounds().y);
 
@@ -744,12 +745,13 @@ namespace {
 // With less motion asked for, the lucky button keeps still and a pick shows at once, with no
 // stars; asked for nothing, the button blinks and the pick takes its passes.
 TEST(LuckyPick, ReducedMotionShowsThePickAtOnceWithoutStarsOrBlinks) {
-  for (const auto motion : {engine::platform::Motion::Full, engine::platform::Motion::Reduced}) {
-    const bool reduced = motion == engine::platform::Motion::Reduced;
+  for (const auto motion :
+       {pollora::engine::platform::Motion::Full, pollora::engine::platform::Motion::Reduced}) {
+    const bool reduced = motion == pollora::engine::platform::Motion::Reduced;
     HarnessOptions o;
     o.device.motion = motion;
     Checking c(o);
-    auto* emitter = dynamic_cast<engine::Emitter*>(c.h.find("press_effect"));
+    auto* emitter = dynamic_cast<pollora::engine::Emitter*>(c.h.find("press_effect"));
     ASSERT_NE(emitter, nullptr);
     c.h.wait(500);
     EXPECT_EQ(c.node("btn_lucky").alpha < 1, !reduced) << reduced;

@@ -2,14 +2,14 @@
 #include "app/scene_play.h"
 #include "app_harness.h"
 #include "display_tree.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
 
-using engine::TableRow;
-using engine::TableView;
 using nlohmann::json;
+using pollora::engine::TableRow;
+using pollora::engine::TableView;
 
 constexpr int kHistoryTab = 1;
 
@@ -49,12 +49,12 @@ std::map<std::string, std::string> historySeeds(int toto, int fourD, int sweep) 
 }
 
 // Every text of a node, hidden or not, in draw order.
-void collectTexts(engine::DisplayObject& node, std::vector<std::string>& out) {
-  if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
+void collectTexts(pollora::engine::DisplayObject& node, std::vector<std::string>& out) {
+  if (auto* t = dynamic_cast<pollora::engine::Text*>(&node)) out.push_back(t->text());
+  if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
     for (auto* c : g->children()) collectTexts(*c, out);
 }
-std::vector<std::string> textsOf(engine::DisplayObject& node) {
+std::vector<std::string> textsOf(pollora::engine::DisplayObject& node) {
   std::vector<std::string> out;
   collectTexts(node, out);
   return out;
@@ -63,7 +63,7 @@ std::vector<std::string> textsOf(engine::DisplayObject& node) {
 // The text named `name` in a rendered row.
 std::string rowText(TableRow* row, const std::string& name) {
   if (!row) return "<row not rendered>";
-  auto* t = dynamic_cast<engine::Text*>(findInside(*row, name));
+  auto* t = dynamic_cast<pollora::engine::Text*>(findInside(*row, name));
   return t ? t->text() : "<no " + name + ">";
 }
 
@@ -76,13 +76,13 @@ struct History {
     pressTab(h.context(), kHistoryTab);
     h.wait(20);
   }
-  engine::DisplayObject& node(const std::string& name) {
+  pollora::engine::DisplayObject& node(const std::string& name) {
     auto* n = findInside(h.current()->view(), name);
     EXPECT_NE(n, nullptr) << name;
     return *n;
   }
   TableView& table(const std::string& name) { return dynamic_cast<TableView&>(node(name)); }
-  std::string timing() { return dynamic_cast<engine::Text&>(node("timing_text")).text(); }
+  std::string timing() { return dynamic_cast<pollora::engine::Text&>(node("timing_text")).text(); }
   void release(const std::string& button) { h.tap(node(button)); }
   // The lit game: its button at full opacity, the others at half, its list alone shown.
   void expectChosen(const std::string& button, const std::string& list) {
@@ -104,7 +104,7 @@ struct History {
 TEST(ScrDrawhistory, OpensWithTotoChosenAndEveryTableFull) {
   History s({.seeds = historySeeds(7, 5, 3)});
   ASSERT_EQ(s.h.app->composer().currentName(), "scr_drawhistory");
-  EXPECT_EQ(s.h.app->stage().background, engine::Color::rgb(255, 248, 220));
+  EXPECT_EQ(s.h.app->stage().background, pollora::engine::Color::rgb(255, 248, 220));
   EXPECT_EQ(s.timing(), "Monday, Thursday (6.30pm - 6.45pm)");
   s.expectChosen("btn_toto", "tb_toto");
   EXPECT_EQ(s.table("tb_toto").numRows(), 7);
@@ -123,10 +123,10 @@ TEST(ScrDrawhistory, OpensWithTotoChosenAndEveryTableFull) {
 }
 
 TEST(ScrDrawhistory, HeaderBannerAndListsStandBetweenTheBandAndTheTabBar) {
-  const engine::platform::DeviceInfo devices[] = {
-      {"iPhone", engine::platform::Platform::Ios, 640, 960, false},
-      {"iPad", engine::platform::Platform::Ios, 1536, 2048, false},
-      {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}};
+  const pollora::engine::platform::DeviceInfo devices[] = {
+      {"iPhone", pollora::engine::platform::Platform::Ios, 640, 960, false},
+      {"iPad", pollora::engine::platform::Platform::Ios, 1536, 2048, false},
+      {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false}};
   for (const auto& device : devices) {
     History s({.device = device});
     const ScreenMetrics& m = s.h.context().metrics;
@@ -187,18 +187,18 @@ TEST(ScrDrawhistory, AButtonActsOnReleaseOnly) {
   History s;
   auto& stage = s.h.app->stage();
   const auto box = s.node("btn_4d").worldBounds();
-  const engine::Vec2 centre{box.x + box.w / 2, box.y + box.h / 2};
-  stage.touch(engine::TouchPhase::Began, centre);
+  const pollora::engine::Vec2 centre{box.x + box.w / 2, box.y + box.h / 2};
+  stage.touch(pollora::engine::TouchPhase::Began, centre);
   s.h.wait(20);
   s.expectChosen("btn_toto", "tb_toto");
   // A touch that leaves the button before it ends does nothing either.
-  stage.touch(engine::TouchPhase::Moved, {centre.x, centre.y + 200});
-  stage.touch(engine::TouchPhase::Ended, {centre.x, centre.y + 200});
+  stage.touch(pollora::engine::TouchPhase::Moved, {centre.x, centre.y + 200});
+  stage.touch(pollora::engine::TouchPhase::Ended, {centre.x, centre.y + 200});
   s.h.wait(20);
   s.expectChosen("btn_toto", "tb_toto");
   EXPECT_EQ(s.timing(), "Monday, Thursday (6.30pm - 6.45pm)");
-  stage.touch(engine::TouchPhase::Began, centre);
-  stage.touch(engine::TouchPhase::Ended, centre);
+  stage.touch(pollora::engine::TouchPhase::Began, centre);
+  stage.touch(pollora::engine::TouchPhase::Ended, centre);
   s.h.wait(20);
   s.expectChosen("btn_4d", "tb_4d");
 }
@@ -227,12 +227,12 @@ TEST(ScrDrawhistory, ScrollKeptAcrossGamesAndResetByLeavingTheTab) {
   auto& stage = s.h.app->stage();
   const auto box = toto.worldBounds();
   const float x = box.x + box.w / 2, y0 = box.y + box.h - 10;
-  stage.touch(engine::TouchPhase::Began, {x, y0});
+  stage.touch(pollora::engine::TouchPhase::Began, {x, y0});
   for (int i = 1; i <= 10; ++i) {
     s.h.wait(16);
-    stage.touch(engine::TouchPhase::Moved, {x, y0 - 20.0f * i});
+    stage.touch(pollora::engine::TouchPhase::Moved, {x, y0 - 20.0f * i});
   }
-  stage.touch(engine::TouchPhase::Ended, {x, y0 - 200});
+  stage.touch(pollora::engine::TouchPhase::Ended, {x, y0 - 200});
   s.h.wait(5000);
   const float scrolled = toto.getContentPosition();
   ASSERT_LT(scrolled, -200);

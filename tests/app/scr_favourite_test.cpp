@@ -2,9 +2,9 @@
 #include "app/logic/stored_files.h"
 #include "app_harness.h"
 #include "check_rows.h"
-#include "engine/widgets/table_view.h"
 #include "favourite_records.h"
 #include "file_size_limit.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
@@ -22,33 +22,33 @@ struct FavouritesScreen {
     h.startAndLoad();
     h.open("scr_favourite");
   }
-  engine::TableView& list() {
-    auto* t = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+  pollora::engine::TableView& list() {
+    auto* t = dynamic_cast<pollora::engine::TableView*>(h.find("list_fav"));
     EXPECT_NE(t, nullptr);
     return *t;
   }
-  engine::TableRow& row(int index) {
+  pollora::engine::TableRow& row(int index) {
     list().update();
-    engine::TableRow* r = list().row(index);
+    pollora::engine::TableRow* r = list().row(index);
     EXPECT_NE(r, nullptr) << "row " << index << " is not rendered";
     return *r;
   }
   std::string rowText(int index, const std::string& name) {
-    auto* t = dynamic_cast<engine::Text*>(findInside(row(index), name));
+    auto* t = dynamic_cast<pollora::engine::Text*>(findInside(row(index), name));
     return t ? t->text() : "(none)";
   }
   // The numbers a row shows, in order: a TOTO row's balls, or a 4D row's number.
   std::vector<std::string> rowNumbers(int index) {
     std::vector<std::string> out;
     for (int i = 1; i <= 8; ++i)
-      if (auto* t =
-              dynamic_cast<engine::Text*>(findInside(row(index), "fav_no" + std::to_string(i))))
+      if (auto* t = dynamic_cast<pollora::engine::Text*>(
+              findInside(row(index), "fav_no" + std::to_string(i))))
         out.push_back(t->text());
     return out;
   }
   std::string rowLogo(int index) {
     for (auto* c : row(index).children())
-      if (auto* img = dynamic_cast<engine::Image*>(c)) return img->path;
+      if (auto* img = dynamic_cast<pollora::engine::Image*>(c)) return img->path;
     return "";
   }
   void tapButton(int index, const std::string& name) { h.tap(*findInside(row(index), name)); }
@@ -92,11 +92,11 @@ TEST(ScrFavourite, OneRowPerRecordWhateverItsFields) {
   s.list().scrollToIndex(7);
   EXPECT_LE(findInside(s.row(7), "fav_no3")->worldBounds().w, 30);
 
-  auto* number = dynamic_cast<engine::Text*>(findInside(s.row(3), "fav_no1"));
+  auto* number = dynamic_cast<pollora::engine::Text*>(findInside(s.row(3), "fav_no1"));
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->style().size, 18);
   EXPECT_EQ(number->style().font, s.h.context().fontBold);
-  EXPECT_EQ(number->style().color, engine::Color::rgb(0, 0, 139));
+  EXPECT_EQ(number->style().color, pollora::engine::Color::rgb(0, 0, 139));
   // Six balls 30 points apart.
   auto* first = findInside(s.row(1), "fav_no1");
   auto* sixth = findInside(s.row(1), "fav_no6");
@@ -161,15 +161,15 @@ TEST(ScrFavourite, ADragThatStartsOnAButtonScrollsAndDoesNothingElse) {
   const std::string before = readText(s.h.documents() / "user_fav.json");
   for (const char* button : {"btn_delete", "btn_check"}) {
     const auto b = findInside(s.row(3), button)->worldBounds();
-    const engine::Vec2 start{b.x + b.w / 2, b.y + b.h / 2};
+    const pollora::engine::Vec2 start{b.x + b.w / 2, b.y + b.h / 2};
     const float pos = s.list().getContentPosition();
     auto& stage = s.h.app->stage();
-    stage.touch(engine::TouchPhase::Began, start);
+    stage.touch(pollora::engine::TouchPhase::Began, start);
     for (int step = 1; step <= 10; ++step) {
       s.h.wait(16);
-      stage.touch(engine::TouchPhase::Moved, {start.x, start.y - 8.0f * step});
+      stage.touch(pollora::engine::TouchPhase::Moved, {start.x, start.y - 8.0f * step});
     }
-    stage.touch(engine::TouchPhase::Ended, {start.x, start.y - 80});
+    stage.touch(pollora::engine::TouchPhase::Ended, {start.x, start.y - 80});
     s.h.wait(2000);
     EXPECT_LT(s.list().getContentPosition(), pos - 70) << button << " the list scrolled";
     EXPECT_EQ(s.list().numRows(), 20) << button;
@@ -229,8 +229,8 @@ struct FavouriteChecks : FavouritesScreen {
     tapButton(index, "btn_check");
     h.wait(300);
   }
-  engine::TableView& draws() {
-    auto* t = dynamic_cast<engine::TableView*>(h.find("tb_drawlist"));
+  pollora::engine::TableView& draws() {
+    auto* t = dynamic_cast<pollora::engine::TableView*>(h.find("tb_drawlist"));
     EXPECT_NE(t, nullptr);
     return *t;
   }
@@ -238,7 +238,7 @@ struct FavouriteChecks : FavouritesScreen {
   std::vector<std::string> lit(int index, const std::vector<std::string>& names) {
     draws().scrollToIndex(index);
     draws().update();
-    engine::TableRow* r = draws().row(index);
+    pollora::engine::TableRow* r = draws().row(index);
     EXPECT_NE(r, nullptr) << "draw row " << index;
     return r ? litOf(*r, names) : std::vector<std::string>{};
   }
@@ -394,7 +394,7 @@ TEST(ScrFavourite, SavesThenADeletionLeaveTheFileRenumbered) {
   ASSERT_TRUE(savedata(favs, "user_fav.json", h.documents()));
 
   h.open("scr_favourite");
-  auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+  auto* list = dynamic_cast<pollora::engine::TableView*>(h.find("list_fav"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->numRows(), 3);
   list->update();
@@ -427,7 +427,7 @@ TEST(ScrFavourite, SavedOnTheCheckingScreenThenDeletedHere) {
   ASSERT_EQ(json::parse(readText(h.documents() / "user_fav.json")).size(), 2u);
 
   h.open("scr_favourite");
-  auto* list = dynamic_cast<engine::TableView*>(h.find("list_fav"));
+  auto* list = dynamic_cast<pollora::engine::TableView*>(h.find("list_fav"));
   ASSERT_NE(list, nullptr);
   list->update();
   h.tap(*findInside(*list->row(1), "btn_delete"));

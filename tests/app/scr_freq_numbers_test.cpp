@@ -5,8 +5,8 @@
 namespace pollora::testing {
 namespace {
 
-using engine::ImageButton;
-using engine::TouchPhase;
+using pollora::engine::ImageButton;
+using pollora::engine::TouchPhase;
 
 nlohmann::json entries(int count, int first = 1) {
   nlohmann::json a = nlohmann::json::array();
@@ -98,12 +98,12 @@ TEST(ScrFreqNumbers, TextsShownAsStoredAndMissingFieldsEmpty) {
   EXPECT_EQ(labels(h, "cold", "count"),
             (std::vector<std::string>{"012", "", "3", "", "98765432", "-", "-", "-", "-", "-"}));
   // A long value is drawn whole, shrunk to its ball or badge.
-  engine::RecordingRenderer renderer;
+  pollora::engine::RecordingRenderer renderer;
   h.app->stage().draw(renderer);
   for (const char* label : {"12345678901234567890", "98765432"}) {
     int seen = 0;
     for (const auto& c : renderer.calls)
-      if (c.kind == engine::RecordingRenderer::Call::Kind::Text && c.what == label) {
+      if (c.kind == pollora::engine::RecordingRenderer::Call::Kind::Text && c.what == label) {
         ++seen;
         EXPECT_LE(c.box.w, 30) << label;
       }
@@ -124,17 +124,19 @@ TEST(ScrFreqNumbers, CountsStayInsideTheirBadges) {
     hot.push_back({{"numbers", i + 1}, {"total", std::stoi(counts[i])}});
   AppHarness h({.seeds = seedsWith(entries(10), hot)});
   openFreq(h);
-  engine::RecordingRenderer renderer;
+  pollora::engine::RecordingRenderer renderer;
   h.app->stage().draw(renderer);
   for (size_t i = 0; i < counts.size(); ++i) {
     SCOPED_TRACE(counts[i]);
-    auto* badge = dynamic_cast<engine::ImageButton*>(h.find("hot_count" + std::to_string(i + 1)));
+    auto* badge =
+        dynamic_cast<pollora::engine::ImageButton*>(h.find("hot_count" + std::to_string(i + 1)));
     ASSERT_NE(badge, nullptr);
-    const engine::Box disc = badge->worldBounds();
+    const pollora::engine::Box disc = badge->worldBounds();
     const float full = h.fonts.measure(counts[i], badge->labelStyle()).x;
     int seen = 0;
     for (const auto& c : renderer.calls) {
-      if (c.kind != engine::RecordingRenderer::Call::Kind::Text || c.what != counts[i]) continue;
+      if (c.kind != pollora::engine::RecordingRenderer::Call::Kind::Text || c.what != counts[i])
+        continue;
       if (c.box.x < disc.x || c.box.x > disc.x + disc.w) continue;  // the ball's own number
       ++seen;
       const float points = badge->labelStyle().size * c.box.w / full;
@@ -150,7 +152,7 @@ TEST(ScrFreqNumbers, CountsStayInsideTheirBadges) {
       EXPECT_GE(points, digits.size() <= 4 ? 10 : digits.size() == 5 ? 9 : 0) << points;
       const auto* pill = h.find("hot_pill" + std::to_string(i + 1));
       ASSERT_NE(pill, nullptr);
-      const engine::Box p = pill->worldBounds();
+      const pollora::engine::Box p = pill->worldBounds();
       EXPECT_FLOAT_EQ(p.h, 20);
       EXPECT_LT(p.w, 31);
       EXPECT_NEAR(p.x + p.w / 2, disc.x + disc.w / 2, 0.01f);
@@ -180,12 +182,12 @@ TEST(ScrFreqNumbers, TitleImagesOfTheLanguageAndNoBackgroundOfItsOwn) {
   for (const auto& [locale, lang] : langs) {
     AppHarness h({.locale = locale});
     h.startAndLoad();
-    const engine::Color before = engine::Color::rgb(10, 20, 30);
+    const pollora::engine::Color before = pollora::engine::Color::rgb(10, 20, 30);
     h.app->stage().background = before;
     h.open("scr_freq_numbers");
     ASSERT_EQ(languageCode(h.context().lang), lang);
-    auto* cold = dynamic_cast<engine::Image*>(h.find("cold_title"));
-    auto* hot = dynamic_cast<engine::Image*>(h.find("hot_title"));
+    auto* cold = dynamic_cast<pollora::engine::Image*>(h.find("cold_title"));
+    auto* hot = dynamic_cast<pollora::engine::Image*>(h.find("hot_title"));
     ASSERT_TRUE(cold && hot) << lang;
     EXPECT_EQ(cold->path, std::string("images/txt_cold_num_") + lang + ".png");
     EXPECT_EQ(hot->path, std::string("images/txt_hot_num_") + lang + ".png");
@@ -200,15 +202,15 @@ TEST(ScrFreqNumbers, TitleImagesOfTheLanguageAndNoBackgroundOfItsOwn) {
 TEST(ScrFreqNumbers, PressedBallDarkensItsLabelOnlyAndABadgeTakesNoTouch) {
   AppHarness h;
   openFreq(h);
-  const engine::Color white = engine::Color::rgb(255, 255, 255);
-  const engine::Color halfBlack = engine::Color::rgb(0, 0, 0, 128);
+  const pollora::engine::Color white = pollora::engine::Color::rgb(255, 255, 255);
+  const pollora::engine::Color halfBlack = pollora::engine::Color::rgb(0, 0, 0, 128);
   ImageButton* ball = button(h, "hot_ball3");
   ImageButton* badge = button(h, "hot_count3");
   ASSERT_TRUE(ball && badge);
   EXPECT_EQ(ball->shownLabelColor(), white);
-  const auto centre = [](const engine::DisplayObject& o) {
+  const auto centre = [](const pollora::engine::DisplayObject& o) {
     const auto b = o.worldBounds();
-    return engine::Vec2{b.x + b.w / 2, b.y + b.h / 2};
+    return pollora::engine::Vec2{b.x + b.w / 2, b.y + b.h / 2};
   };
 
   h.app->stage().touch(TouchPhase::Began, centre(*ball));

@@ -6,8 +6,8 @@
 namespace pollora::testing {
 namespace {
 
-using engine::platform::HttpResponse;
-using engine::platform::ShareItem;
+using pollora::engine::platform::HttpResponse;
+using pollora::engine::platform::ShareItem;
 
 std::map<std::string, std::string> seedsWithToto(nlohmann::json toto) {
   auto seeds = defaultSeeds();
@@ -39,7 +39,7 @@ TEST(ScrHome, FillsThePanelsFromTheFirstDraws) {
   EXPECT_EQ(h.text("4d_label2")->text(), "2nd Prize");
   EXPECT_EQ(h.text("sweep_prize2")->text(), "2345678");
   EXPECT_EQ(h.text("sweep_amt1")->text(), "$2,000,000");
-  EXPECT_EQ(h.app->stage().background, engine::Color::rgb(255, 248, 220));
+  EXPECT_EQ(h.app->stage().background, pollora::engine::Color::rgb(255, 248, 220));
 }
 
 // Values no service would send (too long, with line breaks, 20 MB) keep to their places: every
@@ -60,8 +60,10 @@ TEST(ScrHome, OddValuesKeepToTheirPlaces) {
   seeds["draw_history_type1.json"] = nlohmann::json::array({fourD}).dump();
   seeds["draw_history_type3.json"] = nlohmann::json::array({sweep}).dump();
   for (const auto& device :
-       {engine::platform::DeviceInfo{"iPhone", engine::platform::Platform::Ios, 640, 960, false},
-        engine::platform::DeviceInfo{"iPad", engine::platform::Platform::Ios, 1536, 2048, false}}) {
+       {pollora::engine::platform::DeviceInfo{"iPhone", pollora::engine::platform::Platform::Ios,
+                                              640, 960, false},
+        pollora::engine::platform::DeviceInfo{"iPad", pollora::engine::platform::Platform::Ios,
+                                              1536, 2048, false}}) {
     AppHarness h({.device = device, .seeds = seeds});
     h.startAndLoad();
     ASSERT_EQ(h.app->composer().currentName(), "scr_home");
@@ -73,12 +75,12 @@ TEST(ScrHome, OddValuesKeepToTheirPlaces) {
     EXPECT_EQ(h.text("4d_prize2")->text(), "0 1");
     EXPECT_EQ(h.text("sweep_amt2")->text(), "$2,000,000,000,000,000 ");
     for (const char* name : {"toto_panel", "4d_panel", "sweep_panel"}) {
-      auto* panel = dynamic_cast<engine::Group*>(h.find(name));
+      auto* panel = dynamic_cast<pollora::engine::Group*>(h.find(name));
       ASSERT_NE(panel, nullptr) << name;
       // The frame, not the group: a group's box grows with what runs out of it.
       const auto p = panel->childAt(0)->worldBounds();
       for (auto* child : panel->children()) {
-        auto* t = dynamic_cast<engine::Text*>(child);
+        auto* t = dynamic_cast<pollora::engine::Text*>(child);
         // The labels are the app's own texts.
         if (!t || t->name.find("_label") != std::string::npos) continue;
         const auto b = t->worldBounds();
@@ -125,7 +127,8 @@ TEST(ScrHome, DisclaimerMissingOnlyOnTheModelNamedIPad) {
     bool shown;
   };
   for (const Case& c : {Case{"iPad", false}, Case{"iPad mini", true}, Case{"iPhone", true}}) {
-    AppHarness h({.device = {c.model, engine::platform::Platform::Ios, 1536, 2048, false}});
+    AppHarness h(
+        {.device = {c.model, pollora::engine::platform::Platform::Ios, 1536, 2048, false}});
     h.startAndLoad();
     auto* warrant = h.text("disclaimer");
     EXPECT_EQ(warrant != nullptr, c.shown) << c.model;
@@ -190,13 +193,14 @@ TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {
 }
 
 TEST(Share, OnAndroidUsesTheShareService) {
-  AppHarness h({.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}});
-  h.platform.share.available[engine::platform::ShareService::Social] = true;
+  AppHarness h(
+      {.device = {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false}});
+  h.platform.share.available[pollora::engine::platform::ShareService::Social] = true;
   h.startAndLoad();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, engine::platform::ShareService::Social);
+  EXPECT_EQ(shown.service, pollora::engine::platform::ShareService::Social);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Text);
   EXPECT_EQ(shown.items[0].value, home(h).shareText());
@@ -209,13 +213,13 @@ TEST(Share, OnAndroidUsesTheShareService) {
 
 TEST(Share, ElsewhereUsesTheActivitySheetAnchoredAtTheButton) {
   AppHarness h;
-  h.platform.share.available[engine::platform::ShareService::Activity] = true;
+  h.platform.share.available[pollora::engine::platform::ShareService::Activity] = true;
   h.startAndLoad();
   const auto button = h.find("share_button")->worldBounds();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, engine::platform::ShareService::Activity);
+  EXPECT_EQ(shown.service, pollora::engine::platform::ShareService::Activity);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Image);
   EXPECT_EQ(shown.items[0].value, "Icon.png");
@@ -230,14 +234,14 @@ TEST(Share, ElsewhereUsesTheActivitySheetAnchoredAtTheButton) {
 
 TEST(Share, UnavailableSheetsExplainWhy) {
   struct Case {
-    engine::platform::DeviceInfo device;
+    pollora::engine::platform::DeviceInfo device;
     const char* title;
   };
   const Case cases[] = {
-      {{"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false},
+      {{"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false},
        "Cannot send share message."},
-      {{"iPhone", engine::platform::Platform::Ios, 640, 1136, true}, "Build for device"},
-      {{"iPhone", engine::platform::Platform::Ios, 640, 1136, false}, "Error"},
+      {{"iPhone", pollora::engine::platform::Platform::Ios, 640, 1136, true}, "Build for device"},
+      {{"iPhone", pollora::engine::platform::Platform::Ios, 640, 1136, false}, "Error"},
   };
   for (const Case& c : cases) {
     AppHarness h({.device = c.device});
@@ -249,7 +253,8 @@ TEST(Share, UnavailableSheetsExplainWhy) {
     EXPECT_EQ(alert.title, c.title);
     EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
   }
-  AppHarness h({.device = {"Pixel 7", engine::platform::Platform::Android, 1080, 2400, false}});
+  AppHarness h(
+      {.device = {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false}});
   h.startAndLoad();
   h.tap(*h.find("share_button"));
   EXPECT_EQ(h.platform.alerts.alerts[0].message,

@@ -4,15 +4,16 @@
 #include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "backends/desktop/device_profiles.h"
-#include "engine/widgets/table_view.h"
 #include "favourite_records.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace pollora::testing {
 namespace {
 
-void collectLists(engine::DisplayObject& node, std::vector<engine::TableView*>& out) {
-  if (auto* t = dynamic_cast<engine::TableView*>(&node)) out.push_back(t);
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
+void collectLists(pollora::engine::DisplayObject& node,
+                  std::vector<pollora::engine::TableView*>& out) {
+  if (auto* t = dynamic_cast<pollora::engine::TableView*>(&node)) out.push_back(t);
+  if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
     for (auto* c : g->children()) collectLists(*c, out);
 }
 
@@ -35,7 +36,7 @@ std::vector<Opening> withOverlays(std::vector<Opening> screens) {
 }
 
 // A device with a favourite of each game, for the two favourite checks to open.
-HarnessOptions withFavourites(const engine::platform::DeviceInfo& device) {
+HarnessOptions withFavourites(const pollora::engine::platform::DeviceInfo& device) {
   HarnessOptions o;
   o.device = device;
   o.seeds["user_fav.json"] =
@@ -55,18 +56,18 @@ TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
     SCOPED_TRACE(profile.name);
     AppHarness h(withFavourites(profile.device));
     h.startAndLoad();
-    engine::DisplayObject* bar = h.find("tab_bar");
+    pollora::engine::DisplayObject* bar = h.find("tab_bar");
     ASSERT_NE(bar, nullptr);
     const float barTop = bar->worldBounds().y;
     for (const Opening& k : openings) {
       SCOPED_TRACE(k.overlay ? k.overlay : k.screen);
       h.open(k.screen);
       if (k.overlay) h.openOverlay(k.overlay, k.params);
-      std::vector<engine::TableView*> lists;
+      std::vector<pollora::engine::TableView*> lists;
       collectLists(k.overlay ? h.app->composer().overlay()->view() : h.current()->view(), lists);
       ASSERT_FALSE(lists.empty());
-      for (engine::TableView* list : lists) {
-        const engine::Box b = list->worldBounds();
+      for (pollora::engine::TableView* list : lists) {
+        const pollora::engine::Box b = list->worldBounds();
         EXPECT_NEAR(b.y + b.h, barTop, 0.01f) << list->name;
       }
     }
@@ -74,17 +75,19 @@ TEST(ScreenLayout, EveryListEndsAtTheTabBar) {
 }
 
 // What a user reads or presses, beneath `node`, by name (or kind) and where it is.
-void collectShown(engine::DisplayObject& node,
-                  std::vector<std::pair<std::string, engine::Box>>& out, float backgroundHeight) {
+void collectShown(pollora::engine::DisplayObject& node,
+                  std::vector<std::pair<std::string, pollora::engine::Box>>& out,
+                  float backgroundHeight) {
   if (!node.isVisible || node.alpha <= 0) return;
-  const engine::Box b = node.worldBounds();
-  const bool shown = dynamic_cast<engine::Text*>(&node) ||
-                     dynamic_cast<engine::ImageButton*>(&node) ||
-                     dynamic_cast<engine::Image*>(&node) || dynamic_cast<engine::TableView*>(&node);
+  const pollora::engine::Box b = node.worldBounds();
+  const bool shown = dynamic_cast<pollora::engine::Text*>(&node) ||
+                     dynamic_cast<pollora::engine::ImageButton*>(&node) ||
+                     dynamic_cast<pollora::engine::Image*>(&node) ||
+                     dynamic_cast<pollora::engine::TableView*>(&node);
   // A background behind the whole screen is neither read nor pressed.
   if (shown && b.h < backgroundHeight && b.w > 0 && b.h > 0)
     out.emplace_back(node.name.empty() ? "unnamed" : node.name, b);
-  if (auto* g = dynamic_cast<engine::Group*>(&node))
+  if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
     for (auto* c : g->children()) collectShown(*c, out, backgroundHeight);
 }
 
@@ -113,7 +116,7 @@ TEST(ScreenLayout, NothingLiesUnderTheBanner) {
       h.open(k.screen);
       if (k.overlay) h.openOverlay(k.overlay, k.params);
       h.wait(20);
-      std::vector<std::pair<std::string, engine::Box>> shown;
+      std::vector<std::pair<std::string, pollora::engine::Box>> shown;
       collectShown(k.overlay ? h.app->composer().overlay()->view() : h.current()->view(), shown,
                    m.visibleHeight - 1);
       ASSERT_FALSE(shown.empty());

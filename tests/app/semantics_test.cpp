@@ -7,7 +7,7 @@
 #include "app/ui/check_overlay.h"
 #include "app_harness.h"
 #include "backends/headless/tree_query.h"
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
 namespace pollora::testing {
 namespace {
@@ -78,7 +78,7 @@ class Semantics : public ::testing::TestWithParam<const char*> {
   Language lang() const { return languageFor(GetParam()); }
   std::string say(std::string_view key) const { return translate(key, lang()); }
   void tapTab(int i) {
-    auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+    auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
     ASSERT_NE(bar, nullptr);
     h.tap(bar->tab(i));
     h.wait(2000);

@@ -51,7 +51,7 @@ class ServiceTest : public ::testing::Test {
 
   TempDir data;
   std::map<std::string, std::string> service;
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   backends::curl::CurlHttp curl{{/*connectMs=*/2000, /*totalMs=*/10000, /*lowSpeedBytes=*/100,
                                  /*lowSpeedSeconds=*/5, /*maxRedirects=*/5,
                                  /*maxBodyBytes=*/32 << 20},

@@ -1,6 +1,6 @@
 #include "app_harness.h"
-#include "engine/widgets/dialog_window.h"
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/dialog_window.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
 namespace pollora::testing {
 namespace {
@@ -8,13 +8,16 @@ namespace {
 TEST(ShowAlert, ModalThemedWindowClosedByOkay) {
   for (bool tablet : {false, true}) {
     AppHarness h(
-        {.device = tablet ? engine::platform::DeviceInfo{"iPad", engine::platform::Platform::Ios,
+        {.device =
+             tablet
+                 ? pollora::engine::platform::DeviceInfo{"iPad",
+                                                         pollora::engine::platform::Platform::Ios,
                                                          1536, 2048}
-                          : engine::platform::DeviceInfo{"iPhone", engine::platform::Platform::Ios,
-                                                         640, 960}});
+                 : pollora::engine::platform::DeviceInfo{
+                       "iPhone", pollora::engine::platform::Platform::Ios, 640, 960}});
     h.startAndLoad();
     h.context().ShowAlert("Please select the number again!");
-    auto* window = dynamic_cast<engine::DialogWindow*>(h.find("alert_window"));
+    auto* window = dynamic_cast<pollora::engine::DialogWindow*>(h.find("alert_window"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title().text(), "Drawvane");
     EXPECT_EQ(window->message().text(), "Please select the number again!");
@@ -24,7 +27,7 @@ TEST(ShowAlert, ModalThemedWindowClosedByOkay) {
     EXPECT_EQ(m.isTablet, tablet);
     EXPECT_NEAR(h.find("dialog_frame")->worldBounds().w, 0.65f * m.visibleWidth * m.GUIScale, 1.0f);
     // Touches beneath do nothing while it is open.
-    auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+    auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
     ASSERT_NE(bar, nullptr);
     h.tap(bar->tab(2));
     EXPECT_EQ(h.app->composer().currentName(), "scr_home");

@@ -2,15 +2,15 @@
 #include "app/main.h"
 #include "app/scene_play.h"
 #include "app_harness.h"
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/tab_bar.h"
 #include "unreadable_files.h"
 
 namespace pollora::testing {
 namespace {
 
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::DeviceInfo;
+using pollora::engine::platform::AdEvent;
+using pollora::engine::platform::AdKind;
+using pollora::engine::platform::DeviceInfo;
 
 TEST(LanguageChoice, MapsLocaleTextsToLanguageCodes) {
   const std::pair<const char*, const char*> cases[] = {
@@ -49,7 +49,7 @@ TEST(Startup, WritesTheLocaleLineAndChoosesTheLanguage) {
 TEST(Startup, TabBarReadsTheSimplifiedLabels) {
   AppHarness h({.locale = "zh-Hans-CN"});
   h.startAndLoad();
-  auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+  auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
   ASSERT_NE(bar, nullptr);
   std::vector<std::string> labels;
   for (int i = 0; i < bar->numTabs(); ++i) labels.push_back(bar->tab(i).item().label);
@@ -111,16 +111,16 @@ TEST(Startup, AdvertsFollowTheServiceEvents) {
   ASSERT_EQ(ads.calls.size(), 1u);
   EXPECT_EQ(ads.calls[0].call, "init");
   EXPECT_FALSE(ads.testMode);
-  ads.emit({engine::platform::AdPhase::Init, AdKind::Banner, false});
+  ads.emit({pollora::engine::platform::AdPhase::Init, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 3u);
   EXPECT_EQ(ads.calls[1].kind, AdKind::Banner);
   EXPECT_EQ(ads.calls[1].unit, h.context().bannerUnitID);
   EXPECT_EQ(ads.calls[2].kind, AdKind::Interstitial);
   EXPECT_EQ(ads.calls[2].unit, h.context().interstitialUnitID);
-  ads.emit({engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
-  ads.emit({engine::platform::AdPhase::Failed, AdKind::Banner, true});
+  ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
+  ads.emit({pollora::engine::platform::AdPhase::Failed, AdKind::Banner, true});
   EXPECT_EQ(ads.calls.size(), 3u);
-  ads.emit({engine::platform::AdPhase::Loaded, AdKind::Banner, false});
+  ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 4u);
   EXPECT_EQ(ads.calls[3].call, "show");
   EXPECT_EQ(ads.calls[3].kind, AdKind::Banner);
@@ -130,9 +130,9 @@ TEST(BackKey, EveryPhaseAsksAndCancelChangesNothing) {
   AppHarness h({.locale = "zh-Hant"});
   h.startAndLoad();
   const std::string scene = h.app->composer().currentName();
-  h.runtime().dispatchKey({"back", engine::KeyPhase::Down});
-  h.runtime().dispatchKey({"back", engine::KeyPhase::Up});
-  h.runtime().dispatchKey({"volumeUp", engine::KeyPhase::Down});
+  h.runtime().dispatchKey({"back", pollora::engine::KeyPhase::Down});
+  h.runtime().dispatchKey({"back", pollora::engine::KeyPhase::Up});
+  h.runtime().dispatchKey({"volumeUp", pollora::engine::KeyPhase::Down});
   auto& alerts = h.platform.alerts.alerts;
   ASSERT_EQ(alerts.size(), 2u);
   for (const auto& a : alerts) {
@@ -151,7 +151,7 @@ TEST(BackKey, EveryPhaseAsksAndCancelChangesNothing) {
 TEST(Startup, EveryTabOpensItsOwnScreen) {
   AppHarness h;
   h.startAndLoad();
-  auto* bar = dynamic_cast<engine::TabBar*>(h.find("tab_bar"));
+  auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->numTabs(), 6);
   const char* const screens[6] = {"scr_home",     "scr_drawhistory", "scr_checking_draw",

@@ -20,7 +20,7 @@ namespace {
 
 using backends::curl::CurlHttp;
 using backends::curl::HttpLimits;
-using engine::platform::HttpResponse;
+using pollora::engine::platform::HttpResponse;
 using Clock = std::chrono::steady_clock;
 
 // Short limits, so a broken limit shows in a second or two; the body cap is 1 MiB.
@@ -173,7 +173,7 @@ class Http : public ::testing::Test {
   }
   // The server outlives the client, whose open connections it would otherwise wait out.
   LoopbackServer server;
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   CurlHttp http{kLimits, runtime};
 };
 
@@ -221,13 +221,13 @@ TEST_F(Http, ASlowAnswerCompletesLaterWhileFramesGoOn) {
   http.get(server.url("/slow"), [&](const HttpResponse& r) { slow = r; });
   http.get(server.url("/ok"), [&](const HttpResponse& r) { fast = r; });
   int frames = 0;
-  engine::Lifetime owner;
+  pollora::engine::Lifetime owner;
   runtime.onFrame([&](double, double) { ++frames; }, owner.watch());
   // Frames run while the server holds its answer; the other request is not held up.
   ASSERT_TRUE(until([&] { return server.entered() && fast.has_value(); }));
   for (int i = 0; i < 30; ++i) {
     http.poll();
-    runtime.advance(engine::Runtime::kFrameMs);
+    runtime.advance(pollora::engine::Runtime::kFrameMs);
   }
   EXPECT_GE(frames, 30);
   EXPECT_FALSE(slow.has_value());

@@ -7,24 +7,24 @@
 #include "backends/desktop/simulated_ads.h"
 #include "backends/desktop/simulated_share.h"
 #include "backends/headless/recording_services.h"
-#include "engine/recording_renderer.h"
+#include "pollora/engine/recording_renderer.h"
 
 namespace {
 
 using backends::desktop::SimulatedAds;
-using engine::TouchPhase;
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::AdPhase;
+using pollora::engine::TouchPhase;
+using pollora::engine::platform::AdEvent;
+using pollora::engine::platform::AdKind;
+using pollora::engine::platform::AdPhase;
 
 class Ads : public ::testing::Test {
  protected:
   void SetUp() override {
     recorded.init("app", false, [this](const AdEvent& e) { events.push_back(e.phase); });
   }
-  engine::Runtime runtime;
-  engine::MonospaceFonts fonts;
-  const engine::Box screen{-20, -10, 360, 500};
+  pollora::engine::Runtime runtime;
+  pollora::engine::MonospaceFonts fonts;
+  const pollora::engine::Box screen{-20, -10, 360, 500};
   SimulatedAds ads{runtime, fonts, screen};
   // What the headless run records, passed through to the simulated adverts.
   backends::headless::RecordingAds recorded{&ads};
@@ -57,10 +57,10 @@ TEST_F(Ads, ShowsALabelledBannerAtTheTopOfTheScreenOnceLoaded) {
   EXPECT_TRUE(ads.takeChange());
   EXPECT_FALSE(ads.takeChange());
 
-  engine::RecordingRenderer r;
+  pollora::engine::RecordingRenderer r;
   r.beginFrame({});
   ads.draw(r);
-  ASSERT_EQ(r.count(engine::RecordingRenderer::Call::Kind::Rect), 1u);
+  ASSERT_EQ(r.count(pollora::engine::RecordingRenderer::Call::Kind::Rect), 1u);
   const auto& box = r.calls[0].box;
   EXPECT_FLOAT_EQ(box.y, screen.y);  // the screen's top edge, above the content area
   EXPECT_FLOAT_EQ(box.x + box.w / 2, screen.x + screen.w / 2);
@@ -75,7 +75,7 @@ TEST_F(Ads, AFullScreenAdvertCoversTheScreenUntilTapped) {
   ASSERT_TRUE(ads.interstitialShown());
   EXPECT_FALSE(ads.isLoaded(AdKind::Interstitial));  // seen once; the next must load again
 
-  engine::RecordingRenderer r;
+  pollora::engine::RecordingRenderer r;
   r.beginFrame({});
   ads.draw(r);
   ASSERT_GE(r.calls.size(), 1u);
@@ -102,14 +102,14 @@ TEST_F(Ads, ATouchThatBeganBeforeTheAdvertStaysTheApps) {
 }
 
 TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
-  using engine::platform::ShareService;
-  engine::Runtime runtime;
-  std::vector<engine::platform::ShareReport> reports;
-  auto listener = [&](const engine::platform::ShareReport& r) { reports.push_back(r); };
+  using pollora::engine::platform::ShareService;
+  pollora::engine::Runtime runtime;
+  std::vector<pollora::engine::platform::ShareReport> reports;
+  auto listener = [&](const pollora::engine::platform::ShareReport& r) { reports.push_back(r); };
   backends::desktop::SimulatedShare absent(runtime, false);
   EXPECT_FALSE(absent.isAvailable(ShareService::Social));
   EXPECT_FALSE(absent.isAvailable(ShareService::Activity));
-  absent.show(ShareService::Activity, {{engine::platform::ShareItem::Kind::Text, "a"}}, {},
+  absent.show(ShareService::Activity, {{pollora::engine::platform::ShareItem::Kind::Text, "a"}}, {},
               listener);
   runtime.advance(0);
   EXPECT_TRUE(reports.empty());
@@ -118,7 +118,7 @@ TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
   backends::headless::RecordingShare recorded(&share);
   EXPECT_TRUE(recorded.isAvailable(ShareService::Social));
   EXPECT_TRUE(recorded.isAvailable(ShareService::Activity));
-  recorded.show(ShareService::Social, {{engine::platform::ShareItem::Kind::Text, "b"}}, {},
+  recorded.show(ShareService::Social, {{pollora::engine::platform::ShareItem::Kind::Text, "b"}}, {},
                 listener);
   EXPECT_TRUE(reports.empty());  // the report comes as an event
   runtime.advance(0);

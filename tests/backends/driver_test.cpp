@@ -5,9 +5,9 @@
 #include <deque>
 #include <sstream>
 
-#include "engine/recording_renderer.h"
-#include "engine/widgets/tab_bar.h"
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/recording_renderer.h"
+#include "pollora/engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/table_view.h"
 
 namespace {
 
@@ -15,19 +15,19 @@ using backends::headless::Driver;
 using backends::headless::DriverApp;
 using backends::headless::DriverPlatform;
 using backends::headless::RecordingPlatform;
-using engine::TouchPhase;
 using nlohmann::ordered_json;
+using pollora::engine::TouchPhase;
 
 // The loading time the app under test gives the driver.
 constexpr double kLoadingMs = 2500;
 
 // A network that finishes one transfer each time the driver lets it run, and counts a finished
 // transfer as in flight until the runtime has handled its completion.
-class StepNetwork : public engine::platform::Http {
+class StepNetwork : public pollora::engine::platform::Http {
  public:
-  explicit StepNetwork(engine::Runtime& rt) : rt_(rt) {}
+  explicit StepNetwork(pollora::engine::Runtime& rt) : rt_(rt) {}
   void get(const std::string& url,
-           std::function<void(engine::platform::HttpResponse)> done) override {
+           std::function<void(pollora::engine::platform::HttpResponse)> done) override {
     pending_.emplace_back(url, std::move(done));
   }
   size_t inFlight() const override { return pending_.size() + *posted_; }
@@ -45,8 +45,9 @@ class StepNetwork : public engine::platform::Http {
   int steps = 0;
 
  private:
-  engine::Runtime& rt_;
-  std::deque<std::pair<std::string, std::function<void(engine::platform::HttpResponse)>>> pending_;
+  pollora::engine::Runtime& rt_;
+  std::deque<std::pair<std::string, std::function<void(pollora::engine::platform::HttpResponse)>>>
+      pending_;
   std::shared_ptr<int> posted_ = std::make_shared<int>(0);
 };
 
@@ -71,21 +72,21 @@ class Harness : public ::testing::Test {
                                       p, out, err);
   }
 
-  engine::ImageButton& button(engine::Group& g, const std::string& name, const std::string& label,
-                              float x, float y) {
-    auto& b = g.add<engine::ImageButton>(fonts, "button/" + name + ".png",
-                                         "button/" + name + "_ovr.png", 100, 40);
+  pollora::engine::ImageButton& button(pollora::engine::Group& g, const std::string& name,
+                                       const std::string& label, float x, float y) {
+    auto& b = g.add<pollora::engine::ImageButton>(fonts, "button/" + name + ".png",
+                                                  "button/" + name + "_ovr.png", 100, 40);
     b.name = name;
-    b.setLabel(label, engine::TextStyle{"Droid Sans", 14});
+    b.setLabel(label, pollora::engine::TextStyle{"Droid Sans", 14});
     b.setPosition(x, y);
     return b;
   }
-  engine::Text& text(engine::Group& g, const std::string& name, const std::string& t, float x,
-                     float y) {
-    auto& n = g.add<engine::Text>(fonts, t, engine::TextStyle{"Droid Sans", 14});
+  pollora::engine::Text& text(pollora::engine::Group& g, const std::string& name,
+                              const std::string& t, float x, float y) {
+    auto& n = g.add<pollora::engine::Text>(fonts, t, pollora::engine::TextStyle{"Droid Sans", 14});
     n.name = name;
     n.setPosition(x, y);
-    n.onTouch = [this, name](const engine::TouchEvent& e) {
+    n.onTouch = [this, name](const pollora::engine::TouchEvent& e) {
       if (e.phase == TouchPhase::Began) tapped.push_back(name);
       return true;
     };
@@ -94,15 +95,17 @@ class Harness : public ::testing::Test {
 
   void buildScreen() {
     auto& g = stage.root();
-    auto& surface = g.add<engine::Rect>(320, 568);
+    auto& surface = g.add<pollora::engine::Rect>(320, 568);
     surface.name = "surface";
     surface.setPosition(160, 284);
-    surface.onTouch = [this](const engine::TouchEvent& e) {
+    surface.onTouch = [this](const pollora::engine::TouchEvent& e) {
       touches.push_back(e);
       return true;
     };
-    button(g, "ok", "OK", 160, 100).onRelease = [this](engine::ImageButton&) { ++okReleases; };
-    button(g, "ask", "Ask", 160, 500).onRelease = [this](engine::ImageButton&) {
+    button(g, "ok", "OK", 160, 100).onRelease = [this](pollora::engine::ImageButton&) {
+      ++okReleases;
+    };
+    button(g, "ask", "Ask", 160, 500).onRelease = [this](pollora::engine::ImageButton&) {
       platform.alerts.show("Exit", "Really?", {"OK", "Cancel"},
                            [this](int n) { answers.push_back(n); });
     };
@@ -110,26 +113,27 @@ class Harness : public ::testing::Test {
     text(g, "hello_b", "Hello", 240, 200);
     text(g, "secret", "Secret", 160, 250).isVisible = false;
     text(g, "covered", "Covered", 160, 300);
-    auto& cover = g.add<engine::Rect>(200, 40);
+    auto& cover = g.add<pollora::engine::Rect>(200, 40);
     cover.name = "cover";
     cover.alpha = 0.5f;
     cover.setPosition(160, 300);
-    cover.onTouch = [this](const engine::TouchEvent& e) {
+    cover.onTouch = [this](const pollora::engine::TouchEvent& e) {
       if (e.phase == TouchPhase::Began) tapped.push_back("cover");
       return true;
     };
-    runtime.onKey([this](const engine::KeyEvent& e) { keys.push_back(e); }, life.watch());
-    runtime.onAccelerometer([this](const engine::AccelerometerEvent& e) { shakes += e.isShake; },
-                            life.watch());
+    runtime.onKey([this](const pollora::engine::KeyEvent& e) { keys.push_back(e); }, life.watch());
+    runtime.onAccelerometer(
+        [this](const pollora::engine::AccelerometerEvent& e) { shakes += e.isShake; },
+        life.watch());
     runtime.after(
         500, [this] { platform.console.print("half a second"); }, life.watch());
   }
 
-  const engine::DisplayObject* named(const std::string& name) const {
-    std::vector<const engine::DisplayObject*> all{&stage.root()};
+  const pollora::engine::DisplayObject* named(const std::string& name) const {
+    std::vector<const pollora::engine::DisplayObject*> all{&stage.root()};
     for (size_t i = 0; i < all.size(); ++i) {
       if (all[i]->name == name) return all[i];
-      if (auto* g = dynamic_cast<const engine::Group*>(all[i]))
+      if (auto* g = dynamic_cast<const pollora::engine::Group*>(all[i]))
         for (auto* c : g->children()) all.push_back(c);
     }
     return nullptr;
@@ -142,20 +146,20 @@ class Harness : public ::testing::Test {
     return nullptr;
   }
 
-  engine::MonospaceFonts fonts;
-  engine::Runtime runtime;
-  engine::Stage stage{runtime, fonts, {320, 568}};
-  engine::Composer composer{runtime, stage.sceneLayer()};
+  pollora::engine::MonospaceFonts fonts;
+  pollora::engine::Runtime runtime;
+  pollora::engine::Stage stage{runtime, fonts, {320, 568}};
+  pollora::engine::Composer composer{runtime, stage.sceneLayer()};
   StepNetwork network{runtime};
-  RecordingPlatform platform{runtime, engine::platform::DeviceInfo{}, "en-US", "/tmp", "/tmp",
-                             &network};
-  engine::Lifetime life;
+  RecordingPlatform platform{
+      runtime, pollora::engine::platform::DeviceInfo{}, "en-US", "/tmp", "/tmp", &network};
+  pollora::engine::Lifetime life;
   std::ostringstream out, err;
   std::unique_ptr<Driver> driver;
   bool screenshotWorks = true;
   std::vector<std::string> shots, tapped;
-  std::vector<engine::TouchEvent> touches;
-  std::vector<engine::KeyEvent> keys;
+  std::vector<pollora::engine::TouchEvent> touches;
+  std::vector<pollora::engine::KeyEvent> keys;
   std::vector<int> answers;
   int okReleases = 0, shakes = 0;
 };
@@ -197,7 +201,7 @@ TEST_F(Harness, PointsAreContentPointsAndPressAndReleaseAreHalvesOfATap) {
   EXPECT_EQ(touches[1].phase, TouchPhase::Ended);
 
   EXPECT_EQ(driver->run("press name:ok"), "");
-  auto* ok = dynamic_cast<const engine::ImageButton*>(named("ok"));
+  auto* ok = dynamic_cast<const pollora::engine::ImageButton*>(named("ok"));
   ASSERT_NE(ok, nullptr);
   EXPECT_TRUE(ok->pressed());
   EXPECT_EQ(okReleases, 0);
@@ -236,8 +240,9 @@ TEST_F(Harness, SendsKeysAndShakes) {
   EXPECT_EQ(driver->run("key back down"), "");
   EXPECT_EQ(driver->run("key menu up"), "");
   ASSERT_EQ(keys.size(), 4u);
-  const engine::KeyPhase phases[] = {engine::KeyPhase::Down, engine::KeyPhase::Up,
-                                     engine::KeyPhase::Down, engine::KeyPhase::Up};
+  const pollora::engine::KeyPhase phases[] = {
+      pollora::engine::KeyPhase::Down, pollora::engine::KeyPhase::Up,
+      pollora::engine::KeyPhase::Down, pollora::engine::KeyPhase::Up};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(keys[i].phase, phases[i]) << i;
   EXPECT_EQ(keys[0].keyName, "back");
   EXPECT_EQ(keys[3].keyName, "menu");
@@ -259,8 +264,8 @@ TEST_F(Harness, AnswersTheOpenAlert) {
 TEST_F(Harness, DownloadsWaitsUntilEveryCompletionIsHandled) {
   std::vector<std::string> done;
   for (const char* url : {"http://r.test/a?", "http://r.test/b?"})
-    platform.http.get(url,
-                      [&done](const engine::platform::HttpResponse& r) { done.push_back(r.url); });
+    platform.http.get(
+        url, [&done](const pollora::engine::platform::HttpResponse& r) { done.push_back(r.url); });
   EXPECT_EQ(driver->run("downloads"), "");
   EXPECT_EQ(done, (std::vector<std::string>{"http://r.test/a?", "http://r.test/b?"}));
   EXPECT_EQ(platform.http.inFlight(), 0u);
@@ -270,17 +275,17 @@ TEST_F(Harness, DownloadsWaitsUntilEveryCompletionIsHandled) {
 
 TEST_F(Harness, DumpsEveryField) {
   platform.ads.init("app-id", false, nullptr);
-  platform.ads.load(engine::platform::AdKind::Banner, "banner-unit");
-  platform.ads.show(engine::platform::AdKind::Banner);
-  platform.share.show(engine::platform::ShareService::Activity,
-                      {{engine::platform::ShareItem::Kind::Image, "Icon.png"},
-                       {engine::platform::ShareItem::Kind::Text, "Try it"}},
+  platform.ads.load(pollora::engine::platform::AdKind::Banner, "banner-unit");
+  platform.ads.show(pollora::engine::platform::AdKind::Banner);
+  platform.share.show(pollora::engine::platform::ShareService::Activity,
+                      {{pollora::engine::platform::ShareItem::Kind::Image, "Icon.png"},
+                       {pollora::engine::platform::ShareItem::Kind::Text, "Try it"}},
                       {}, nullptr);
   platform.haptics.vibrate();
-  platform.http.get("http://r.test/x?", [](const engine::platform::HttpResponse&) {});
+  platform.http.get("http://r.test/x?", [](const pollora::engine::platform::HttpResponse&) {});
   platform.console.print(" loc_lang :\ten-US");
   ASSERT_EQ(driver->run("tap name:ask"), "");
-  composer.registerScene("scr_test", [] { return std::make_unique<engine::Scene>(); });
+  composer.registerScene("scr_test", [] { return std::make_unique<pollora::engine::Scene>(); });
   composer.gotoScene("scr_test");
   ASSERT_EQ(driver->run("wait 40"), "");
 
@@ -336,11 +341,12 @@ TEST_F(Harness, DumpsShowExitAndWhichImageAButtonShowsWhilePressed) {
 }
 
 TEST_F(Harness, ATableListsOnlyItsRenderedRowsWithTheirIndex) {
-  auto& table = stage.root().add<engine::TableView>(runtime, 320, 100);
+  auto& table = stage.root().add<pollora::engine::TableView>(runtime, 320, 100);
   table.name = "list";
   table.setAnchor(0, 0);
-  table.onRowRender = [this](engine::TableRow& row) {
-    row.add<engine::Text>(fonts, "row " + std::to_string(row.index()), engine::TextStyle{});
+  table.onRowRender = [this](pollora::engine::TableRow& row) {
+    row.add<pollora::engine::Text>(fonts, "row " + std::to_string(row.index()),
+                                   pollora::engine::TextStyle{});
   };
   for (int i = 0; i < 50; ++i) table.insertRow({40});
   table.update();
@@ -450,9 +456,10 @@ TEST_F(Harness, ScreenshotsGoThroughThePlatform) {
 }
 
 TEST_F(Harness, ScreenshotsModeTapsEachTabInTurn) {
-  std::vector<engine::TabItem> tabs;
+  std::vector<pollora::engine::TabItem> tabs;
   for (int i = 1; i <= 6; ++i) tabs.push_back({"Tab " + std::to_string(i), "", ""});
-  auto& bar = stage.root().add<engine::TabBar>(fonts, 320, 50, tabs, engine::TextStyle{});
+  auto& bar =
+      stage.root().add<pollora::engine::TabBar>(fonts, 320, 50, tabs, pollora::engine::TextStyle{});
   bar.setAnchor(0, 0);
   bar.setPosition(0, 518);
   std::vector<int> pressed;
@@ -465,9 +472,10 @@ TEST_F(Harness, ScreenshotsModeTapsEachTabInTurn) {
 }
 
 TEST_F(Harness, ScreenshotsModeTakesAsManyTabsAsTheBarHas) {
-  std::vector<engine::TabItem> tabs;
+  std::vector<pollora::engine::TabItem> tabs;
   for (int i = 1; i <= 3; ++i) tabs.push_back({"Tab " + std::to_string(i), "", ""});
-  auto& bar = stage.root().add<engine::TabBar>(fonts, 320, 50, tabs, engine::TextStyle{});
+  auto& bar =
+      stage.root().add<pollora::engine::TabBar>(fonts, 320, 50, tabs, pollora::engine::TextStyle{});
   bar.setAnchor(0, 0);
   bar.setPosition(0, 518);
   EXPECT_EQ(driver->screenshots(std::filesystem::temp_directory_path()), "");

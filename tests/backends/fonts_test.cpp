@@ -12,15 +12,15 @@ namespace {
 using backends::sdl::ChineseScript;
 using backends::sdl::SdlFonts;
 using backends::sdl::TextRun;
-using engine::TextStyle;
+using pollora::engine::TextStyle;
 
 class Fonts : public ::testing::Test {
  protected:
   testsupport::TempFolder resources;
   SdlFonts fonts{backends::sdl::findFonts(resources.path())};
   TextStyle style(float size, float wrap = 0) {
-    return TextStyle{"Droid Sans", size, engine::Color::rgb(0, 0, 0), engine::TextAlign::Left,
-                     wrap};
+    return TextStyle{"Droid Sans", size, pollora::engine::Color::rgb(0, 0, 0),
+                     pollora::engine::TextAlign::Left, wrap};
   }
   std::string joined(const SdlFonts::Layout& l) {
     std::string s;

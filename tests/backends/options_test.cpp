@@ -18,7 +18,7 @@ TEST(Options, DefaultsToAWindowOnAPhone) {
   EXPECT_TRUE(r.options.device.simulator);
   EXPECT_FALSE(r.options.seed.has_value());
   EXPECT_FALSE(r.options.shareAvailable);
-  EXPECT_EQ(r.options.device.motion, engine::platform::Motion::Full);
+  EXPECT_EQ(r.options.device.motion, pollora::engine::platform::Motion::Full);
 }
 
 TEST(Options, ReadsEveryOption) {
@@ -30,7 +30,7 @@ TEST(Options, ReadsEveryOption) {
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.device.model, "Pixel 7");
-  EXPECT_EQ(o.device.platform, engine::platform::Platform::Ios);
+  EXPECT_EQ(o.device.platform, pollora::engine::platform::Platform::Ios);
   EXPECT_EQ(o.device.pixelWidth, 1080);
   EXPECT_EQ(o.device.pixelHeight, 2400);
   EXPECT_EQ(o.locale, "zh-Hant-TW");
@@ -39,14 +39,14 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_TRUE(o.shareAvailable);
   EXPECT_EQ(o.script, "-");
-  EXPECT_EQ(o.device.motion, engine::platform::Motion::Reduced);
+  EXPECT_EQ(o.device.motion, pollora::engine::platform::Motion::Reduced);
 }
 
 TEST(Options, TakesACustomDevice) {
   const auto r = parseOptions({"--device", "iPad mini,ios,1536x2048"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.device.model, "iPad mini");
-  EXPECT_EQ(r.options.device.platform, engine::platform::Platform::Ios);
+  EXPECT_EQ(r.options.device.platform, pollora::engine::platform::Platform::Ios);
   EXPECT_EQ(r.options.device.pixelWidth, 1536);
   EXPECT_EQ(r.options.device.pixelHeight, 2048);
 }

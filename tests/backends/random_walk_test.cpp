@@ -33,8 +33,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 namespace fs = std::filesystem;
-using engine::TouchPhase;
-using engine::Vec2;
+using pollora::engine::TouchPhase;
+using pollora::engine::Vec2;
 
 constexpr int kShards = 8;
 constexpr int kActionsPerShard = 12500;  // 100,000 in all
@@ -67,19 +67,19 @@ const Setting kSettings[kShards] = {
     {"iphone-classic", "zh-Hant-TW", Setting::Answers::Garbage},
 };
 
-void collectTouchable(const engine::DisplayObject& node,
-                      std::vector<const engine::DisplayObject*>& out) {
+void collectTouchable(const pollora::engine::DisplayObject& node,
+                      std::vector<const pollora::engine::DisplayObject*>& out) {
   if (!node.isVisible || node.alpha <= 0) return;
   if (node.hasTouchHandler()) out.push_back(&node);
-  if (const auto* g = dynamic_cast<const engine::Group*>(&node))
+  if (const auto* g = dynamic_cast<const pollora::engine::Group*>(&node))
     for (const auto* c : g->children()) collectTouchable(*c, out);
 }
 
-void collectNamed(const engine::DisplayObject& node, const std::string& name,
-                  std::vector<const engine::DisplayObject*>& out) {
+void collectNamed(const pollora::engine::DisplayObject& node, const std::string& name,
+                  std::vector<const pollora::engine::DisplayObject*>& out) {
   if (!node.isVisible) return;
   if (node.name == name) out.push_back(&node);
-  if (const auto* g = dynamic_cast<const engine::Group*>(&node))
+  if (const auto* g = dynamic_cast<const pollora::engine::Group*>(&node))
     for (const auto* c : g->children()) collectNamed(*c, name, out);
 }
 
@@ -113,13 +113,13 @@ class RandomWalk : public ::testing::TestWithParam<int> {
   }
 
   Setting setting_{};
-  engine::platform::DeviceInfo device_;
+  pollora::engine::platform::DeviceInfo device_;
   testsupport::TempFolder dir_;
 };
 
 TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
   const fs::path resources = POLLORA_RESOURCE_DIR;
-  engine::Runtime rt;
+  pollora::engine::Runtime rt;
   backends::headless::RecordingPlatform platform(rt, device_, setting_.locale,
                                                  dir_.path() / "documents", resources);
   backends::sdl::SdlFonts fonts(backends::sdl::findFonts(resources));
@@ -162,11 +162,11 @@ TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
   };
   // Anywhere on the device's screen, the letterbox bands included.
   auto anywhere = [&] { return Vec2{uniform(-m.ox, m.W + m.ox), uniform(-m.oy, m.H + m.oy)}; };
-  auto frame = [&] { rt.advance(engine::Runtime::kFrameMs); };
+  auto frame = [&] { rt.advance(pollora::engine::Runtime::kFrameMs); };
   auto touch = [&](TouchPhase phase, Vec2 at) { app.stage().touch(phase, at); };
   // A tap on one of the visible nodes of that name, chosen at random; false when there is none.
   auto tapNamed = [&](const std::string& name) {
-    std::vector<const engine::DisplayObject*> found;
+    std::vector<const pollora::engine::DisplayObject*> found;
     collectNamed(app.stage().root(), name, found);
     if (found.empty()) return false;
     const auto b = found[rng() % found.size()]->worldBounds();
@@ -205,7 +205,7 @@ TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
     }
     const int roll = static_cast<int>(rng() % 100);
     if (roll < 40) {
-      std::vector<const engine::DisplayObject*> touchable;
+      std::vector<const pollora::engine::DisplayObject*> touchable;
       collectTouchable(app.stage().root(), touchable);
       if (!touchable.empty()) {
         const auto b = touchable[rng() % touchable.size()]->worldBounds();
@@ -243,16 +243,16 @@ TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
     } else if (roll < 80) {
       const char* keys[] = {"back", "back", "menu", "volumeUp", "a"};
       const std::string key = keys[rng() % 5];
-      rt.dispatchKey({key, engine::KeyPhase::Down});
-      if (rng() % 5) rt.dispatchKey({key, engine::KeyPhase::Up});
+      rt.dispatchKey({key, pollora::engine::KeyPhase::Down});
+      if (rng() % 5) rt.dispatchKey({key, pollora::engine::KeyPhase::Up});
       ++counts["key"];
     } else if (roll < 86) {
       rt.dispatchAccelerometer({rng() % 4 != 0, uniform(-2, 2), uniform(-2, 2), uniform(-2, 2)});
       ++counts["shake"];
     } else if (roll < 88) {
       // The advertising service reports in: a full-screen advert loaded, shown, closed, failed.
-      using engine::platform::AdKind;
-      using engine::platform::AdPhase;
+      using pollora::engine::platform::AdKind;
+      using pollora::engine::platform::AdPhase;
       const AdPhase phases[] = {AdPhase::Loaded, AdPhase::Displayed, AdPhase::Closed,
                                 AdPhase::Failed};
       const AdKind kind = rng() % 2 ? AdKind::Interstitial : AdKind::Banner;

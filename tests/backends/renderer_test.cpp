@@ -15,8 +15,8 @@ using backends::sdl::ScreenMapping;
 using backends::sdl::SdlFonts;
 using backends::sdl::SdlRenderer;
 using backends::sdl::SoftwareScreen;
-using engine::Affine;
-using engine::Color;
+using pollora::engine::Affine;
+using pollora::engine::Color;
 using testsupport::blue;
 using testsupport::green;
 using testsupport::red;
@@ -122,8 +122,10 @@ TEST_F(Screen, DrawsOneImageAtSeveralSizes) {
   open(200, 100, 200, 100);
   for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from what the first kept
     renderer->beginFrame(kBlack);
-    renderer->image("lr.png", Affine::translate(0, 0), {40, 20}, 1, engine::BlendMode::Normal);
-    renderer->image("lr.png", Affine::translate(0, 30), {100, 50}, 1, engine::BlendMode::Normal);
+    renderer->image("lr.png", Affine::translate(0, 0), {40, 20}, 1,
+                    pollora::engine::BlendMode::Normal);
+    renderer->image("lr.png", Affine::translate(0, 30), {100, 50}, 1,
+                    pollora::engine::BlendMode::Normal);
     renderer->endFrame();
     EXPECT_EQ(at(5, 10), 0xFF0000u);
     EXPECT_EQ(at(35, 10), 0x00FF00u);
@@ -139,7 +141,7 @@ TEST_F(Screen, PicksTheImageVariantOfItsScale) {
   open(100, 100, 50, 50);
   renderer->beginFrame(kBlack);
   renderer->image("images/x.png", Affine::translate(10, 10), {20, 20}, 1,
-                  engine::BlendMode::Normal);
+                  pollora::engine::BlendMode::Normal);
   renderer->endFrame();
   EXPECT_EQ(at(40, 40), 0x00FF00u);
   EXPECT_EQ(renderer->imageFile("images/x.png"), resources.path() / "images/x@2x.png");
@@ -147,7 +149,7 @@ TEST_F(Screen, PicksTheImageVariantOfItsScale) {
   open(100, 100, 100, 100);
   renderer->beginFrame(kBlack);
   renderer->image("images/x.png", Affine::translate(10, 10), {20, 20}, 1,
-                  engine::BlendMode::Normal);
+                  pollora::engine::BlendMode::Normal);
   renderer->endFrame();
   EXPECT_EQ(at(20, 20), 0xFF0000u);
 }
@@ -156,9 +158,9 @@ TEST_F(Screen, AMissingImageDrawsNothing) {
   open(100, 100, 50, 50);
   renderer->beginFrame(kBlack);
   renderer->image("images/none.png", Affine::translate(0, 0), {50, 50}, 1,
-                  engine::BlendMode::Normal);
+                  pollora::engine::BlendMode::Normal);
   renderer->image("images/none.png", Affine::translate(0, 0), {50, 50}, 1,
-                  engine::BlendMode::Normal);
+                  pollora::engine::BlendMode::Normal);
   renderer->endFrame();
   EXPECT_EQ(at(50, 50), 0x000000u);
   EXPECT_TRUE(renderer->imageFile("images/none.png").empty());
@@ -172,9 +174,9 @@ TEST_F(Screen, AnImageThatCameLaterIsDrawnOnceMissingOnesAreForgotten) {
   auto frame = [&] {
     renderer->beginFrame(kBlack);
     renderer->image("images/late.png", Affine::translate(0, 0), {50, 50}, 1,
-                    engine::BlendMode::Normal);
+                    pollora::engine::BlendMode::Normal);
     renderer->image("images/here.png", Affine::translate(50, 50), {50, 50}, 1,
-                    engine::BlendMode::Normal);
+                    pollora::engine::BlendMode::Normal);
     renderer->endFrame();
   };
   frame();
@@ -194,9 +196,11 @@ TEST_F(Screen, BlendsByAlphaAndAddsInAdditiveMode) {
   writePng(resources.path() / "g.png", 4, 4, 0x00FF00, 0x00FF00);
   open(100, 50, 100, 50);
   renderer->beginFrame(kBlack);
-  renderer->image("w.png", Affine::translate(0, 0), {50, 50}, 0.5f, engine::BlendMode::Normal);
+  renderer->image("w.png", Affine::translate(0, 0), {50, 50}, 0.5f,
+                  pollora::engine::BlendMode::Normal);
   renderer->rect(Affine::translate(50, 0), {50, 50}, 0, kRed, kNone, 0, 1);
-  renderer->image("g.png", Affine::translate(50, 0), {50, 50}, 1, engine::BlendMode::Additive);
+  renderer->image("g.png", Affine::translate(50, 0), {50, 50}, 1,
+                  pollora::engine::BlendMode::Additive);
   renderer->endFrame();
   const uint32_t half = at(25, 25);
   EXPECT_NEAR(red(half), 128, 3);
@@ -216,8 +220,10 @@ TEST_F(Screen, TranslucentImagesBlendByTheRoundedSum) {
   SDL_FreeSurface(s);
   open(20, 10, 20, 10);
   renderer->beginFrame(kRed);
-  renderer->image("glass.png", Affine::translate(1, 1), {7, 2}, 1, engine::BlendMode::Normal);
-  renderer->image("glass.png", Affine::translate(10, 5), {7, 2}, 0.5f, engine::BlendMode::Normal);
+  renderer->image("glass.png", Affine::translate(1, 1), {7, 2}, 1,
+                  pollora::engine::BlendMode::Normal);
+  renderer->image("glass.png", Affine::translate(10, 5), {7, 2}, 0.5f,
+                  pollora::engine::BlendMode::Normal);
   renderer->endFrame();
   auto blend = [](int src, int dst, int a) {
     return static_cast<int>(std::lround((src * a + dst * (255 - a)) / 255.0));
@@ -241,10 +247,10 @@ TEST_F(Screen, RotatesAndMirrorsImages) {
   // 40 x 20 about the centre (25, 50), turned a quarter: 20 wide, 40 tall; the left half is up.
   renderer->image("lr.png",
                   Affine::translate(25, 50) * Affine::rotate(90) * Affine::translate(-20, -10),
-                  {40, 20}, 1, engine::BlendMode::Normal);
+                  {40, 20}, 1, pollora::engine::BlendMode::Normal);
   // Mirrored about x = 75: the right half now shows on the left.
   renderer->image("lr.png", Affine::translate(95, 40) * Affine::scale(-1, 1), {40, 20}, 1,
-                  engine::BlendMode::Normal);
+                  pollora::engine::BlendMode::Normal);
   renderer->endFrame();
   EXPECT_EQ(at(25, 35), 0xFF0000u);
   EXPECT_EQ(at(25, 65), 0x00FF00u);
@@ -256,9 +262,13 @@ TEST_F(Screen, RotatesAndMirrorsImages) {
 TEST_F(Screen, DrawsTextInsideItsBox) {
   ASSERT_TRUE(fonts.loaded());
   open(200, 100, 100, 50);
-  const engine::TextStyle style{
-      "Droid Sans", 16, kBlack, engine::TextAlign::Left, 0, engine::FontWeight::Bold};
-  const engine::Vec2 size = fonts.measure("Hello", style);
+  const pollora::engine::TextStyle style{"Droid Sans",
+                                         16,
+                                         kBlack,
+                                         pollora::engine::TextAlign::Left,
+                                         0,
+                                         pollora::engine::FontWeight::Bold};
+  const pollora::engine::Vec2 size = fonts.measure("Hello", style);
   renderer->beginFrame(kWhite);
   renderer->text("Hello", style, Affine::translate(10, 10), size, 1);
   renderer->endFrame();
@@ -277,18 +287,18 @@ TEST_F(Screen, DrawsTextInsideItsBox) {
 TEST_F(Screen, DrawsTextInItsColour) {
   ASSERT_TRUE(fonts.loaded());
   open(200, 100, 100, 50);
-  const engine::TextStyle red{"Droid Sans",
-                              20,
-                              Color::rgb(200, 30, 60),
-                              engine::TextAlign::Left,
-                              0,
-                              engine::FontWeight::Bold};
-  const engine::TextStyle blue{"Droid Sans",
-                               20,
-                               Color::rgb(10, 40, 220),
-                               engine::TextAlign::Left,
-                               0,
-                               engine::FontWeight::Bold};
+  const pollora::engine::TextStyle red{"Droid Sans",
+                                       20,
+                                       Color::rgb(200, 30, 60),
+                                       pollora::engine::TextAlign::Left,
+                                       0,
+                                       pollora::engine::FontWeight::Bold};
+  const pollora::engine::TextStyle blue{"Droid Sans",
+                                        20,
+                                        Color::rgb(10, 40, 220),
+                                        pollora::engine::TextAlign::Left,
+                                        0,
+                                        pollora::engine::FontWeight::Bold};
   renderer->beginFrame(kWhite);
   renderer->text("HH", red, Affine::translate(0, 0), fonts.measure("HH", red), 1);
   renderer->text("HH", blue, Affine::translate(50, 0), fonts.measure("HH", blue), 1);
@@ -341,8 +351,9 @@ TEST_F(Screen, TurnsCopiesAsSdlDoes) {
   ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "quads.png").c_str()), 0);
   SDL_FreeSurface(s);
   const Color grey = Color::rgb(64, 64, 64);
-  for (const engine::BlendMode blend : {engine::BlendMode::Normal, engine::BlendMode::Additive}) {
-    const bool added = blend == engine::BlendMode::Additive;
+  for (const pollora::engine::BlendMode blend :
+       {pollora::engine::BlendMode::Normal, pollora::engine::BlendMode::Additive}) {
+    const bool added = blend == pollora::engine::BlendMode::Additive;
     SCOPED_TRACE(added ? "added" : "normal");
     open(100, 100, 100, 100);
     SoftwareScreen sdlScreen(100, 100);
@@ -396,9 +407,11 @@ TEST_F(Screen, GathersTurnedCopiesOfADenseScreenAtLowerResolution) {
   std::filesystem::create_directories(resources.path());
   ASSERT_EQ(IMG_SavePNG(s, (resources.path() / "glow.png").c_str()), 0);
   SDL_FreeSurface(s);
-  for (const auto blend : {engine::BlendMode::Additive, engine::BlendMode::Normal})
+  for (const auto blend :
+       {pollora::engine::BlendMode::Additive, pollora::engine::BlendMode::Normal})
     for (const int f : {2, 3}) {
-      SCOPED_TRACE(testing::Message() << f << (blend == engine::BlendMode::Normal ? " over" : ""));
+      SCOPED_TRACE(testing::Message()
+                   << f << (blend == pollora::engine::BlendMode::Normal ? " over" : ""));
       const int side = 80 * f;
       renderer.reset();  // before the screen it draws into
       open(side, side, 80, 80);

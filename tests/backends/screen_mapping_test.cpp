@@ -33,11 +33,11 @@ const ProfileCase kProfiles[] = {
     {"android-tablet", 320, 512, 5.0f, "@4x", 0, 0},
 };
 
-const engine::platform::DeviceInfo& deviceOf(const char* name) {
+const pollora::engine::platform::DeviceInfo& deviceOf(const char* name) {
   for (const auto& p : backends::desktop::deviceProfiles())
     if (p.name == name) return p.device;
   ADD_FAILURE() << "no profile " << name;
-  static const engine::platform::DeviceInfo none;
+  static const pollora::engine::platform::DeviceInfo none;
   return none;
 }
 
@@ -79,7 +79,8 @@ TEST(ScreenMapping, ProfilesMeetEveryRowOfTheContentTable) {
 
 TEST(ScreenMapping, PixelsAndPointsRoundTrip) {
   const auto m = ScreenMapping::fit({320, 570}, 1080, 2400);
-  for (engine::Vec2 p : {engine::Vec2{0, 0}, engine::Vec2{-12.5f, 600}, engine::Vec2{160, -70}}) {
+  for (pollora::engine::Vec2 p : {pollora::engine::Vec2{0, 0}, pollora::engine::Vec2{-12.5f, 600},
+                                  pollora::engine::Vec2{160, -70}}) {
     const auto back = m.toContent(m.toPixels(p));
     EXPECT_NEAR(back.x, p.x, 1e-3);
     EXPECT_NEAR(back.y, p.y, 1e-3);

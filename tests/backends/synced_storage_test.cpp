@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using backends::desktop::SyncedStorage;
-using engine::platform::DocumentWrite;
-using engine::platform::WriteOutcome;
+using pollora::engine::platform::DocumentWrite;
+using pollora::engine::platform::WriteOutcome;
 using testsupport::ManualSync;
 using Kind = ManualSync::Call::Kind;
 
@@ -30,7 +30,7 @@ struct Synced {
   Synced() : storage(runtime, sync, dir.path(), dir.path() / "resources") {}
 
   // A write of `text` to `name`, whose outcome lands in `outcomes[name]` in order.
-  engine::platform::DocumentWriter writes(std::string text, int* runs = nullptr) {
+  pollora::engine::platform::DocumentWriter writes(std::string text, int* runs = nullptr) {
     return [text, runs](const fs::path& file) {
       if (runs) ++*runs;
       std::ofstream(file, std::ios::binary) << text;
@@ -43,7 +43,7 @@ struct Synced {
   void step() { runtime.advance(0); }
 
   testsupport::TempFolder dir;
-  engine::Runtime runtime;
+  pollora::engine::Runtime runtime;
   ManualSync sync;
   SyncedStorage storage;
   std::map<std::string, std::vector<WriteOutcome>> outcomes;

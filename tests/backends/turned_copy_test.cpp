@@ -13,8 +13,8 @@ using backends::sdl::SimdLevel;
 using backends::sdl::TexelLevel;
 using backends::sdl::TurnedPass;
 using backends::sdl::TurnedReach;
-using engine::Affine;
-using engine::BlendMode;
+using pollora::engine::Affine;
+using pollora::engine::BlendMode;
 
 using testsupport::argb;
 using testsupport::px;

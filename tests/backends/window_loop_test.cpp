@@ -5,17 +5,17 @@
 
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_window.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 #include "sdl_test_support.h"
-#include "engine/display.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
 
 namespace {
 
 using backends::sdl::InputEvent;
 using backends::sdl::InputTranslator;
 using backends::sdl::ScreenMapping;
-using engine::TouchPhase;
+using pollora::engine::TouchPhase;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 windowId = 0) {
   SDL_Event e{};
@@ -66,14 +66,16 @@ TEST(InputTranslator, KeysAreBackAndShake) {
     SDL_Event event;
     InputEvent::Kind kind;
     const char* name;
-    engine::KeyPhase phase;
+    pollora::engine::KeyPhase phase;
   } cases[] = {
-      {key(SDL_KEYDOWN, SDLK_ESCAPE), InputEvent::Kind::Key, "back", engine::KeyPhase::Down},
-      {key(SDL_KEYUP, SDLK_ESCAPE), InputEvent::Kind::Key, "back", engine::KeyPhase::Up},
-      {key(SDL_KEYDOWN, SDLK_AC_BACK), InputEvent::Kind::Key, "back", engine::KeyPhase::Down},
-      {key(SDL_KEYDOWN, SDLK_s), InputEvent::Kind::Shake, "", engine::KeyPhase::Down},
-      {key(SDL_KEYUP, SDLK_s), InputEvent::Kind::None, "", engine::KeyPhase::Down},
-      {key(SDL_KEYDOWN, SDLK_q), InputEvent::Kind::None, "", engine::KeyPhase::Down},
+      {key(SDL_KEYDOWN, SDLK_ESCAPE), InputEvent::Kind::Key, "back",
+       pollora::engine::KeyPhase::Down},
+      {key(SDL_KEYUP, SDLK_ESCAPE), InputEvent::Kind::Key, "back", pollora::engine::KeyPhase::Up},
+      {key(SDL_KEYDOWN, SDLK_AC_BACK), InputEvent::Kind::Key, "back",
+       pollora::engine::KeyPhase::Down},
+      {key(SDL_KEYDOWN, SDLK_s), InputEvent::Kind::Shake, "", pollora::engine::KeyPhase::Down},
+      {key(SDL_KEYUP, SDLK_s), InputEvent::Kind::None, "", pollora::engine::KeyPhase::Down},
+      {key(SDL_KEYDOWN, SDLK_q), InputEvent::Kind::None, "", pollora::engine::KeyPhase::Down},
   };
   for (const auto& c : cases) {
     const auto out = in.translate(c.event);
@@ -122,12 +124,13 @@ class WindowLoop : public ::testing::Test {
     ASSERT_NE(window, nullptr) << error;
     renderer = std::make_unique<backends::sdl::SdlRenderer>(
         window->renderer(), fonts, resources.path(), ScreenMapping::fit({320, 480}, 640, 960));
-    auto& b = stage.root().add<engine::ImageButton>(fonts, "", "", 100, 50);
+    auto& b = stage.root().add<pollora::engine::ImageButton>(fonts, "", "", 100, 50);
     b.setPosition(160, 240);
-    b.onRelease = [this](engine::ImageButton&) { ++released; };
-    runtime.onKey([this](const engine::KeyEvent& e) { keys.push_back(e); }, life.watch());
-    runtime.onAccelerometer([this](const engine::AccelerometerEvent& e) { shakes += e.isShake; },
-                            life.watch());
+    b.onRelease = [this](pollora::engine::ImageButton&) { ++released; };
+    runtime.onKey([this](const pollora::engine::KeyEvent& e) { keys.push_back(e); }, life.watch());
+    runtime.onAccelerometer(
+        [this](const pollora::engine::AccelerometerEvent& e) { shakes += e.isShake; },
+        life.watch());
   }
   void TearDown() override {
     renderer.reset();
@@ -135,7 +138,7 @@ class WindowLoop : public ::testing::Test {
     SDL_Quit();
   }
   // A mouse event at a point of the content area, in the window's coordinates.
-  void pushMouse(Uint32 type, engine::Vec2 content) {
+  void pushMouse(Uint32 type, pollora::engine::Vec2 content) {
     const auto px = renderer->mapping().toPixels(content);
     int wx = 0, wy = 0;
     SDL_RenderLogicalToWindow(window->renderer(), px.x, px.y, &wx, &wy);
@@ -146,13 +149,13 @@ class WindowLoop : public ::testing::Test {
 
   testsupport::TempFolder resources;
   backends::sdl::SdlFonts fonts{backends::sdl::findFonts(resources.path())};
-  engine::Runtime runtime;
-  engine::Stage stage{runtime, fonts, {320, 480}};
-  engine::Lifetime life;
+  pollora::engine::Runtime runtime;
+  pollora::engine::Stage stage{runtime, fonts, {320, 480}};
+  pollora::engine::Lifetime life;
   std::unique_ptr<backends::sdl::SdlWindow> window;
   std::unique_ptr<backends::sdl::SdlRenderer> renderer;
   int released = 0, shakes = 0, draws = 0;
-  std::vector<engine::KeyEvent> keys;
+  std::vector<pollora::engine::KeyEvent> keys;
 };
 
 TEST_F(WindowLoop, TurnsEventsIntoTouchesKeysAndShakesUntilQuit) {
@@ -167,13 +170,13 @@ TEST_F(WindowLoop, TurnsEventsIntoTouchesKeysAndShakesUntilQuit) {
   quit.type = SDL_QUIT;
   push(quit);
   backends::sdl::LoopHooks hooks;
-  hooks.drawOverlay = [this](engine::Renderer&) { ++draws; };
+  hooks.drawOverlay = [this](pollora::engine::Renderer&) { ++draws; };
   backends::sdl::runLoop(*window, *renderer, runtime, stage, hooks);
   EXPECT_EQ(released, 1);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].keyName, "back");
-  EXPECT_EQ(keys[0].phase, engine::KeyPhase::Down);
-  EXPECT_EQ(keys[1].phase, engine::KeyPhase::Up);
+  EXPECT_EQ(keys[0].phase, pollora::engine::KeyPhase::Down);
+  EXPECT_EQ(keys[1].phase, pollora::engine::KeyPhase::Up);
   EXPECT_EQ(shakes, 1);
   EXPECT_GE(draws, 1);
 }
@@ -184,7 +187,7 @@ TEST_F(WindowLoop, ATouchTheOverlayTakesNeverReachesTheStage) {
   int taken = 0;
   bool exitAsked = false;
   backends::sdl::LoopHooks hooks;
-  hooks.interceptTouch = [&](TouchPhase phase, engine::Vec2) {
+  hooks.interceptTouch = [&](TouchPhase phase, pollora::engine::Vec2) {
     ++taken;
     if (phase == TouchPhase::Ended) exitAsked = true;  // the app exits once the touch is over
     return true;
@@ -201,7 +204,7 @@ TEST_F(WindowLoop, WakesForWhatTheWorkerGivesBack) {
   runtime.background([this, &back]() -> std::function<void()> {
     return [this, &back] {
       back = true;
-      EXPECT_EQ(runtime.clock(), engine::Clock::Real);
+      EXPECT_EQ(runtime.clock(), pollora::engine::Clock::Real);
     };
   });
   backends::sdl::LoopHooks hooks;

@@ -1,14 +1,14 @@
-#include "engine/widgets/activity_indicator.h"
+#include "pollora/engine/widgets/activity_indicator.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "engine/widgets/tab_bar.h"
 #include "engine_fixture.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 using testing::addButton;
@@ -87,4 +87,4 @@ TEST_F(IndicatorTest, LeadingSpokeIsBrightest) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,4 +1,4 @@
-#include "engine/composer.h"
+#include "pollora/engine/composer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -231,4 +231,4 @@ TEST_F(ComposerTest, WhatASceneLendsToALayerGoesWithIt) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,10 +1,10 @@
-#include "engine/widgets/dialog_window.h"
+#include "pollora/engine/widgets/dialog_window.h"
 
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 using testing::addButton;
@@ -153,4 +153,4 @@ TEST_F(DialogTest, ButtonIconDoesNotStealTheTouch) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

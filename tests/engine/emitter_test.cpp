@@ -1,4 +1,4 @@
-#include "engine/widgets/emitter.h"
+#include "pollora/engine/widgets/emitter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -212,4 +212,4 @@ TEST_F(EmitterTest, RemovedEmitterStopsAndClearDropsEverything) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
+#include "pollora/engine/runtime.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 std::function<std::function<void()>()> job(std::vector<std::string>& log, std::string name) {
@@ -80,4 +80,4 @@ TEST(RuntimeNoThreads, FinishingRunsEveryJobAndKeepsWhatTheyGaveBack) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,4 +1,4 @@
-#include "engine/runtime.h"
+#include "pollora/engine/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 struct Entry {
@@ -488,4 +488,4 @@ TEST(RuntimeWorker, JobsNotBegunAreDroppedWithTheRuntime) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,4 +1,4 @@
-#include "engine/stage.h"
+#include "pollora/engine/stage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 using testing::addButton;
@@ -270,4 +270,4 @@ TEST_F(StageTest, RotatedAndScaledButtonIsHitWhereItShows) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

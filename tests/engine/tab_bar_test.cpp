@@ -1,4 +1,4 @@
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 class TabBarTest : public testing::EngineTest {
@@ -108,4 +108,4 @@ TEST_F(TabBarTest, PressHandlerMayRemoveTheBar) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,4 +1,4 @@
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/activity_indicator.h"
-#include "engine/widgets/dialog_window.h"
 #include "engine_fixture.h"
+#include "pollora/engine/widgets/activity_indicator.h"
+#include "pollora/engine/widgets/dialog_window.h"
 
-namespace engine {
+namespace pollora::engine {
 namespace {
 
 using testing::addButton;
@@ -603,4 +603,4 @@ TEST_F(TableTest, IdleTableLeavesTheStageUndrawn) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pollora::engine

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "backends/headless/driver.h"
-#include "engine/recording_renderer.h"
+#include "pollora/engine/recording_renderer.h"
 
 namespace {
 
@@ -18,21 +18,22 @@ void check(bool ok) {
 
 struct Stage {
   Stage() {
-    auto& ok =
-        stage.root().add<engine::ImageButton>(fonts, "button/ok.png", "button/ok_ovr.png", 100, 40);
+    auto& ok = stage.root().add<pollora::engine::ImageButton>(fonts, "button/ok.png",
+                                                              "button/ok_ovr.png", 100, 40);
     ok.name = "ok";
-    ok.setLabel("OK", engine::TextStyle{"Droid Sans", 14});
+    ok.setLabel("OK", pollora::engine::TextStyle{"Droid Sans", 14});
     ok.setPosition(160, 100);
-    ok.onRelease = [this](engine::ImageButton&) {
+    ok.onRelease = [this](pollora::engine::ImageButton&) {
       platform.alerts.show("Exit", "Really?", {"OK", "Cancel"}, [](int) {});
     };
-    stage.root().add<engine::Text>(fonts, "Hello", engine::TextStyle{"Droid Sans", 14}).name =
-        "hello";
+    stage.root()
+        .add<pollora::engine::Text>(fonts, "Hello", pollora::engine::TextStyle{"Droid Sans", 14})
+        .name = "hello";
   }
-  engine::Runtime runtime;
-  engine::MonospaceFonts fonts;
-  engine::Stage stage{runtime, fonts, {320, 480}};
-  engine::Composer composer{runtime, stage.sceneLayer()};
+  pollora::engine::Runtime runtime;
+  pollora::engine::MonospaceFonts fonts;
+  pollora::engine::Stage stage{runtime, fonts, {320, 480}};
+  pollora::engine::Composer composer{runtime, stage.sceneLayer()};
   backends::headless::RecordingPlatform platform{
       runtime, {}, "en-US", "/nonexistent", "/nonexistent"};
   std::ostringstream out, err;

@@ -14,8 +14,8 @@
 #include "app/app.h"
 #include "app/ui/app_context.h"
 #include "backends/headless/recording_services.h"
-#include "engine/display.h"
-#include "engine/recording_renderer.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/recording_renderer.h"
 #include "sample_files.h"
 #include "temp_folder.h"
 
@@ -24,20 +24,21 @@ namespace pollora::testing {
 namespace fs = std::filesystem;
 
 struct HarnessOptions {
-  engine::platform::DeviceInfo device{"iPhone", engine::platform::Platform::Ios, 640, 1136, false};
+  pollora::engine::platform::DeviceInfo device{"iPhone", pollora::engine::platform::Platform::Ios,
+                                               640, 1136, false};
   std::string locale = "en-US";
   std::map<std::string, std::string> seeds = defaultSeeds();
   uint32_t seed = 1;
   // A real HTTP client to answer the requests, posting to `runtime`; without one the test
   // answers them itself.
-  engine::platform::Http* http = nullptr;
+  pollora::engine::platform::Http* http = nullptr;
   // The runtime the app and `http` share; the harness makes its own when none is given.
-  engine::Runtime* runtime = nullptr;
+  pollora::engine::Runtime* runtime = nullptr;
   std::string resultBase = "http://results.test";
   // The storage the app is given instead of the documents folder's own, made on the harness's
   // runtime and folders (documents kept elsewhere, as a browser keeps them).
-  std::function<std::unique_ptr<engine::platform::Storage>(
-      engine::Runtime&, const fs::path& documents, const fs::path& resources)>
+  std::function<std::unique_ptr<pollora::engine::platform::Storage>(
+      pollora::engine::Runtime&, const fs::path& documents, const fs::path& resources)>
       storage = nullptr;
 };
 
@@ -56,7 +57,7 @@ class AppHarness {
   }
 
   AppContext& context() { return app->context(); }
-  engine::Runtime& runtime() { return rt_; }
+  pollora::engine::Runtime& runtime() { return rt_; }
   fs::path documents() const { return dir.path() / "documents"; }
   fs::path resources() const { return dir.path() / "resources"; }
 
@@ -75,24 +76,28 @@ class AppHarness {
     runtime().pump();
   }
   // Opens an overlay over the current screen with its parameters, at once (no cross-fade).
-  void openOverlay(const std::string& overlay, engine::SceneParams params = {}) {
-    app->composer().showOverlay(overlay, {engine::Effect::None, 0, std::move(params)});
+  void openOverlay(const std::string& overlay, pollora::engine::SceneParams params = {}) {
+    app->composer().showOverlay(overlay, {pollora::engine::Effect::None, 0, std::move(params)});
     runtime().pump();
   }
-  engine::Scene* current() { return app->composer().current(); }
+  pollora::engine::Scene* current() { return app->composer().current(); }
 
-  void tap(engine::Vec2 p) {
-    app->stage().touch(engine::TouchPhase::Began, p);
-    app->stage().touch(engine::TouchPhase::Ended, p);
+  void tap(pollora::engine::Vec2 p) {
+    app->stage().touch(pollora::engine::TouchPhase::Began, p);
+    app->stage().touch(pollora::engine::TouchPhase::Ended, p);
     runtime().pump();
   }
-  void tap(const engine::DisplayObject& o) {
+  void tap(const pollora::engine::DisplayObject& o) {
     const auto b = o.worldBounds();
     tap({b.x + b.w / 2, b.y + b.h / 2});
   }
 
-  engine::DisplayObject* find(const std::string& name) { return find(app->stage().root(), name); }
-  engine::Text* text(const std::string& name) { return dynamic_cast<engine::Text*>(find(name)); }
+  pollora::engine::DisplayObject* find(const std::string& name) {
+    return find(app->stage().root(), name);
+  }
+  pollora::engine::Text* text(const std::string& name) {
+    return dynamic_cast<pollora::engine::Text*>(find(name));
+  }
   // Every visible text shown on the stage, in draw order.
   std::vector<std::string> visibleTexts() {
     std::vector<std::string> out;
@@ -103,32 +108,33 @@ class AppHarness {
   TempDir dir;
 
  private:
-  engine::Runtime ownRuntime_;
-  engine::Runtime& rt_;
+  pollora::engine::Runtime ownRuntime_;
+  pollora::engine::Runtime& rt_;
 
  public:
   backends::headless::RecordingPlatform platform;
-  std::unique_ptr<engine::platform::Storage> storage;
-  engine::MonospaceFonts fonts;
+  std::unique_ptr<pollora::engine::platform::Storage> storage;
+  pollora::engine::MonospaceFonts fonts;
   std::unique_ptr<App> app;
 
  private:
-  engine::platform::Services services(const engine::platform::Services& s) {
+  pollora::engine::platform::Services services(const pollora::engine::platform::Services& s) {
     if (!storage) return s;
     return {s.device, s.locale, *storage,  s.http,   s.alerts,
             s.ads,    s.share,  s.haptics, s.system, s.console};
   }
-  static engine::DisplayObject* find(engine::DisplayObject& node, const std::string& name) {
+  static pollora::engine::DisplayObject* find(pollora::engine::DisplayObject& node,
+                                              const std::string& name) {
     if (node.name == name && node.visibleInTree()) return &node;
-    if (auto* g = dynamic_cast<engine::Group*>(&node))
+    if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
       for (auto* c : g->children())
         if (auto* hit = find(*c, name)) return hit;
     return nullptr;
   }
-  static void collectTexts(engine::DisplayObject& node, std::vector<std::string>& out) {
+  static void collectTexts(pollora::engine::DisplayObject& node, std::vector<std::string>& out) {
     if (!node.isVisible) return;
-    if (auto* t = dynamic_cast<engine::Text*>(&node)) out.push_back(t->text());
-    if (auto* g = dynamic_cast<engine::Group*>(&node))
+    if (auto* t = dynamic_cast<pollora::engine::Text*>(&node)) out.push_back(t->text());
+    if (auto* g = dynamic_cast<pollora::engine::Group*>(&node))
       for (auto* c : g->children()) collectTexts(*c, out);
   }
 };

@@ -22,14 +22,14 @@ inline std::vector<std::string> k4dNames() {
 }
 
 // Whether the row's number `name` is lit; a row without it fails the test.
-inline bool lit(engine::DisplayObject& row, const std::string& name) {
-  engine::DisplayObject* t = findInside(row, name);
+inline bool lit(pollora::engine::DisplayObject& row, const std::string& name) {
+  pollora::engine::DisplayObject* t = findInside(row, name);
   EXPECT_NE(t, nullptr) << name;
   return t && t->alpha == 1.0f;
 }
 
 // The names of the lit numbers of a row, among `names`.
-inline std::vector<std::string> litOf(engine::DisplayObject& row,
+inline std::vector<std::string> litOf(pollora::engine::DisplayObject& row,
                                       const std::vector<std::string>& names) {
   std::vector<std::string> out;
   for (const auto& n : names)

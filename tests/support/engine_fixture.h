@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/recording_renderer.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/recording_renderer.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
-namespace engine::testing {
+namespace pollora::engine::testing {
 
 // A phone-sized stage on the virtual clock.
 class EngineTest : public ::testing::Test {
@@ -62,4 +62,4 @@ inline ImageButton& addButton(Group& g, const FontService& fonts, float x, float
   return b;
 }
 
-}  // namespace engine::testing
+}  // namespace pollora::engine::testing

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/runtime.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // What a scene is opened with: a value of a type the scene and its opener agree on, or none.
 using SceneParams = std::any;
@@ -98,4 +98,4 @@ class Composer {
   std::vector<std::pair<std::unique_ptr<Scene>, std::unique_ptr<DisplayObject>>> graveyard_;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/events.h"
-#include "engine/geometry.h"
-#include "engine/lifetime.h"
-#include "engine/renderer.h"
+#include "pollora/engine/events.h"
+#include "pollora/engine/geometry.h"
+#include "pollora/engine/lifetime.h"
+#include "pollora/engine/renderer.h"
 
-namespace engine {
+namespace pollora::engine {
 
 class Group;
 
@@ -298,4 +298,4 @@ class ImageButton : public DisplayObject {
   bool pressed_ = false;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
-namespace engine {
+namespace pollora::engine {
 
 struct TabItem {
   std::string label;
@@ -65,4 +65,4 @@ class TabBar : public Group {
   int selected_ = -1;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
-namespace engine {
+namespace pollora::engine {
 
 struct RowOptions {
   float height = 40;
@@ -155,4 +155,4 @@ class TableView : public Group, public Scrollable {
   bool updating_ = false;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

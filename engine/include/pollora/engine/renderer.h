@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/geometry.h"
+#include "pollora/engine/geometry.h"
 
-namespace engine {
+namespace pollora::engine {
 
 enum class BlendMode { Normal, Additive };
 enum class TextAlign { Left, Center, Right };
@@ -48,4 +48,4 @@ class Renderer {
   virtual void endFrame() = 0;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

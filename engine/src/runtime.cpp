@@ -1,4 +1,4 @@
-#include "engine/runtime.h"
+#include "pollora/engine/runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <thread>
 #endif
 
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
-namespace engine {
+namespace pollora::engine {
 
 namespace {
 enum Prop { kAlpha, kX, kY, kXScale, kYScale, kRotation, kPropCount };
@@ -459,4 +459,4 @@ std::optional<double> Runtime::nextDeadline() const {
   return nextTimerDue();
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/runtime.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // Lists that scroll take over a touch that began on one of their buttons once it has moved far
 // enough along their axis.
@@ -70,4 +70,4 @@ class Stage {
   Focus focus_;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

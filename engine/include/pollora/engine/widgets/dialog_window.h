@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // The look of the themed window: images of a theme folder and its colours.
 struct DialogTheme {
@@ -70,4 +70,4 @@ class DialogWindow : public Group {
   ImageButton* button_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

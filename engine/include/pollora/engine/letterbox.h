@@ -1,13 +1,13 @@
 #pragma once
 #include <algorithm>
 
-namespace engine {
+namespace pollora::engine {
 
 // The content area scaled uniformly to the largest size that fits the screen and centred.
 struct Letterbox {
-  float scale = 1;            // pixels per point
-  float offsetX = 0, offsetY = 0;  // pixels from the screen's corner to the content's
-  float ox = 0, oy = 0;       // the bands left of and above the content, in points
+  float scale = 1;                            // pixels per point
+  float offsetX = 0, offsetY = 0;             // pixels from the screen's corner to the content's
+  float ox = 0, oy = 0;                       // the bands left of and above the content, in points
   float visibleWidth = 0, visibleHeight = 0;  // the whole screen, in points
 
   static Letterbox fit(float contentW, float contentH, float pixelW, float pixelH) {
@@ -25,4 +25,4 @@ struct Letterbox {
   const char* imageSuffix() const { return scale >= 3 ? "@4x" : scale >= 1.5f ? "@2x" : ""; }
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,6 +1,6 @@
-#include "engine/stage.h"
+#include "pollora/engine/stage.h"
 
-namespace engine {
+namespace pollora::engine {
 
 Stage::Stage(Runtime& runtime, const FontService& fonts, Vec2 contentSize)
     : runtime_(runtime), fonts_(fonts), contentSize_(contentSize) {
@@ -126,4 +126,4 @@ void Stage::draw(Renderer& r) const {
   r.endFrame();
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/display.h"
-#include "engine/runtime.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // The platform's busy spinner, centred on its position. While it shows it takes every touch on
 // the screen, so the screen beneath ignores touches. Built hidden; show() brings it to the front
@@ -35,4 +35,4 @@ class ActivityIndicator : public DisplayObject {
   int step_ = 0;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,6 +1,6 @@
-#include "engine/widgets/tab_bar.h"
+#include "pollora/engine/widgets/tab_bar.h"
 
-namespace engine {
+namespace pollora::engine {
 
 namespace {
 constexpr float kIconTop = 3;
@@ -84,4 +84,4 @@ void TabBar::markShown(int index) {
                                                              : AccessState::None);
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

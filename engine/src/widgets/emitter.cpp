@@ -1,9 +1,9 @@
-#include "engine/widgets/emitter.h"
+#include "pollora/engine/widgets/emitter.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace pollora::engine {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -110,4 +110,4 @@ void Emitter::draw(Renderer& r, const Affine& parentToWorld, float parentAlpha) 
   }
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // Takes every touch, wherever it lands (the letterbox bands too), so nothing beneath it can be
 // touched while it shows. Drawn only when its fill is not fully transparent.
@@ -18,4 +18,4 @@ class TouchBlocker : public Rect {
   }
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/events.h"
-#include "engine/lifetime.h"
+#include "pollora/engine/events.h"
+#include "pollora/engine/lifetime.h"
 
-namespace engine {
+namespace pollora::engine {
 
 class DisplayObject;
 
@@ -154,4 +154,4 @@ class Runtime {
   bool workerHasResults() const;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/geometry.h"
+#include "pollora/engine/geometry.h"
 
 // What the platform offers the app. Each service has a real backend, a desktop stand-in where
 // a phone-only service has no desktop form, and a recording double for tests.
-namespace engine::platform {
+namespace pollora::engine::platform {
 
 // The operating system the app runs on; the app tells Android from every other.
 enum class Platform { Ios, Android, Other };
@@ -197,4 +197,4 @@ struct Services {
   Console& console;
 };
 
-}  // namespace engine::platform
+}  // namespace pollora::engine::platform

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/runtime.h"
+#include "pollora/engine/display.h"
+#include "pollora/engine/runtime.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // What a particle does from the moment it is sent out. Angles are in degrees, 0 pointing right
 // and -90 straight up; rates are per second.
@@ -77,4 +77,4 @@ class Emitter : public DisplayObject {
   std::vector<Particle> particles_;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

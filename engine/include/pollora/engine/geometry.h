@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine {
+namespace pollora::engine {
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -37,8 +37,8 @@ struct Affine {
   }
   // (*this * o)(p) == this(o(p))
   Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Affine inverse() const {
@@ -53,4 +53,4 @@ struct Affine {
   float scaleY() const { return std::sqrt(c * c + d * d); }
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,6 +1,6 @@
-#include "engine/composer.h"
+#include "pollora/engine/composer.h"
 
-namespace engine {
+namespace pollora::engine {
 
 Composer::~Composer() {
   overlay_.reset();
@@ -129,4 +129,4 @@ void Composer::removeHidden() {
   for (auto& s : hidden) retire(std::move(s));
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

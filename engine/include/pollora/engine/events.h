@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/geometry.h"
+#include "pollora/engine/geometry.h"
 
-namespace engine {
+namespace pollora::engine {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -26,4 +26,4 @@ struct AccelerometerEvent {
   float x = 0, y = 0, z = 0;
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-namespace engine {
+namespace pollora::engine {
 
 // What a timer, transition or listener holds of its owner: it runs only while the owner lives.
 using Watch = std::weak_ptr<const void>;
@@ -26,4 +26,4 @@ inline bool alive(const Watch& w) {
   return !w.expired();
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

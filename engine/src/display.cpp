@@ -1,8 +1,8 @@
-#include "engine/display.h"
+#include "pollora/engine/display.h"
 
 #include <algorithm>
 
-namespace engine {
+namespace pollora::engine {
 
 Affine DisplayObject::localTransform() const {
   Affine m = Affine::translate(x, y);
@@ -371,4 +371,4 @@ void ImageButton::drawSelf(Renderer& r, const Affine& m, float a) const {
   }
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

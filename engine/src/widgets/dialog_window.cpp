@@ -1,10 +1,10 @@
-#include "engine/widgets/dialog_window.h"
+#include "pollora/engine/widgets/dialog_window.h"
 
 #include <algorithm>
 
-#include "engine/widgets/touch_blocker.h"
+#include "pollora/engine/widgets/touch_blocker.h"
 
-namespace engine {
+namespace pollora::engine {
 
 namespace {
 const std::string* iconOf(const DialogTheme& theme, int number) {
@@ -110,4 +110,4 @@ Semantics DialogWindow::semantics() const {
   return s;
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

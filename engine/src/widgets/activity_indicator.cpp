@@ -1,8 +1,8 @@
-#include "engine/widgets/activity_indicator.h"
+#include "pollora/engine/widgets/activity_indicator.h"
 
 #include <cmath>
 
-namespace engine {
+namespace pollora::engine {
 
 ActivityIndicator::ActivityIndicator(Runtime& runtime) : runtime_(runtime) {
   setSize(kSize, kSize);
@@ -50,4 +50,4 @@ void ActivityIndicator::drawSelf(Renderer& r, const Affine& m, float a) const {
   }
 }
 
-}  // namespace engine
+}  // namespace pollora::engine

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "pollora/engine/renderer.h"
 
-namespace engine {
+namespace pollora::engine {
 
 // Records draw calls (for tests and benchmarks) instead of drawing.
 class RecordingRenderer : public Renderer {
@@ -98,4 +98,4 @@ class MonospaceFonts : public FontService {
   }
 };
 
-}  // namespace engine
+}  // namespace pollora::engine

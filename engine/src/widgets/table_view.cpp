@@ -1,10 +1,10 @@
-#include "engine/widgets/table_view.h"
+#include "pollora/engine/widgets/table_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace engine {
+namespace pollora::engine {
 
 Semantics TableRow::semantics() const {
   Semantics s = Group::semantics();
@@ -353,4 +353,4 @@ void TableView::draw(Renderer& r, const Affine& parentToWorld, float parentAlpha
   r.popClip();
 }
 
-}  // namespace engine
+}  // namespace pollora::engine
