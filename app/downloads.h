@@ -1,4 +1,6 @@
 #pragma once
+// The downloaded and the stored lists put into the shared tables, in the order they came; the
+// loading scene fires the downloads and starts the read.
 
 #include "app/logic/data_files.h"
 #include "pollora/engine/platform/services.h"

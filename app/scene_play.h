@@ -1,9 +1,6 @@
 #pragma once
-#include <string>
 
-#include "app/logic/data_files.h"
 #include "app/ui/screen.h"
-#include "pollora/engine/platform/services.h"
 
 namespace pollora {
 
