@@ -1,3 +1,5 @@
+// The app's start-up steps, run once by the App. Not the process entry (`int main`, in src/),
+// which wires the backends and makes the App.
 #include "app/main.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The app's start-up steps; the process entry is in src/.
 #include <string>
 #include <string_view>
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 
-#include "app/ui/scene_makers.h"
 #include "pollora/engine/composer.h"
 
 namespace pollora {
@@ -10,8 +9,20 @@ struct AppContext;
 
 using SceneMaker = std::unique_ptr<engine::Scene> (*)(AppContext&);
 
-// The loading scene's maker; the screens' and overlays' are in ui/scene_makers.h.
+// The maker of every scene and overlay, each defined in the file of its scene. The screens
+// cannot include start-up, so each defines its maker unseen by these lines: one whose
+// parameters differ fails to link.
 std::unique_ptr<engine::Scene> makeScenePlay(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrHome(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrDrawhistory(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrCheckingDraw(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeCheck4dDraw(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeCheckTotoDraw(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrAnalyst1(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrFavourite(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeCheckFav4d(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeCheckFavToto(AppContext& ctx);
+std::unique_ptr<engine::Scene> makeScrFreqNumbers(AppContext& ctx);
 
 // Registers every scene and overlay of the app with the composer.
 void registerScenes(AppContext& ctx);

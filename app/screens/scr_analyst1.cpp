@@ -3,7 +3,6 @@
 
 #include "app/logic/toto_totals.h"
 #include "app/ui/draw_rows.h"
-#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 #include "pollora/engine/widgets/table_view.h"
 

@@ -7,7 +7,6 @@
 #include "app/logic/stored_files.h"
 #include "app/ui/check_overlay.h"
 #include "app/ui/favourites_writer.h"
-#include "app/ui/scene_makers.h"
 
 namespace pollora {
 

@@ -4,7 +4,6 @@
 #include "app/ui/check_overlay.h"
 #include "app/ui/draw_rows.h"
 #include "app/ui/favourites_writer.h"
-#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 #include "pollora/engine/widgets/table_view.h"
 

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/scene_makers.h"
 #include "app/ui/screen_builders.h"
 
 namespace pollora {

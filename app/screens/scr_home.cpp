@@ -4,7 +4,6 @@
 
 #include "app/logic/match_toto.h"
 #include "app/logic/share_text.h"
-#include "app/ui/scene_makers.h"
 #include "build_settings.h"
 
 namespace pollora {

@@ -7,7 +7,6 @@
 #include "app/logic/match_4d.h"
 #include "app/logic/stored_files.h"
 #include "app/ui/draw_rows.h"
-#include "app/ui/scene_makers.h"
 
 namespace pollora {
 
