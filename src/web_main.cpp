@@ -314,7 +314,7 @@ void startDriver(Page& p) {
   headless::DriverApp target{app.runtime(),
                              app.stage(),
                              app.composer(),
-                             [&app] { return app.lang(); },
+                             [&app] { return pollora::languageCode(app.lang()); },
                              {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
                              app.loadingMs()};
   headless::DriverPlatform platform{p.recordedHttp,   p.recordedAlerts,  p.recordedAds,
