@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/logic/data_files.h"
+#include "app/logic/translations.h"
 #include "app/ui/screen.h"
 #include "pollora/engine/platform/services.h"
 
@@ -9,7 +10,7 @@ namespace pollora {
 
 // The tabs of the tab bar, left to right: label key, icons, scene.
 struct TabSpec {
-  const char* labelKey;
+  TextKey labelKey;
   const char* icon;
   const char* iconDown;
   const char* scene;

@@ -39,7 +39,7 @@ class ScrFavourite : public Screen {
 
   void create(const engine::SceneParams&) override {
     addTitleBand({.banner = "button/banner_gold.png",
-                  .title = ctx.text("My Favourite Number"),
+                  .title = ctx.text(TextKey::MyFavouriteNumber),
                   .size = 18,
                   .color = colors::kBlack});
     const ContentBox box = content();
@@ -78,14 +78,14 @@ class ScrFavourite : public Screen {
     auto& remove = row.add<ImageButton>(ctx.fonts, "button/btn_delete_icon.png",
                                         "button/btn_delete_icon.png", 30, 30);
     remove.name = "btn_delete";
-    remove.setSemantics(engine::Role::Button, ctx.text("spoken Delete"));
+    remove.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Delete));
     remove.setPosition(kDeleteX, mid);
     remove.onRelease = [this](ImageButton& b) { fn_delete_my_favorite(b); };
 
     if (fav.game() == Game::Toto) {
       auto& logo = row.add<engine::Image>("logo/toto_logo_white.png", 40, 35);
       logo.setPosition(kLogoX, mid);
-      logo.setSemantics(engine::Role::Image, ctx.text("spoken TOTO"));
+      logo.setSemantics(engine::Role::Image, ctx.text(SpokenKey::Toto));
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
                                      .firstX = numbersCentre() - kBallSpacing * 2.5f,
@@ -101,7 +101,7 @@ class ScrFavourite : public Screen {
     } else {
       auto& logo = row.add<engine::Image>("logo/4d_logo_white.png", 40, 35);
       logo.setPosition(kLogoX, mid);
-      logo.setSemantics(engine::Role::Image, ctx.text("spoken 4D"));
+      logo.setSemantics(engine::Role::Image, ctx.text(SpokenKey::FourD));
       auto& number = addText(row, {.name = "fav_no1",
                                    .size = 18,
                                    .color = kDarkBlue,
@@ -114,7 +114,7 @@ class ScrFavourite : public Screen {
     auto& check = row.add<ImageButton>(ctx.fonts, "button/btn_check_icon.png",
                                        "button/btn_check_icon.png", 40, 30);
     check.name = "btn_check";
-    check.setSemantics(engine::Role::Button, ctx.text("spoken Check"));
+    check.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Check));
     check.setPosition(width() - kCheckInset, mid);
     check.onRelease = [this](ImageButton& b) { fn_check(b); };
     addDivider(row, width(), kRowHeight);
@@ -162,7 +162,7 @@ class ScrFavourite : public Screen {
                         app->lists.favourite_draw = std::move(before);
                         if (!w.expired()) insertRows();
                       }
-                      app->ShowAlert(app->text("Favourite not deleted"));
+                      app->ShowAlert(app->text(FaultKey::FavouriteNotDeleted));
                     });
   }
 

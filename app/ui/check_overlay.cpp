@@ -31,7 +31,7 @@ void CheckOverlay::create(const engine::SceneParams&) {
   auto& back = view().add<engine::ImageButton>(ctx.fonts, "button/btn_back_icon.png",
                                                "button/btn_back_icon.png", 40, 35);
   back.name = "btn_back";
-  back.setSemantics(engine::Role::Button, ctx.text("spoken Back"));
+  back.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Back));
   back.setPosition(4 + 20, m.titleY);
   // Closing removes this overlay: the composer frees it once the touch has been handled.
   back.onRelease = [this](engine::ImageButton&) { ctx.composer->hideOverlay(); };
@@ -108,9 +108,9 @@ void CheckOverlay::announce() {
   auto& status = view().add<engine::Group>();
   status.name = "check_status";
   status.setSemantics(engine::Role::Status,
-                      ctx.text("Draw Number:") + displayText(draw, "draw_no") + " " +
-                          (matched.empty() ? ctx.text("spoken no match")
-                                           : ctx.text("spoken matched") + ": " + matched));
+                      ctx.text(TextKey::DrawNumber) + displayText(draw, "draw_no") + " " +
+                          (matched.empty() ? ctx.text(SpokenKey::NoMatch)
+                                           : ctx.text(SpokenKey::Matched) + ": " + matched));
 }
 
 void CheckOverlay::drawRow(engine::TableRow& row) {

@@ -374,8 +374,8 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
       c.tap("btn_save");
     }
     const std::string message = c.takeAlert();
-    EXPECT_EQ(message, c.ctx().text("Favourite not saved"));
-    EXPECT_NE(message, c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(message, c.ctx().text(FaultKey::FavouriteNotSaved));
+    EXPECT_NE(message, c.ctx().text(TextKey::MyFavoriteNumberSaved));
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(readText(c.h.documents() / "user_fav.json"), before);
     // Kept for the run.
@@ -385,7 +385,7 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // made, and the list holds what the file holds.
     c.tapToto({7, 8, 9, 10, 11, 12});
     c.tap("btn_save");
-    EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(c.takeAlert(), c.ctx().text(TextKey::MyFavoriteNumberSaved));
     const auto saved = c.savedFile();
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0]["no1"], "1111");
@@ -396,7 +396,7 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // A save after that stores no pick twice.
     c.tapToto({13, 14, 15, 16, 17, 18});
     c.tap("btn_save");
-    EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(c.takeAlert(), c.ctx().text(TextKey::MyFavoriteNumberSaved));
     EXPECT_EQ(c.savedFile().size(), 4u);
   }
 }
