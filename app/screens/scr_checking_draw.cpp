@@ -295,14 +295,11 @@ void ScrCheckingDraw::check() {
   const auto digits = fourD_.validDigits();
   if (v_select_draw_type == Game::Toto && totoValid(totoPicked())) {
     settleLuckyPick();
-    ctx.composer->showOverlay("check_toto_draw", {engine::Effect::CrossFade, 250,
-                                                  CheckArgs{.picks = totoPicks(luckyNo_)}});
+    openCheck(ctx, "check_toto_draw", CheckArgs{.picks = totoPicks(luckyNo_)});
   } else if (v_select_draw_type == Game::FourD && digits) {
     v_4d_lucky_no = *digits;
     settleLuckyPick();
-    ctx.composer->showOverlay(
-        "check_4d_draw",
-        {engine::Effect::CrossFade, 250, CheckArgs{.number = fourDNumberText(v_4d_lucky_no)}});
+    openCheck(ctx, "check_4d_draw", CheckArgs{.number = fourDNumberText(v_4d_lucky_no)});
   } else {
     ctx.ShowAlert(ctx.text(TextKey::PleaseSelectTheNumberAgain));
   }

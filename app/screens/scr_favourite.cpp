@@ -126,15 +126,13 @@ class ScrFavourite : public Screen {
     const Favourite* fav = ctx.lists.favourite_draw.at(position);
     if (!fav) return;
     if (fav->game() == Game::Toto) {
-      ctx.composer->showOverlay("check_fav_toto",
-                                {engine::Effect::CrossFade, 250, CheckArgs{.favourite = position}});
+      openCheck(ctx, "check_fav_toto", CheckArgs{.favourite = position});
     } else {
       // A 4D favourite saved as anything but a text checks nothing.
       const nlohmann::json number = fav->value("no1");
-      ctx.composer->showOverlay(
-          "check_fav_4d",
-          {engine::Effect::CrossFade, 250,
-           CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()}});
+      openCheck(
+          ctx, "check_fav_4d",
+          CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()});
     }
   }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <any>
 #include <cmath>
 #include <set>
 
@@ -17,18 +16,22 @@ namespace {
 
 using nlohmann::json;
 
-// Stands in for a check overlay and remembers how it was opened.
+// Stands in for a check overlay, builds nothing and remembers how it was opened: with
+// favourite -1 when it was handed nothing.
 struct Opened {
   std::string name;
   CheckArgs args;
 };
-class ProbeOverlay : public pollora::engine::Scene {
+class ProbeOverlay : public CheckOverlay {
  public:
-  explicit ProbeOverlay(std::vector<Opened>& log) : log_(log) {}
-  void create(const pollora::engine::SceneParams& params) override {
-    const CheckArgs* args = std::any_cast<CheckArgs>(&params);
-    log_.push_back({sceneName(), args ? *args : CheckArgs{.favourite = -1}});
+  ProbeOverlay(AppContext& ctx, std::vector<Opened>& log)
+      : CheckOverlay(ctx, Game::Toto), log_(log) {
+    takeArgs(CheckArgs{.favourite = -1});
   }
+  void create(const pollora::engine::SceneParams&) override {
+    log_.push_back({sceneName(), args()});
+  }
+  void show(pollora::engine::Phase, const pollora::engine::SceneParams&) override {}
 
  private:
   std::vector<Opened>& log_;
@@ -41,8 +44,8 @@ struct Checking {
     h.startAndLoad();
     if (overlays == Overlays::Probes)
       for (const char* name : {"check_toto_draw", "check_4d_draw"})
-        h.app->composer().registerScene(name,
-                                        [this] { return std::make_unique<ProbeOverlay>(opened); });
+        h.app->composer().registerScene(
+            name, [this] { return std::make_unique<ProbeOverlay>(ctx(), opened); });
     h.open("scr_checking_draw");
   }
 
