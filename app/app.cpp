@@ -49,8 +49,8 @@ const ScreenMetrics& App::metrics() const {
 double App::loadingMs() const {
   return kLoadingMs;
 }
-const std::string& App::lang() const {
-  return languageCode(context_->lang);
+Language App::lang() const {
+  return context_->lang;
 }
 AppContext& App::context() {
   return *context_;

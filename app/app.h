@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/logic/screen_metrics.h"
+#include "app/logic/translations.h"
 #include "pollora/engine/composer.h"
 #include "pollora/engine/platform/services.h"
 #include "pollora/engine/renderer.h"
@@ -31,7 +32,7 @@ class App {
   engine::Stage& stage();
   engine::Composer& composer();
   const ScreenMetrics& metrics() const;
-  const std::string& lang() const;
+  Language lang() const;
   // How long the loading scene shows before the first screen opens.
   double loadingMs() const;
   AppContext& context();

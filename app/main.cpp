@@ -68,7 +68,7 @@ void loadAlertTheme(AppContext& ctx) {
 void onBackKey(AppContext& ctx, const engine::KeyEvent& e) {
   if (e.keyName != "back") return;
   // Press and release each ask; the event stays unhandled so the platform acts on it too.
-  ctx.services.alerts.show(ctx.text("exit"), ctx.text("really"), {"OK", "Cancel"},
+  ctx.services.alerts.show(ctx.text(TextKey::Exit), ctx.text(TextKey::Really), {"OK", "Cancel"},
                            [&ctx, w = ctx.life.watch()](int button) {
                              if (!w.expired() && button == 1) ctx.services.system.exit();
                            });

@@ -19,12 +19,15 @@ using engine::platform::AdKind;
 using engine::platform::HttpResponse;
 
 const TabSpec kTabs[6] = {
-    {"Last Draw", "assets/tabhome.png", "assets/tabhome-down.png", "scr_home"},
-    {"Result", "assets/tabInfo.png", "assets/tabInfo-down.png", "scr_drawhistory"},
-    {"Drawn Number Checking", "assets/tabFee.png", "assets/tabFee-down.png", "scr_checking_draw"},
-    {"Result Analysis", "assets/tabAnalyis.png", "assets/tabAnalyis-down.png", "scr_analyst1"},
-    {"My Favourite Number", "assets/tabSearch.png", "assets/tabSearch-down.png", "scr_favourite"},
-    {"hot numbers", "assets/tabInfo.png", "assets/tabInfo-down.png", "scr_freq_numbers"},
+    {TextKey::LastDraw, "assets/tabhome.png", "assets/tabhome-down.png", "scr_home"},
+    {TextKey::Result, "assets/tabInfo.png", "assets/tabInfo-down.png", "scr_drawhistory"},
+    {TextKey::DrawnNumberChecking, "assets/tabFee.png", "assets/tabFee-down.png",
+     "scr_checking_draw"},
+    {TextKey::ResultAnalysis, "assets/tabAnalyis.png", "assets/tabAnalyis-down.png",
+     "scr_analyst1"},
+    {TextKey::MyFavouriteNumber, "assets/tabSearch.png", "assets/tabSearch-down.png",
+     "scr_favourite"},
+    {TextKey::HotNumbers, "assets/tabInfo.png", "assets/tabInfo-down.png", "scr_freq_numbers"},
 };
 
 namespace {

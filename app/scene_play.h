@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/logic/translations.h"
 #include "app/ui/screen.h"
 
 namespace pollora {
 
 // The tabs of the tab bar, left to right: label key, icons, scene.
 struct TabSpec {
-  const char* labelKey;
+  TextKey labelKey;
   const char* icon;
   const char* iconDown;
   const char* scene;

@@ -47,9 +47,9 @@ struct Session {
       : fonts(backends::sdl::findFonts(pollora::settings::kResourceDir)),
         loaded(name, files, device, &fonts, 0),
         canvas(loaded.app, device, fonts),
-        preload(std::make_shared<backends::sdl::ImagePreload>(pollora::settings::kResourceDir,
-                                                              canvas.renderer.mapping().scale(),
-                                                              true, loaded.app.lang())) {
+        preload(std::make_shared<backends::sdl::ImagePreload>(
+            pollora::settings::kResourceDir, canvas.renderer.mapping().scale(), true,
+            pollora::languageCode(loaded.app.lang()))) {
     // POLLORA_BENCH_NOTHING_AHEAD=1: as the app was before it prepared anything ahead.
     if (const char* off = std::getenv("POLLORA_BENCH_NOTHING_AHEAD"); off && *off == '1') {
       preload.reset();

@@ -162,7 +162,7 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
   headless::DriverApp target{app.runtime(),
                              app.stage(),
                              app.composer(),
-                             [&app] { return app.lang(); },
+                             [&app] { return pollora::languageCode(app.lang()); },
                              {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
                              app.loadingMs()};
   headless::DriverPlatform platform{r.http,    r.alerts, r.ads,    r.share,

@@ -314,7 +314,7 @@ void startDriver(Page& p) {
   headless::DriverApp target{app.runtime(),
                              app.stage(),
                              app.composer(),
-                             [&app] { return app.lang(); },
+                             [&app] { return pollora::languageCode(app.lang()); },
                              {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
                              app.loadingMs()};
   headless::DriverPlatform platform{p.recordedHttp,   p.recordedAlerts,  p.recordedAds,
@@ -500,7 +500,7 @@ int startPage(Page& p) {
   }
   const pollora::Language lang = pollora::languageFor(p.locale.preferredLanguage());
   pollora_picture_size(p.device.pixelWidth, p.device.pixelHeight,
-                       pollora::translate("Turn upright", lang).c_str());
+                       pollora::translate(pollora::FaultKey::TurnUpright, lang).c_str());
   // The wheel's position comes in window coordinates; SDL converts the mouse itself under WebGL.
   SDL_Renderer* renderer = p.sdlRenderer;
   p.translator =
@@ -552,8 +552,8 @@ int main() {
   page->app =
       std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed, "");
   const pollora::Language lang = pollora::languageFor(page->locale.preferredLanguage());
-  page->share.setNotes(pollora::translate("Share copied", lang),
-                       pollora::translate("Share not copied", lang));
+  page->share.setNotes(pollora::translate(pollora::FaultKey::ShareCopied, lang),
+                       pollora::translate(pollora::FaultKey::ShareNotCopied, lang));
   if (page->options.headless) {
     if (!problem.empty()) {
       page->err << "script error: " << problem << "\n";

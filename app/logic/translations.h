@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pollora {
 
@@ -17,20 +17,92 @@ const std::string& languageCode(Language lang);
 // its own and for the bare language "zh", English for everything else.
 Language languageFor(std::string_view locale);
 
-// The string table: every text shown in the user's language, by key, and the few texts of
-// faults the table leaves unreported. A key outside both yields "".
-const std::string& translate(std::string_view key, Language lang);
+// The keys of the string table, in table order: a key names its text, which may differ from its
+// English text. The table holds one entry for each, checked when it is compiled.
+enum class TextKey {
+  MyFavoriteNumberSaved,
+  EvenNumber,
+  Total,
+  ResultAnalysis,
+  MyFavouriteNumber,
+  UpdatedLotteryResult,
+  PleaseSelectTheNumberAgain,
+  LastDraw,
+  Result,
+  DrawnNumberChecking,
+  DrawDate,
+  DrawNumber,
+  NoOfWinningShares,
+  Group1,
+  TotoDrawTiming,
+  FourDDrawTiming,
+  SgpDrawTiming,
+  StarterPrizes,
+  ConsolationPrizes,
+  FirstPrize,
+  SecondPrize,
+  ThirdPrize,
+  Warrant,
+  Exit,
+  Really,
+  HotNumbers,
+  Group1WinningOutlets,
+  Retailer,
+  FrequencyOfWinning,  // the last: the count is taken from it
+};
+inline constexpr size_t kTextKeyCount = static_cast<size_t>(TextKey::FrequencyOfWinning) + 1;
+
+// What a screen reader says for the buttons and images that carry no text of their own; never
+// drawn.
+enum class SpokenKey {
+  Toto,
+  FourD,
+  Sweep,
+  Share,
+  Back,
+  Delete,
+  Check,
+  Reset,
+  Save,
+  LuckyPick,
+  HotNumbers,
+  ColdNumbers,
+  Odd,
+  Even,
+  Matched,
+  NoMatch,  // the last: the count is taken from it
+};
+inline constexpr size_t kSpokenKeyCount = static_cast<size_t>(SpokenKey::NoMatch) + 1;
+
+// The texts of faults that the table leaves unreported, kept apart from it.
+enum class FaultKey {
+  FavouriteNotDeleted,
+  FavouriteNotSaved,
+  ShareCopied,
+  ShareNotCopied,
+  TurnUpright,  // the last: the count is taken from it
+};
+inline constexpr size_t kFaultKeyCount = static_cast<size_t>(FaultKey::TurnUpright) + 1;
+
+// The key's text in `lang`.
+const std::string& translate(TextKey key, Language lang);
+const std::string& translate(SpokenKey key, Language lang);
+const std::string& translate(FaultKey key, Language lang);
+
+// The key as the table spells it: "Draw Number:", "spoken Back", "Favourite not saved".
+std::string_view keyText(TextKey key);
+std::string_view keyText(SpokenKey key);
+std::string_view keyText(FaultKey key);
 
 // The keys of the three prize labels, first to third.
-inline constexpr std::array<const char*, 3> kPrizeLabels = {"1st Prize", "2nd Prize", "3rd Prize"};
+inline constexpr std::array<TextKey, 3> kPrizeLabels = {TextKey::FirstPrize, TextKey::SecondPrize,
+                                                        TextKey::ThirdPrize};
 
 // Every key of the table, in table order.
-std::vector<std::string_view> translationKeys();
-
-// The keys of the fault texts kept apart from the table: with the table's, every key that
-// translate() knows.
-// The keys of the labels read out by screen readers, never drawn.
-std::vector<std::string_view> spokenTextKeys();
-std::vector<std::string_view> faultTextKeys();
+const std::array<TextKey, kTextKeyCount>& translationKeys();
+// The keys of the labels read out by screen readers.
+const std::array<SpokenKey, kSpokenKeyCount>& spokenTextKeys();
+// The keys of the fault texts kept apart from the table.
+const std::array<FaultKey, kFaultKeyCount>& faultTextKeys();
 
 }  // namespace pollora

@@ -39,10 +39,10 @@ class ScrAnalyst1 : public Screen {
     const float headerY = ctx.metrics.titleY;
     view().add<engine::Image>("images/panel.png", w, kHeaderHeight).setPosition(w / 2, headerY);
     // The buttons' images carry words, one image for each language.
-    addModeButton("btn_statics", "button/btn_toto_statics_", ctx.text("Result Analysis"), kMargin,
-                  AnalysisMode::DrawFigures);
+    addModeButton("btn_statics", "button/btn_toto_statics_", ctx.text(TextKey::ResultAnalysis),
+                  kMargin, AnalysisMode::DrawFigures);
     addModeButton("btn_outlets", "button/btn_toto_hotretailer_",
-                  ctx.text("Group 1 Winning Outlets"), kMargin + 80 + 2, AnalysisMode::Outlets);
+                  ctx.text(TextKey::Group1WinningOutlets), kMargin + 80 + 2, AnalysisMode::Outlets);
 
     const float bannerY = headerY + kHeaderHeight / 2 + kBannerHeight / 2;
     view()
@@ -53,7 +53,7 @@ class ScrAnalyst1 : public Screen {
                                 .color = colors::kWhite,
                                 .at = {w / 2, bannerY},
                                 .anchorX = 0.5f,
-                                .text = ctx.text("Toto Draw Timing")});
+                                .text = ctx.text(TextKey::TotoDrawTiming)});
     fitWidth(*banner_, w - 2 * kMargin);
 
     const float top = bannerY + kBannerHeight / 2;
@@ -92,7 +92,7 @@ class ScrAnalyst1 : public Screen {
     if (mode == mode_) return;
     mode_ = mode;
     const bool figures = mode == AnalysisMode::DrawFigures;
-    banner_->setText(ctx.text(figures ? "Toto Draw Timing" : "Group 1 Winning Outlets"));
+    banner_->setText(ctx.text(figures ? TextKey::TotoDrawTiming : TextKey::Group1WinningOutlets));
     fitWidth(*banner_, width() - 2 * kMargin);
     figures_->isVisible = figures;
     outlets_->isVisible = !figures;
@@ -126,12 +126,12 @@ class ScrAnalyst1 : public Screen {
     fitWidth(addText(row, {.name = "total_label",
                            .at = {totalX, upper},
                            .anchorX = 0.5f,
-                           .text = ctx.text("Total")}),
+                           .text = ctx.text(TextKey::Total)}),
              kTotalColumn - 2);
     fitWidth(addText(row, {.name = "parity_label",
                            .at = {parityX, upper},
                            .anchorX = 0.5f,
-                           .text = ctx.text("Even Number")}),
+                           .text = ctx.text(TextKey::EvenNumber)}),
              kParityColumn - 2);
     // Worked out at every drawing; a draw whose numbers are not all whole numbers shows
     // neither a total nor a parity rather than a wrong one.
@@ -146,8 +146,9 @@ class ScrAnalyst1 : public Screen {
       auto& parity =
           row.add<engine::Image>(std::string(parityImage(figures->parity, ctx.lang)), 20, 20);
       parity.name = "parity";
-      parity.setSemantics(engine::Role::Image,
-                          ctx.text(figures->parity == Parity::Odd ? "spoken Odd" : "spoken Even"));
+      parity.setSemantics(
+          engine::Role::Image,
+          ctx.text(figures->parity == Parity::Odd ? SpokenKey::Odd : SpokenKey::Even));
       parity.setPosition(parityX, lower);
     }
   }
@@ -160,12 +161,12 @@ class ScrAnalyst1 : public Screen {
     addText(row, {.name = "retailer_label",
                   .color = colors::kRed,
                   .at = {kMargin, upper},
-                  .text = ctx.text("Retailer")});
+                  .text = ctx.text(TextKey::Retailer)});
     addText(row, {.name = "frequency_label",
                   .color = colors::kRed,
                   .at = {right, upper},
                   .anchorX = 1,
-                  .text = ctx.text("Frequency of Winning")});
+                  .text = ctx.text(TextKey::FrequencyOfWinning)});
     engine::Text& frequency = addText(row, {.name = "frequency",
                                             .at = {right, lower},
                                             .anchorX = 1,

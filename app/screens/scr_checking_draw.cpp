@@ -82,7 +82,7 @@ void ScrCheckingDraw::buildLuckyButton(float centreY) {
       view().add<ImageButton>(ctx.fonts, "button/btn_lucky_" + lang + ".png",
                               "button/btn_lucky_ovr_" + lang + ".png", width(), kBandHeight);
   lucky.name = "btn_lucky";
-  lucky.setSemantics(engine::Role::Button, ctx.text("spoken Lucky Pick"));
+  lucky.setSemantics(engine::Role::Button, ctx.text(SpokenKey::LuckyPick));
   lucky.setPosition(width() / 2, centreY);
   lucky.onRelease = [this](ImageButton&) { luckyReleased(); };
   if (reducedMotion()) return;
@@ -104,7 +104,8 @@ void ScrCheckingDraw::buildGameButtons(float centreY) {
     b.name = name;
     b.setPosition(x, centreY);
     b.alpha = alpha;
-    b.setSemantics(engine::Role::Tab, ctx.text(game == Game::Toto ? "spoken TOTO" : "spoken 4D"),
+    b.setSemantics(engine::Role::Tab,
+                   ctx.text(game == Game::Toto ? SpokenKey::Toto : SpokenKey::FourD),
                    game == Game::Toto ? engine::AccessState::Selected : engine::AccessState::None);
     b.onRelease = [this, game](ImageButton&) { chooseGame(game); };
     return &b;
@@ -149,7 +150,7 @@ void ScrCheckingDraw::buildTotoPad(float top, float bottom) {
 }
 
 ImageButton& ScrCheckingDraw::addActionButton(const char* name, const std::string& stem,
-                                              std::string_view label, float y) {
+                                              SpokenKey label, float y) {
   const std::string& lang = languageCode(ctx.lang);
   auto& b =
       view().add<ImageButton>(ctx.fonts, "button/" + stem + "_" + lang + ".png",
@@ -162,11 +163,11 @@ ImageButton& ScrCheckingDraw::addActionButton(const char* name, const std::strin
 
 void ScrCheckingDraw::buildActionButtons() {
   const float checkY = ctx.metrics.H / 2;
-  addActionButton("btn_rest", "btn_reset", "spoken Reset", checkY - kActionSpacing).onRelease =
+  addActionButton("btn_rest", "btn_reset", SpokenKey::Reset, checkY - kActionSpacing).onRelease =
       [this](ImageButton&) { resetPads(); };
-  addActionButton("btn_check", "btn_check", "spoken Check", checkY).onRelease =
+  addActionButton("btn_check", "btn_check", SpokenKey::Check, checkY).onRelease =
       [this](ImageButton&) { check(); };
-  addActionButton("btn_save", "btn_save", "spoken Save", checkY + kActionSpacing).onRelease =
+  addActionButton("btn_save", "btn_save", SpokenKey::Save, checkY + kActionSpacing).onRelease =
       [this](ImageButton&) { save(); };
 }
 
@@ -293,16 +294,13 @@ void ScrCheckingDraw::check() {
   const auto digits = fourD_.validDigits();
   if (v_select_draw_type == Game::Toto && totoValid(totoPicked())) {
     settleLuckyPick();
-    ctx.composer->showOverlay("check_toto_draw", {engine::Effect::CrossFade, 250,
-                                                  CheckArgs{.picks = totoPicks(luckyNo_)}});
+    openCheck(ctx, "check_toto_draw", CheckArgs{.picks = totoPicks(luckyNo_)});
   } else if (v_select_draw_type == Game::FourD && digits) {
     v_4d_lucky_no = *digits;
     settleLuckyPick();
-    ctx.composer->showOverlay(
-        "check_4d_draw",
-        {engine::Effect::CrossFade, 250, CheckArgs{.number = fourDNumberText(v_4d_lucky_no)}});
+    openCheck(ctx, "check_4d_draw", CheckArgs{.number = fourDNumberText(v_4d_lucky_no)});
   } else {
-    ctx.ShowAlert(ctx.text("Please select the number again!"));
+    ctx.ShowAlert(ctx.text(TextKey::PleaseSelectTheNumberAgain));
   }
 }
 
@@ -321,8 +319,8 @@ void ScrCheckingDraw::save() {
     // is told once the write is over, and kept, whether it was stored.
     AppContext* app = &ctx;
     writeFavourites(ctx, *pick, [app](FavouritesWritten written) {
-      app->ShowAlert(
-          app->text(written.stored() ? "My Favorite Number Saved!" : "Favourite not saved"));
+      app->ShowAlert(written.stored() ? app->text(TextKey::MyFavoriteNumberSaved)
+                                      : app->text(FaultKey::FavouriteNotSaved));
     });
   }
   resetPads();

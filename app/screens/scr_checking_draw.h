@@ -47,8 +47,8 @@ class ScrCheckingDraw : public Screen {
   void buildActionButtons();
   void setUpBurst();
   void buildFourDPad(float top, float bottom);
-  engine::ImageButton& addActionButton(const char* name, const std::string& stem,
-                                       std::string_view label, float y);
+  engine::ImageButton& addActionButton(const char* name, const std::string& stem, SpokenKey label,
+                                       float y);
 
   void chooseGame(Game game);
   void resetPads();

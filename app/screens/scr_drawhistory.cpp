@@ -24,19 +24,19 @@ constexpr float kIdleOpacity = 0.5f;
 // (type1 is 4D, type2 TOTO, type3 Sweep).
 struct GameSpec {
   Game game;
-  const char* button;     // the button's node name
-  const char* image;      // the button's image
-  const char* table;      // the list's node name
-  const char* timingKey;  // the banner text while the game is chosen
+  const char* button;  // the button's node name
+  const char* image;   // the button's image
+  const char* table;   // the list's node name
+  TextKey timingKey;   // the banner text while the game is chosen
   RecordListPtr Lists::*records;
   float rowHeight;
 };
 constexpr std::array<GameSpec, 3> kGames{{
-    {Game::Toto, "btn_toto", "button/btn_toto.png", "tb_toto", "Toto Draw Timing",
+    {Game::Toto, "btn_toto", "button/btn_toto.png", "tb_toto", TextKey::TotoDrawTiming,
      &Lists::draw_history_type2, kTotoRowHeight},
-    {Game::FourD, "btn_4d", "button/btn_4d.png", "tb_4d", "4D Draw Timing",
+    {Game::FourD, "btn_4d", "button/btn_4d.png", "tb_4d", TextKey::FourDDrawTiming,
      &Lists::draw_history_type1, k4dRowHeight},
-    {Game::Sweep, "btn_sgp", "button/btn_sgp.png", "tb_sweep", "SGP Draw Timing",
+    {Game::Sweep, "btn_sgp", "button/btn_sgp.png", "tb_sweep", TextKey::SgpDrawTiming,
      &Lists::draw_history_type3, kSweepRowHeight},
 }};
 
@@ -68,9 +68,9 @@ class ScrDrawhistory : public Screen {
     for (const GameSpec& g : kGames) {
       auto& b = view().add<ImageButton>(ctx.fonts, g.image, g.image, kButtonWidth, kButtonHeight);
       b.name = g.button;
-      b.setSemantics(engine::Role::Tab, ctx.text(g.game == Game::Toto    ? "spoken TOTO"
-                                                 : g.game == Game::FourD ? "spoken 4D"
-                                                                         : "spoken Sweep"));
+      b.setSemantics(engine::Role::Tab, ctx.text(g.game == Game::Toto    ? SpokenKey::Toto
+                                                 : g.game == Game::FourD ? SpokenKey::FourD
+                                                                         : SpokenKey::Sweep));
       const float offset = (kButtonWidth + kButtonGap) * (static_cast<float>(slot(g.game)) - 1);
       b.setPosition(centreX + offset, centreY);
       b.onRelease = [this, game = g.game](ImageButton&) { select(game); };

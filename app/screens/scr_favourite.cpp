@@ -38,7 +38,7 @@ class ScrFavourite : public Screen {
 
   void create(const engine::SceneParams&) override {
     addTitleBand({.banner = "button/banner_gold.png",
-                  .title = ctx.text("My Favourite Number"),
+                  .title = ctx.text(TextKey::MyFavouriteNumber),
                   .size = 18,
                   .color = colors::kBlack});
     const ContentBox box = content();
@@ -77,14 +77,14 @@ class ScrFavourite : public Screen {
     auto& remove = row.add<ImageButton>(ctx.fonts, "button/btn_delete_icon.png",
                                         "button/btn_delete_icon.png", 30, 30);
     remove.name = "btn_delete";
-    remove.setSemantics(engine::Role::Button, ctx.text("spoken Delete"));
+    remove.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Delete));
     remove.setPosition(kDeleteX, mid);
     remove.onRelease = [this](ImageButton& b) { fn_delete_my_favorite(b); };
 
     if (fav.game() == Game::Toto) {
       auto& logo = row.add<engine::Image>("logo/toto_logo_white.png", 40, 35);
       logo.setPosition(kLogoX, mid);
-      logo.setSemantics(engine::Role::Image, ctx.text("spoken TOTO"));
+      logo.setSemantics(engine::Role::Image, ctx.text(SpokenKey::Toto));
       const auto balls = addBallRow(ctx, row,
                                     {.namePrefix = "fav_no",
                                      .firstX = numbersCentre() - kBallSpacing * 2.5f,
@@ -100,7 +100,7 @@ class ScrFavourite : public Screen {
     } else {
       auto& logo = row.add<engine::Image>("logo/4d_logo_white.png", 40, 35);
       logo.setPosition(kLogoX, mid);
-      logo.setSemantics(engine::Role::Image, ctx.text("spoken 4D"));
+      logo.setSemantics(engine::Role::Image, ctx.text(SpokenKey::FourD));
       auto& number = addText(row, {.name = "fav_no1",
                                    .size = 18,
                                    .color = kDarkBlue,
@@ -113,7 +113,7 @@ class ScrFavourite : public Screen {
     auto& check = row.add<ImageButton>(ctx.fonts, "button/btn_check_icon.png",
                                        "button/btn_check_icon.png", 40, 30);
     check.name = "btn_check";
-    check.setSemantics(engine::Role::Button, ctx.text("spoken Check"));
+    check.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Check));
     check.setPosition(width() - kCheckInset, mid);
     check.onRelease = [this](ImageButton& b) { fn_check(b); };
     addDivider(row, width(), kRowHeight);
@@ -125,15 +125,13 @@ class ScrFavourite : public Screen {
     const Favourite* fav = ctx.lists.favourite_draw.at(position);
     if (!fav) return;
     if (fav->game() == Game::Toto) {
-      ctx.composer->showOverlay("check_fav_toto",
-                                {engine::Effect::CrossFade, 250, CheckArgs{.favourite = position}});
+      openCheck(ctx, "check_fav_toto", CheckArgs{.favourite = position});
     } else {
       // A 4D favourite saved as anything but a text checks nothing.
       const nlohmann::json number = fav->value("no1");
-      ctx.composer->showOverlay(
-          "check_fav_4d",
-          {engine::Effect::CrossFade, 250,
-           CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()}});
+      openCheck(
+          ctx, "check_fav_4d",
+          CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()});
     }
   }
 
@@ -161,7 +159,7 @@ class ScrFavourite : public Screen {
                         app->lists.favourite_draw = std::move(before);
                         if (!w.expired()) insertRows();
                       }
-                      app->ShowAlert(app->text("Favourite not deleted"));
+                      app->ShowAlert(app->text(FaultKey::FavouriteNotDeleted));
                     });
   }
 

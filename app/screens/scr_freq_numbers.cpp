@@ -34,7 +34,7 @@ class ScrFreqNumbers : public Screen {
     float y = ctx.metrics.titleY;
     auto& logo = view().add<engine::Image>("logo/toto_logo_white.png", 65, 45);
     logo.name = "toto_logo";
-    logo.setSemantics(engine::Role::Heading, ctx.text("spoken TOTO"));
+    logo.setSemantics(engine::Role::Heading, ctx.text(SpokenKey::Toto));
     logo.setPosition(centreX, y + 45 / 2.0f);
     y += 45 + kGap;
     y = addPanel("cold", "images/txt_cold_num_", "images/blue.png", ctx.lists.coldnumber1, y);
@@ -50,7 +50,7 @@ class ScrFreqNumbers : public Screen {
         view().add<engine::Image>(titlePrefix + languageCode(ctx.lang) + ".png", 100, kTitleHeight);
     title.name = which + "_title";
     title.setSemantics(engine::Role::Heading,
-                       ctx.text(which == "hot" ? "spoken Hot Numbers" : "spoken Cold Numbers"));
+                       ctx.text(which == "hot" ? SpokenKey::HotNumbers : SpokenKey::ColdNumbers));
     title.setPosition(width() / 2, top + kTitleHeight / 2);
     const float panelTop = top + kTitleHeight + 2;
     engine::Group& panel = pollora::addPanel(view(), {.name = which + "_panel",

@@ -79,7 +79,7 @@ float ScrHome::buildTotoPanel(float top) {
                                    .height = height,
                                    .border = colors::kRed});
   addLogo(panel, "logo/toto_logo_white.png", 50)
-      .setSemantics(engine::Role::Heading, ctx.text("spoken TOTO"));
+      .setSemantics(engine::Role::Heading, ctx.text(SpokenKey::Toto));
   toto_ = addDrawLine(ctx, panel, "toto", w);
   // Six red balls and the blue additional ball at the right end.
   const float blueX = w - 6 - 15;
@@ -89,7 +89,7 @@ float ScrHome::buildTotoPanel(float top) {
   auto& share =
       panel.add<engine::ImageButton>(ctx.fonts, "images/share.png", "images/share_ovr.png", 30, 30);
   share.name = "share_button";
-  share.setSemantics(engine::Role::Button, ctx.text("spoken Share"));
+  share.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Share));
   share.setPosition(w - 4 - 15, height - 4 - 15);
   share.onRelease = [this](engine::ImageButton& b) {
     shareLatestToto(ctx, shareText_, b.worldBounds());
@@ -110,7 +110,8 @@ Group& ScrHome::addPlatesPanel(float top, const PlatesPanel& layout, DrawLine& l
                                    .height = layout.height,
                                    .border = layout.border});
   addLogo(panel, "logo/" + game + "_logo_white.png", layout.logoY)
-      .setSemantics(engine::Role::Heading, ctx.text(game == "4d" ? "spoken 4D" : "spoken Sweep"));
+      .setSemantics(engine::Role::Heading,
+                    ctx.text(game == "4d" ? SpokenKey::FourD : SpokenKey::Sweep));
   line = addDrawLine(ctx, panel, game, w);
   plates = addPrizePlates(ctx, panel,
                           {.namePrefix = game,
@@ -156,7 +157,7 @@ float ScrHome::buildSweepPanel(float top) {
 void ScrHome::addDisclaimer(float panelsBottom) {
   if (ctx.services.device.model == "iPad") return;
   auto& warrant = view().add<Text>(
-      ctx.fonts, ctx.text("warrant"),
+      ctx.fonts, ctx.text(TextKey::Warrant),
       engine::TextStyle{ctx.font, 10, colors::kRed, engine::TextAlign::Left, width() - 4});
   warrant.name = "disclaimer";
   warrant.setAnchor(0, 0);
@@ -166,7 +167,8 @@ void ScrHome::addDisclaimer(float panelsBottom) {
 
 void ScrHome::create(const engine::SceneParams&) {
   ctx.stage->background = colors::kCream;
-  addTitleBand({.banner = "button/banner_red.png", .title = ctx.text("updated lottery result")});
+  addTitleBand(
+      {.banner = "button/banner_red.png", .title = ctx.text(TextKey::UpdatedLotteryResult)});
   float y = content().top + kPanelGap;
   y = buildTotoPanel(y) + kPanelGap;
   y = build4dPanel(y) + kPanelGap;
@@ -189,8 +191,8 @@ void ScrHome::fill() {
       // A number longer than any TOTO number still fits its ball.
       fitWidth(*balls_[i].number, balls_[i].image->width - 4);
     }
-    group1_->setText(ctx.text("Group 1") + ":" + amountText(draw, "pz_gp1_amt"));
-    shares_->setText(ctx.text("No. of Winning Shares") + ":" + displayText(draw, "pz_gp1_unit"));
+    group1_->setText(ctx.text(TextKey::Group1) + ":" + amountText(draw, "pz_gp1_amt"));
+    shares_->setText(ctx.text(TextKey::NoOfWinningShares) + ":" + displayText(draw, "pz_gp1_unit"));
     // The shares text follows the prize text on the same line, clear of the share button.
     const float lineEnd = shareButton_->x - shareButton_->width / 2 - 4;
     fitWidth(*group1_, lineEnd - group1_->x - 80);

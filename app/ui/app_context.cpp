@@ -1,17 +1,11 @@
 #include "app/ui/app_context.h"
 
-#include "app/logic/translations.h"
-
 namespace pollora {
 
 void AppContext::replaceFavourites(Favourites list) {
   if (list.text() == lists.favourite_draw.text()) return;
   lists.favourite_draw = std::move(list);
   if (favouritesShown.replaced && !favouritesShown.owner.expired()) favouritesShown.replaced();
-}
-
-const std::string& AppContext::text(std::string_view key) const {
-  return translate(key, lang);
 }
 
 }  // namespace pollora

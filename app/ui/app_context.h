@@ -69,7 +69,9 @@ struct AppContext {
   void replaceFavourites(Favourites list);
 
   // The text of `key` in the app's language.
-  const std::string& text(std::string_view key) const;
+  const std::string& text(TextKey key) const { return translate(key, lang); }
+  const std::string& text(SpokenKey key) const { return translate(key, lang); }
+  const std::string& text(FaultKey key) const { return translate(key, lang); }
   std::filesystem::path documents() const { return services.storage.documentsDir(); }
   // The themed alert window with its one "Okay" button.
   void ShowAlert(const std::string& message);

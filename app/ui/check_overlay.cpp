@@ -1,17 +1,13 @@
 #include "app/ui/check_overlay.h"
 
-#include <any>
-
 #include "app/logic/data_files.h"
-#include "app/logic/favourite_list.h"
 #include "app/logic/match_4d.h"
 #include "app/logic/stored_files.h"
 #include "app/ui/draw_rows.h"
 
 namespace pollora {
 
-CheckOverlay::CheckOverlay(AppContext& ctx, Game game, CheckSource source)
-    : Screen(ctx), game_(game), source_(source) {}
+CheckOverlay::CheckOverlay(AppContext& ctx, Game game) : Screen(ctx), game_(game) {}
 
 void CheckOverlay::create(const engine::SceneParams&) {
   const ScreenMetrics& m = ctx.metrics;
@@ -30,7 +26,7 @@ void CheckOverlay::create(const engine::SceneParams&) {
   auto& back = view().add<engine::ImageButton>(ctx.fonts, "button/btn_back_icon.png",
                                                "button/btn_back_icon.png", 40, 35);
   back.name = "btn_back";
-  back.setSemantics(engine::Role::Button, ctx.text("spoken Back"));
+  back.setSemantics(engine::Role::Button, ctx.text(SpokenKey::Back));
   back.setPosition(4 + 20, m.titleY);
   // Closing removes this overlay: the composer frees it once the touch has been handled.
   back.onRelease = [this](engine::ImageButton&) { ctx.composer->hideOverlay(); };
@@ -43,35 +39,22 @@ void CheckOverlay::create(const engine::SceneParams&) {
   list_->onRowRender = [this](engine::TableRow& row) { drawRow(row); };
 }
 
-void CheckOverlay::show(engine::Phase phase, const engine::SceneParams& params) {
+void CheckOverlay::show(engine::Phase phase, const engine::SceneParams&) {
   if (phase == engine::Phase::Will) {
-    const CheckArgs* given = std::any_cast<CheckArgs>(&params);
-    const CheckArgs args = given ? *given : CheckArgs{};
-    if (game_ == Game::FourD) {
-      pick_ = args.number;
-      if (source_ == CheckSource::Pad) padHidden_.hide(ctx.stage->layer(kFourDPadLayer));
-    } else if (source_ == CheckSource::Pad) {
-      // The picks as they were when the check was pressed: every row shows the same pick,
-      // whatever a shake does to the pad meanwhile.
-      picks_ = args.picks;
-    } else {
-      // A position the list does not hold checks no numbers.
-      favourite_ = args.favourite;
-    }
+    willShow();
     return;
   }
   // Once the cross-fade is over.
-  if (game_ == Game::Toto && source_ == CheckSource::Pad)
-    padHidden_.hide(ctx.stage->layer(kTotoPadLayer));
-  if (game_ == Game::Toto && source_ == CheckSource::Favourite) {
-    const Favourite* fav = ctx.lists.favourite_draw.at(favourite_);
-    picks_ = fav ? fav->numberSet() : TotoPicks();
-  }
+  didShow();
   listDraws();
 }
 
 void CheckOverlay::hide(engine::Phase phase) {
   if (phase == engine::Phase::Did) padHidden_.restore();
+}
+
+void CheckOverlay::hidePad(std::string_view layer) {
+  padHidden_.hide(ctx.stage->layer(layer));
 }
 
 void CheckOverlay::listDraws() {
@@ -107,9 +90,9 @@ void CheckOverlay::announce() {
   auto& status = view().add<engine::Group>();
   status.name = "check_status";
   status.setSemantics(engine::Role::Status,
-                      ctx.text("Draw Number:") + displayText(draw, "draw_no") + " " +
-                          (matched.empty() ? ctx.text("spoken no match")
-                                           : ctx.text("spoken matched") + ": " + matched));
+                      ctx.text(TextKey::DrawNumber) + displayText(draw, "draw_no") + " " +
+                          (matched.empty() ? ctx.text(SpokenKey::NoMatch)
+                                           : ctx.text(SpokenKey::Matched) + ": " + matched));
 }
 
 void CheckOverlay::drawRow(engine::TableRow& row) {
@@ -140,18 +123,11 @@ void PadHidden::restore() {
   group_ = nullptr;
 }
 
-// The four check overlays: a game's draws against the pad's picks or a saved favourite.
-std::unique_ptr<engine::Scene> makeCheck4dDraw(AppContext& ctx) {
-  return std::make_unique<CheckOverlay>(ctx, Game::FourD, CheckSource::Pad);
-}
-std::unique_ptr<engine::Scene> makeCheckTotoDraw(AppContext& ctx) {
-  return std::make_unique<CheckOverlay>(ctx, Game::Toto, CheckSource::Pad);
-}
-std::unique_ptr<engine::Scene> makeCheckFav4d(AppContext& ctx) {
-  return std::make_unique<CheckOverlay>(ctx, Game::FourD, CheckSource::Favourite);
-}
-std::unique_ptr<engine::Scene> makeCheckFavToto(AppContext& ctx) {
-  return std::make_unique<CheckOverlay>(ctx, Game::Toto, CheckSource::Favourite);
+void openCheck(AppContext& ctx, const std::string& name, const CheckArgs& args,
+               engine::Effect effect, double ms) {
+  ctx.composer->showOverlay(name, {effect, ms, {}}, [&args](engine::Scene& scene) {
+    if (auto* check = dynamic_cast<CheckOverlay*>(&scene)) check->takeArgs(args);
+  });
 }
 
 }  // namespace pollora

@@ -41,9 +41,10 @@ struct FourLineColumn {
 void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const FourLineColumn& c,
                        float width) {
   Text* column[4] = {
-      &addText(
-          ctx, row,
-          {.name = "draw_label", .at = {kMargin, c.lines[0]}, .text = ctx.text("Draw Number:")}),
+      &addText(ctx, row,
+               {.name = "draw_label",
+                .at = {kMargin, c.lines[0]},
+                .text = ctx.text(TextKey::DrawNumber)}),
       &addText(ctx, row,
                {.name = "draw_no",
                 .size = 14,
@@ -55,7 +56,7 @@ void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const Fou
                {.name = "date_label",
                 .size = c.dateSize,
                 .at = {kMargin, c.lines[2]},
-                .text = ctx.text("Draw Date:")}),
+                .text = ctx.text(TextKey::DrawDate)}),
       &addText(ctx, row,
                {.name = "draw_date",
                 .size = c.dateSize,
@@ -113,7 +114,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
                {.name = "draw_label",
                 .size = layout.labelSize,
                 .at = {kMargin, lines[0]},
-                .text = ctx.text("Draw Number:")}),
+                .text = ctx.text(TextKey::DrawNumber)}),
       &addText(ctx, row,
                {.name = "draw_no",
                 .size = layout.drawNoSize,
@@ -125,7 +126,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
                {.name = "draw_date",
                 .size = layout.labelSize,
                 .at = {kMargin, lines[2]},
-                .text = ctx.text("Draw Date:") + displayText(draw, "draw_date")}),
+                .text = ctx.text(TextKey::DrawDate) + displayText(draw, "draw_date")}),
   };
   fitWidth(*column[0], columnWidth);
   fitWidth(*column[1], columnWidth);
@@ -146,7 +147,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
         x, ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
         layout.numbers);
   }
-  out.matched = ctx.text("spoken matched");
+  out.matched = ctx.text(SpokenKey::Matched);
   return out;
 }
 
@@ -197,13 +198,13 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRow
   const float numbersLeft = kMargin + kLabelColumn;
   const float column5 = (layout.width - numbersLeft - kMargin) / 5;
   struct Group10 {
-    const char* label;
+    TextKey label;
     const char* labelName;
     engine::Color color;
     float y;
     size_t first;  // its first field in k4dPrizeFields
-  } groups[2] = {{"Starter Prizes", "starter_label", layout.starterColor, 67, 3},
-                 {"Consolation Prizes", "cons_label", layout.consColor, 97, 13}};
+  } groups[2] = {{TextKey::StarterPrizes, "starter_label", layout.starterColor, 67, 3},
+                 {TextKey::ConsolationPrizes, "cons_label", layout.consColor, 97, 13}};
   for (const Group10& g : groups) {
     Text& label = addText(
         ctx, row,
@@ -225,7 +226,7 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRow
       out.numbers[g.first + k] = n;
     }
   }
-  out.matched = ctx.text("spoken matched");
+  out.matched = ctx.text(SpokenKey::Matched);
   return out;
 }
 

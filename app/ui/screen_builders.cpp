@@ -80,21 +80,21 @@ std::array<PrizePlate, 3> addPrizePlates(const AppContext& ctx, Group& parent,
 DrawLine addDrawLine(const AppContext& ctx, Group& panel, const std::string& namePrefix,
                      float panelWidth, float y) {
   DrawLine line;
-  line.drawNo =
-      &addText(ctx, panel,
-               {.name = namePrefix + "_draw_no", .at = {6, y}, .text = ctx.text("Draw Number:")});
+  line.drawNo = &addText(
+      ctx, panel,
+      {.name = namePrefix + "_draw_no", .at = {6, y}, .text = ctx.text(TextKey::DrawNumber)});
   line.drawDate = &addText(ctx, panel,
                            {.name = namePrefix + "_draw_date",
                             .color = colors::kRed,
                             .at = {panelWidth / 2, y},
-                            .text = ctx.text("Draw Date:")});
+                            .text = ctx.text(TextKey::DrawDate)});
   return line;
 }
 
 void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float panelWidth) {
   const float half = panelWidth / 2;
-  line.drawNo->setText(ctx.text("Draw Number:") + displayText(draw, "draw_no"));
-  line.drawDate->setText(ctx.text("Draw Date:") + displayText(draw, "draw_date"));
+  line.drawNo->setText(ctx.text(TextKey::DrawNumber) + displayText(draw, "draw_no"));
+  line.drawDate->setText(ctx.text(TextKey::DrawDate) + displayText(draw, "draw_date"));
   fitWidth(*line.drawNo, half - line.drawNo->x - 4);
   fitWidth(*line.drawDate, half - 4);
 }

@@ -91,10 +91,16 @@ void Composer::gotoScene(const std::string& name, SceneOptions options) {
 }
 
 void Composer::showOverlay(const std::string& name, SceneOptions options) {
+  showOverlay(name, std::move(options), {});
+}
+
+void Composer::showOverlay(const std::string& name, SceneOptions options,
+                           const std::function<void(Scene&)>& prepare) {
   if (!factories_.count(name)) return;
   hideOverlay();
   overlay_ = make(name);
   Scene& scene = *overlay_;
+  if (prepare) prepare(scene);
   scene.create(options.params);
   const bool fade = options.effect == Effect::CrossFade && options.ms > 0;
   scene.view().alpha = fade ? 0 : 1;

@@ -37,8 +37,7 @@ class CheckOverlays : public ::testing::Test {
   }
   // Opens the overlay as the checking screen does: with the 250 ms cross-fade.
   void open(const std::string& overlay, CheckArgs args) {
-    ctx().composer->showOverlay(overlay,
-                                {pollora::engine::Effect::CrossFade, 250, std::move(args)});
+    openCheck(ctx(), overlay, args);
     h.runtime().pump();
   }
   void openToto() { open("check_toto_draw", CheckArgs{.picks = totoPicks(pad_)}); }

@@ -194,7 +194,7 @@ TEST(FavouritesFile, ASaveKeepsWhatAnOddFileHeld) {
         break;
       }
       case Outcome::Untouched:
-        EXPECT_EQ(message, o.h.context().text("Favourite not saved"));
+        EXPECT_EQ(message, o.h.context().text(FaultKey::FavouriteNotSaved));
         EXPECT_EQ(describe(o.fav()), o.before);
         EXPECT_EQ(o.keptBeside(), std::vector<std::string>{});
         break;

@@ -49,8 +49,8 @@ struct Page {
     tap("dialog_button");
     return text;
   }
-  std::string saved() { return h.context().text("My Favorite Number Saved!"); }
-  std::string notSaved() { return h.context().text("Favourite not saved"); }
+  std::string saved() { return h.context().text(TextKey::MyFavoriteNumberSaved); }
+  std::string notSaved() { return h.context().text(FaultKey::FavouriteNotSaved); }
   // The 4D numbers of the list the page holds, in order.
   std::vector<std::string> listed() {
     std::vector<std::string> out;

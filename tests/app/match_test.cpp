@@ -174,8 +174,8 @@ TEST(ShareText, ComposedFromTheLatestTotoDraw) {
       {Language::En,
        "Draw Number:4000 Draw Date:Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: "
        "45)"},
-      {Language::ZhHant, translate("Draw Number:", Language::ZhHant) + "4000 " +
-                             translate("Draw Date:", Language::ZhHant) +
+      {Language::ZhHant, translate(TextKey::DrawNumber, Language::ZhHant) + "4000 " +
+                             translate(TextKey::DrawDate, Language::ZhHant) +
                              "Thu, 17 Dec 2026 3+09+14+22+40+41++ (Additional Number: 45)"},
   };
   for (const Case& c : cases)

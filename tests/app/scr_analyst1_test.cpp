@@ -160,7 +160,7 @@ TEST_F(ScrAnalyst1, ParityImagesOfTheChineseScripts) {
         outletsOf(1), locale);
     EXPECT_EQ(parityIn(row(figures(), 1)), "images/odd_number.png") << locale;
     EXPECT_EQ(parityIn(row(figures(), 2)), "images/even_number.png") << locale;
-    EXPECT_EQ(textIn(row(figures(), 1), "total_label"), h->context().text("Total"));
+    EXPECT_EQ(textIn(row(figures(), 1), "total_label"), h->context().text(TextKey::Total));
     // The mode buttons' words are in the language too.
     const std::string lang = languageCode(h->context().lang);
     EXPECT_EQ(button("btn_statics").defaultImage, "button/btn_toto_statics_" + lang + ".png");

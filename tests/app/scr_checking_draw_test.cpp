@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <any>
 #include <cmath>
 #include <set>
 
@@ -17,18 +16,22 @@ namespace {
 
 using nlohmann::json;
 
-// Stands in for a check overlay and remembers how it was opened.
+// Stands in for a check overlay, builds nothing and remembers how it was opened: with
+// favourite -1 when it was handed nothing.
 struct Opened {
   std::string name;
   CheckArgs args;
 };
-class ProbeOverlay : public pollora::engine::Scene {
+class ProbeOverlay : public CheckOverlay {
  public:
-  explicit ProbeOverlay(std::vector<Opened>& log) : log_(log) {}
-  void create(const pollora::engine::SceneParams& params) override {
-    const CheckArgs* args = std::any_cast<CheckArgs>(&params);
-    log_.push_back({sceneName(), args ? *args : CheckArgs{.favourite = -1}});
+  ProbeOverlay(AppContext& ctx, std::vector<Opened>& log)
+      : CheckOverlay(ctx, Game::Toto), log_(log) {
+    takeArgs(CheckArgs{.favourite = -1});
   }
+  void create(const pollora::engine::SceneParams&) override {
+    log_.push_back({sceneName(), args()});
+  }
+  void show(pollora::engine::Phase, const pollora::engine::SceneParams&) override {}
 
  private:
   std::vector<Opened>& log_;
@@ -41,8 +44,8 @@ struct Checking {
     h.startAndLoad();
     if (overlays == Overlays::Probes)
       for (const char* name : {"check_toto_draw", "check_4d_draw"})
-        h.app->composer().registerScene(name,
-                                        [this] { return std::make_unique<ProbeOverlay>(opened); });
+        h.app->composer().registerScene(
+            name, [this] { return std::make_unique<ProbeOverlay>(ctx(), opened); });
     h.open("scr_checking_draw");
   }
 
@@ -374,8 +377,8 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
       c.tap("btn_save");
     }
     const std::string message = c.takeAlert();
-    EXPECT_EQ(message, c.ctx().text("Favourite not saved"));
-    EXPECT_NE(message, c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(message, c.ctx().text(FaultKey::FavouriteNotSaved));
+    EXPECT_NE(message, c.ctx().text(TextKey::MyFavoriteNumberSaved));
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(readText(c.h.documents() / "user_fav.json"), before);
     // Kept for the run.
@@ -385,7 +388,7 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // made, and the list holds what the file holds.
     c.tapToto({7, 8, 9, 10, 11, 12});
     c.tap("btn_save");
-    EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(c.takeAlert(), c.ctx().text(TextKey::MyFavoriteNumberSaved));
     const auto saved = c.savedFile();
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0]["no1"], "1111");
@@ -396,7 +399,7 @@ TEST(CheckingScreen, FailedWriteKeepsTheFileAndSaysSo) {
     // A save after that stores no pick twice.
     c.tapToto({13, 14, 15, 16, 17, 18});
     c.tap("btn_save");
-    EXPECT_EQ(c.takeAlert(), c.ctx().text("My Favorite Number Saved!"));
+    EXPECT_EQ(c.takeAlert(), c.ctx().text(TextKey::MyFavoriteNumberSaved));
     EXPECT_EQ(c.savedFile().size(), 4u);
   }
 }

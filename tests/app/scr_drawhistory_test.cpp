@@ -154,11 +154,11 @@ TEST(ScrDrawhistory, EachGameButtonShowsItsListAndTiming) {
   struct Case {
     const char* button;
     const char* list;
-    const char* timingKey;
+    TextKey timingKey;
   };
-  const Case cases[] = {{"btn_4d", "tb_4d", "4D Draw Timing"},
-                        {"btn_sgp", "tb_sweep", "SGP Draw Timing"},
-                        {"btn_toto", "tb_toto", "Toto Draw Timing"}};
+  const Case cases[] = {{"btn_4d", "tb_4d", TextKey::FourDDrawTiming},
+                        {"btn_sgp", "tb_sweep", TextKey::SgpDrawTiming},
+                        {"btn_toto", "tb_toto", TextKey::TotoDrawTiming}};
   struct Lang {
     const char* locale;
     Language lang;

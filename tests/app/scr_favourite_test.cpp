@@ -203,7 +203,7 @@ TEST(ScrFavourite, AFailedWriteKeepsTheRowAndSaysSo) {
     EXPECT_EQ(s.rowNumbers(1), std::vector<std::string>{"1111"}) << locale;
     ASSERT_NE(s.h.find("alert_window"), nullptr) << locale;
     const auto texts = s.h.visibleTexts();
-    const std::string message = s.h.context().text("Favourite not deleted");
+    const std::string message = s.h.context().text(FaultKey::FavouriteNotDeleted);
     EXPECT_FALSE(message.empty());
     EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end()) << locale;
 

@@ -76,7 +76,10 @@ class Semantics : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { h.startAndLoad(); }
   Language lang() const { return languageFor(GetParam()); }
-  std::string say(std::string_view key) const { return translate(key, lang()); }
+  template <class Key>
+  std::string say(Key key) const {
+    return translate(key, lang());
+  }
   void tapTab(int i) {
     auto* bar = dynamic_cast<pollora::engine::TabBar*>(h.find("tab_bar"));
     ASSERT_NE(bar, nullptr);
@@ -119,9 +122,9 @@ TEST_P(Semantics, LogosReadAsHeadingsOfTheirGameInTheAppsLanguage) {
   const ordered_json tree = dumpOf(h);
   std::vector<std::string> headings;
   for (const auto* n : withRole(tree, "heading")) headings.push_back(n->value("label", ""));
-  EXPECT_EQ(headings,
-            (std::vector<std::string>{say("spoken TOTO"), say("spoken 4D"), say("spoken Sweep")}));
-  EXPECT_NE(say("spoken TOTO"), "");
+  EXPECT_EQ(headings, (std::vector<std::string>{say(SpokenKey::Toto), say(SpokenKey::FourD),
+                                                say(SpokenKey::Sweep)}));
+  EXPECT_NE(say(SpokenKey::Toto), "");
 }
 
 TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) {
@@ -143,7 +146,7 @@ TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) 
   tree = dumpOf(h);
   const auto alerts = withRole(tree, "alert");
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0]->value("label", "").find(say("Please select the number again!")),
+  EXPECT_NE(alerts[0]->value("label", "").find(say(TextKey::PleaseSelectTheNumberAgain)),
             std::string::npos);
   expectEverythingNamed(tree, "alert");
   tapNamed("dialog_button");
@@ -157,14 +160,14 @@ TEST_P(Semantics, PadBallsAreTogglesPressedWhenLitAndOverlaysAndAlertsAreNamed) 
   ASSERT_NE(h.app->composer().overlay(), nullptr);
   tree = dumpOf(h);
   expectEverythingNamed(tree, "check_toto_draw");
-  EXPECT_EQ(named(tree, "btn_back")->value("label", ""), say("spoken Back"));
+  EXPECT_EQ(named(tree, "btn_back")->value("label", ""), say(SpokenKey::Back));
   const auto status = withRole(tree, "status");
   ASSERT_EQ(status.size(), 1u);
   EXPECT_EQ(status[0]->value("label", ""),
-            say("Draw Number:") + "4000 " + say("spoken matched") + ": 3");
+            say(TextKey::DrawNumber) + "4000 " + say(SpokenKey::Matched) + ": 3");
   const auto* three = named(tree, "no1");
   ASSERT_NE(three, nullptr);
-  EXPECT_EQ(three->value("label", ""), "3 " + say("spoken matched"));
+  EXPECT_EQ(three->value("label", ""), "3 " + say(SpokenKey::Matched));
   EXPECT_TRUE(hasState(*named(tree, "no2"), "dimmed"));
   const auto lists = withRole(tree, "list");
   ASSERT_FALSE(lists.empty());

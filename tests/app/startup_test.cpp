@@ -41,7 +41,7 @@ TEST(Startup, WritesTheLocaleLineAndChoosesTheLanguage) {
   h.start();
   ASSERT_FALSE(h.platform.console.lines.empty());
   EXPECT_EQ(h.platform.console.lines.front(), " loc_lang :\tzh-Hant-TW");
-  EXPECT_EQ(h.app->lang(), "zh-Hant");
+  EXPECT_EQ(h.app->lang(), Language::ZhHant);
   EXPECT_EQ(h.context().loc_lang, "zh-Hant-TW");
   EXPECT_TRUE(h.platform.system.statusBarHidden);
 }

@@ -14,10 +14,10 @@ namespace {
 TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
   const opencc::SimpleConverter toTraditional("s2t.json");
   std::vector<std::pair<std::string, std::string>> texts;  // where, text
-  auto keys = translationKeys();
-  for (std::string_view fault : faultTextKeys()) keys.push_back(fault);
-  for (std::string_view key : keys)
-    texts.push_back({std::string(key), translate(key, Language::ZhHant)});
+  for (TextKey key : translationKeys())
+    texts.push_back({std::string(keyText(key)), translate(key, Language::ZhHant)});
+  for (FaultKey key : faultTextKeys())
+    texts.push_back({std::string(keyText(key)), translate(key, Language::ZhHant)});
   // The words drawn into the per-language art.
   std::ifstream in(POLLORA_WORDS_FILE);
   const nlohmann::json words = nlohmann::json::parse(in);
@@ -29,8 +29,8 @@ TEST(TraditionalScript, EveryZhHantTextIsInTraditionalCharacters) {
     EXPECT_EQ(toTraditional.Convert(text), text) << where;
   }
   // The conversion does find simplified characters: the simplified texts change.
-  EXPECT_NE(toTraditional.Convert(translate("Draw Number:", Language::ZhHans)),
-            translate("Draw Number:", Language::ZhHans));
+  EXPECT_NE(toTraditional.Convert(translate(TextKey::DrawNumber, Language::ZhHans)),
+            translate(TextKey::DrawNumber, Language::ZhHans));
 }
 
 }  // namespace

@@ -119,6 +119,26 @@ TEST_F(ComposerTest, OverlayCrossFadesInAndHidesAtOnce) {
   EXPECT_EQ(stage.sceneLayer().numChildren(), 1u);
 }
 
+// The scene made for the overlay, handed over before it is created; a name not registered makes
+// nothing to hand over.
+TEST_F(ComposerTest, OverlayIsPreparedBeforeItIsCreated) {
+  composer.gotoScene("a");
+  log.clear();
+  Scene* prepared = nullptr;
+  composer.showOverlay("overlay", {Effect::None, 0, {}}, [&](Scene& s) {
+    prepared = &s;
+    log.push_back("prepare");
+  });
+  EXPECT_EQ(prepared, composer.overlay());
+  EXPECT_EQ(prepared, last["overlay"]);
+  EXPECT_EQ(log, (Log{"prepare", "overlay.create", "overlay.show.will", "overlay.show.did"}));
+
+  log.clear();
+  composer.showOverlay("nothing", {}, [&](Scene&) { log.push_back("prepare"); });
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(composer.overlay(), prepared);
+}
+
 TEST_F(ComposerTest, OverlayHiddenDuringItsFadeNeverReportsShown) {
   composer.gotoScene("a");
   composer.showOverlay("overlay");

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/ui/app_context.h"
+#include "app/ui/check_overlay.h"
 #include "backends/headless/recording_services.h"
 #include "pollora/engine/display.h"
 #include "pollora/engine/recording_renderer.h"
@@ -75,9 +76,9 @@ class AppHarness {
     app->composer().gotoScene(scene);
     runtime().pump();
   }
-  // Opens an overlay over the current screen with its parameters, at once (no cross-fade).
-  void openOverlay(const std::string& overlay, pollora::engine::SceneParams params = {}) {
-    app->composer().showOverlay(overlay, {pollora::engine::Effect::None, 0, std::move(params)});
+  // Opens a check overlay over the current screen with what it checks, at once (no cross-fade).
+  void openOverlay(const std::string& overlay, const pollora::CheckArgs& args = {}) {
+    pollora::openCheck(context(), overlay, args, pollora::engine::Effect::None, 0);
     runtime().pump();
   }
   pollora::engine::Scene* current() { return app->composer().current(); }

@@ -73,6 +73,10 @@ class Composer {
   // is left and built anew).
   void gotoScene(const std::string& name, SceneOptions options = {});
   void showOverlay(const std::string& name, SceneOptions options = {Effect::CrossFade, 250, {}});
+  // The same, the scene made for `name` handed first to `prepare`, before it is created: how an
+  // opener gives an overlay what it is opened with in the overlay's own types.
+  void showOverlay(const std::string& name, SceneOptions options,
+                   const std::function<void(Scene&)>& prepare);
   void hideOverlay();
   // Destroys every scene that is kept hidden.
   void removeHidden();
