@@ -2,7 +2,7 @@
 into a temporary prefix, a program of the engine alone and the README's example built against
 it, and the example run without a display, its second tab pressed and that frame saved.
 
-engine_package_check.py --source REPO --build BUILD --cxx COMPILER --config TYPE
+engine_package_check.py --source REPO --build BUILD --cxx COMPILER --config TYPE --version V
 """
 import argparse
 import os
@@ -14,9 +14,15 @@ from pathlib import Path
 
 from PIL import Image
 
+# The build's own version is found, the next minor version is not, and neither is a component
+# the package lacks.
 ENGINE_ONLY_CMAKE = """cmake_minimum_required(VERSION 3.25)
 project(engine_only LANGUAGES CXX)
-find_package(pollora-engine CONFIG REQUIRED)
+find_package(pollora-engine @NEXT_MINOR@ CONFIG QUIET)
+if(pollora-engine_FOUND)
+  message(FATAL_ERROR "version @NEXT_MINOR@ was found in a package of @VERSION@")
+endif()
+find_package(pollora-engine @VERSION@ CONFIG REQUIRED)
 if(TARGET pollora::engine_sdl OR TARGET PkgConfig::pollora_engine_sdl2)
   message(FATAL_ERROR "the engine alone brought in its SDL backend")
 endif()
@@ -118,6 +124,7 @@ def main():
     p.add_argument("--build", required=True, type=Path)
     p.add_argument("--cxx", required=True)
     p.add_argument("--config", required=True)
+    p.add_argument("--version", required=True, help="the project's version, MAJOR.MINOR")
     args = p.parse_args()
     example = args.source / "engine" / "examples" / "tab_table"
 
@@ -136,7 +143,10 @@ def main():
 
         alone = tmp / "engine_only"
         alone.mkdir()
-        (alone / "CMakeLists.txt").write_text(ENGINE_ONLY_CMAKE)
+        major, minor = args.version.split(".")[:2]
+        (alone / "CMakeLists.txt").write_text(
+            ENGINE_ONLY_CMAKE.replace("@VERSION@", args.version)
+            .replace("@NEXT_MINOR@", f"{major}.{int(minor) + 1}"))
         (alone / "main.cpp").write_text(ENGINE_ONLY_MAIN)
         build(alone, tmp / "engine_only-build", prefix, args)
         said = run([tmp / "engine_only-build" / "engine_only"])
