@@ -2,7 +2,8 @@
 into a temporary prefix, a program of the engine alone and the README's example built against
 it, and the example run without a display, its second tab pressed and that frame saved.
 
-engine_package_check.py --source REPO --build BUILD --cxx COMPILER --config TYPE --version V
+engine_package_check.py --cmake CMAKE --source REPO --build BUILD --cxx COMPILER --config TYPE
+                        --version V
 """
 import argparse
 import os
@@ -12,7 +13,10 @@ import sys
 import tempfile
 from pathlib import Path
 
-from PIL import Image
+try:
+    from PIL import Image
+except ImportError:
+    sys.exit("this check reads the example's picture with PIL (Debian: python3-pil)")
 
 # The build's own version is found, the next minor version is not, and neither is a component
 # the package lacks.
@@ -83,10 +87,10 @@ def first_block(readme, language):
 
 
 def build(src, out, prefix, args):
-    run(["cmake", "-S", src, "-B", out, f"-DCMAKE_PREFIX_PATH={prefix}",
+    run([args.cmake, "-S", src, "-B", out, f"-DCMAKE_PREFIX_PATH={prefix}",
          f"-DCMAKE_CXX_COMPILER={args.cxx}", f"-DCMAKE_BUILD_TYPE={args.config}",
          "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF"])
-    run(["cmake", "--build", out, "-j", "2"])
+    run([args.cmake, "--build", out, "-j", "2"])
 
 
 def dark(pixel):
@@ -120,6 +124,7 @@ def check_picture(path):
 
 def main():
     p = argparse.ArgumentParser()
+    p.add_argument("--cmake", default="cmake")
     p.add_argument("--source", required=True, type=Path)
     p.add_argument("--build", required=True, type=Path)
     p.add_argument("--cxx", required=True)
@@ -137,7 +142,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pollora-engine-package.") as tmp:
         tmp = Path(tmp)
         prefix = tmp / "prefix"
-        run(["cmake", "--install", args.build, "--prefix", prefix, "--component", "engine"])
+        run([args.cmake, "--install", args.build, "--prefix", prefix, "--component", "engine"])
         if (prefix / "bin").exists() or (prefix / "share").exists():
             fail("the engine component installed more than the engine")
 
