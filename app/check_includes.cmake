@@ -4,6 +4,7 @@
 # Every such file is named. Run with -DROOT=<repository>.
 #
 #   engine/        the engine only
+#   engine/examples/  programs on the engine's package: the engine and the backends
 #   app/logic/     logic only (what is not drawing stays testable with no engine at all)
 #   app/ui/        the engine, logic and ui
 #   app/screens/   the engine, logic, ui and, of the screens, only the file's own header
@@ -24,6 +25,7 @@ set(may_ui engine logic ui)
 set(may_screens engine logic ui screens)
 set(may_startup engine logic ui screens startup)
 set(may_backends engine backends)
+set(may_examples engine backends)
 set(may_tools logic tools)
 set(no_platform engine logic ui screens startup)
 set(platform "^(SDL|curl/|emscripten[./])")
@@ -32,7 +34,9 @@ set(platform "^(SDL|curl/|emscripten[./])")
 # generated header).
 function(layer_of path out)
   # The engine's headers are found from its include root as "pollora/engine/...".
-  if(path MATCHES "^(engine|pollora/engine)/")
+  if(path MATCHES "^engine/examples/")
+    set(layer examples)
+  elseif(path MATCHES "^(engine|pollora/engine)/")
     set(layer engine)
   elseif(path MATCHES "^app/logic/")
     set(layer logic)

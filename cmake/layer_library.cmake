@@ -31,7 +31,8 @@ function(pollora_layer_library target)
     endif()
   endforeach()
   add_library(${target} STATIC ${staged_sources})
-  target_include_directories(${target} PUBLIC "${stage}")
+  # The folder is the build's own: an installed library names its installed include root.
+  target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${stage}>")
 endfunction()
 
 # pollora_link_check(<target>)

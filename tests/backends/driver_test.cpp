@@ -151,8 +151,13 @@ class Harness : public ::testing::Test {
   pollora::engine::Stage stage{runtime, fonts, {320, 568}};
   pollora::engine::Composer composer{runtime, stage.sceneLayer()};
   StepNetwork network{runtime};
-  RecordingPlatform platform{
-      runtime, pollora::engine::platform::DeviceInfo{}, "en-US", "/tmp", "/tmp", &network};
+  RecordingPlatform platform{runtime,
+                             pollora::engine::platform::DeviceInfo{
+                                 "iPhone", pollora::engine::platform::Platform::Ios, 640, 960},
+                             "en-US",
+                             "/tmp",
+                             "/tmp",
+                             &network};
   pollora::engine::Lifetime life;
   std::ostringstream out, err;
   std::unique_ptr<Driver> driver;

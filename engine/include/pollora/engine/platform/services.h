@@ -34,11 +34,12 @@ inline std::string_view platformName(Platform p) {
 // Whether the user asked the system for less motion on screen.
 enum class Motion { Full, Reduced };
 
+// What the device is: no device until the backend that knows it fills it in.
 struct DeviceInfo {
-  std::string model = "iPhone";  // e.g. "iPad", "Pixel 7"
-  Platform platform = Platform::Ios;
-  int pixelWidth = 640;
-  int pixelHeight = 960;
+  std::string model;  // e.g. "iPhone", "iPad", "Pixel 7"
+  Platform platform = Platform::Other;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
   bool simulator = false;  // the desktop simulator
   Motion motion = Motion::Full;
 };

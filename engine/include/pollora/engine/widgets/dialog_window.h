@@ -19,8 +19,9 @@ struct DialogTheme {
   Color buttonTextColor = Color::rgb(255, 255, 255);
   Color shadowColor = Color::rgb(0, 0, 0, 90);
   Color dimColor = Color::rgb(0, 0, 0, 0);  // laid over the screen beneath
-  std::string font = "Droid Sans";
-  std::string boldFont = "Droid Sans Bold";
+  // The font families asked for: none until the window's owner chooses them.
+  std::string font;
+  std::string boldFont;
   float titleSize = 16, messageSize = 14, buttonSize = 15;
 };
 
