@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/logic/draw_records.h"
 #include "app/logic/records.h"
 
 namespace pollora {
@@ -442,6 +443,17 @@ nlohmann::json Favourite::value(std::string_view key) const {
       return n.is_discarded() ? nlohmann::json() : n;
     }
   }
+}
+
+std::string Favourite::number(size_t i) const {
+  return i < record_keys::kFavouriteNumbers.size() ? display(record_keys::kFavouriteNumbers[i])
+                                                   : "";
+}
+
+std::optional<std::string> Favourite::fourDNumber() const {
+  const nlohmann::json number = value(record_keys::kFavouriteNumbers[0]);
+  if (!number.is_string()) return std::nullopt;
+  return number.get<std::string>();
 }
 
 Favourite Favourites::record(std::string_view text) {

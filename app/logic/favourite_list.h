@@ -27,6 +27,10 @@ class Favourite {
   std::string display(std::string_view key) const;
   // A field's value when it is a text, a number, true, false or null; null otherwise.
   nlohmann::json value(std::string_view key) const;
+  // Number `i` of the record (0 for no1 ... 7 for no8) in its display form; "" beyond.
+  std::string number(size_t i) const;
+  // The saved 4D number: no1 when it is a text, nothing otherwise (a number never matches).
+  std::optional<std::string> fourDNumber() const;
   // A record whose `used` is false or missing. Only false itself counts: any other value is in
   // use, so a save never overwrites a record that might be the user's.
   bool isFree() const;

@@ -94,7 +94,7 @@ class ScrFavourite : public Screen {
                                      .additional = false,
                                      .numberSize = 16});
       for (size_t i = 0; i < balls.size(); ++i) {
-        balls[i].number->setText(fav.display("no" + std::to_string(i + 1)));
+        balls[i].number->setText(fav.number(i));
         // A value far longer than a number (a planted text) keeps to its ball.
         fitWidth(*balls[i].number, kBallSpacing - 2);
       }
@@ -107,7 +107,7 @@ class ScrFavourite : public Screen {
                                    .color = kDarkBlue,
                                    .at = {numbersCentre(), mid},
                                    .anchorX = 0.5f,
-                                   .text = fav.display("no1")});
+                                   .text = fav.number(0)});
       fitWidth(number, width() - kNumbersRightInset - kNumbersLeft - 8);
     }
 
@@ -130,11 +130,9 @@ class ScrFavourite : public Screen {
                                 {engine::Effect::CrossFade, 250, CheckArgs{.favourite = position}});
     } else {
       // A 4D favourite saved as anything but a text checks nothing.
-      const nlohmann::json number = fav->value("no1");
       ctx.composer->showOverlay(
           "check_fav_4d",
-          {engine::Effect::CrossFade, 250,
-           CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()}});
+          {engine::Effect::CrossFade, 250, CheckArgs{.number = fav->fourDNumber().value_or("")}});
     }
   }
 
