@@ -1,0 +1,1 @@
+/* A block comment; then a key on the same line. */ auto v = numberValue(r, "numbers");
