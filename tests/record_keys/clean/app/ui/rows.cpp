@@ -1,3 +1,4 @@
+// clang-format off
 // Texts are named "draw_no", "prize1" ... after the fields they show; a comment may say so.
 /* "pz_gp1_amt" in a block comment */
 void row(Group& row, const SweepDraw& draw, int i) {
