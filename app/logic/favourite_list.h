@@ -123,7 +123,11 @@ struct JsonMember {
 std::vector<JsonMember> objectMembers(std::string_view text);
 // A JSON string's text (quotes included) decoded to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string decodeJsonString(std::string_view text);
-// `text` as a JSON string.
-std::string jsonString(std::string_view text);
+
+// A record's text as the file gets it: the members `kept` exactly as they were written, then
+// the members of `written` as the JSON library writes them, compact and in their order. A text
+// of `written` that is not UTF-8 gets U+FFFD for what is not, so the file stays readable.
+std::string writtenRecord(const std::vector<JsonMember>& kept,
+                          const nlohmann::ordered_json& written);
 
 }  // namespace pollora
