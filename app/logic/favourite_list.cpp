@@ -306,8 +306,6 @@ void appendWithout(std::string& out, std::string_view text, const uint32_t (*cut
   }
 }
 
-const std::string_view kNumberKeys[6] = {"no1", "no2", "no3", "no4", "no5", "no6"};
-
 }  // namespace
 
 std::string decodeJsonString(std::string_view text) {
@@ -484,7 +482,7 @@ Favourite Favourites::record(std::string_view text) {
       }
     }
     for (int i = 0; i < 6; ++i)
-      if (keyIs(k, kNumberKeys[i])) numbers[i] = v;
+      if (keyIs(k, record_keys::kFavouriteNumbers[static_cast<size_t>(i)])) numbers[i] = v;
   });
   if (drawtype && isNumberText(*drawtype) && numberOf(*drawtype) == 1) f.flags_ |= Favourite::kToto;
   if (!used || *used == "false") f.flags_ |= Favourite::kFree;
