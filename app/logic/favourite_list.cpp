@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/logic/draw_records.h"
 #include "app/logic/records.h"
 
 namespace pollora {
@@ -305,8 +306,6 @@ void appendWithout(std::string& out, std::string_view text, const uint32_t (*cut
   }
 }
 
-const std::string_view kNumberKeys[6] = {"no1", "no2", "no3", "no4", "no5", "no6"};
-
 }  // namespace
 
 std::string decodeJsonString(std::string_view text) {
@@ -358,27 +357,37 @@ std::string decodeJsonString(std::string_view text) {
   return out;
 }
 
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
+namespace {
+// Appends the members of `written` and the closing brace, after members each followed by a
+// comma (or none).
+void appendWritten(std::string& out, const nlohmann::ordered_json& written) {
+  if (written.empty()) {
+    if (out.back() == ',') out.pop_back();
+    out += '}';
+    return;
   }
-  out += '"';
+  const std::string text =
+      written.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out.append(text, 1);
+}
+
+// One member's text, `"key":value`, as the library writes it.
+std::string memberText(std::string_view key, nlohmann::ordered_json value) {
+  const std::string object = nlohmann::ordered_json{{std::string(key), std::move(value)}}.dump();
+  return object.substr(1, object.size() - 2);
+}
+}  // namespace
+
+std::string writtenRecord(const std::vector<JsonMember>& kept,
+                          const nlohmann::ordered_json& written) {
+  std::string out = "{";
+  for (const JsonMember& m : kept) {
+    out += m.keyText;
+    out += ':';
+    out += m.value;
+    out += ',';
+  }
+  appendWritten(out, written);
   return out;
 }
 
@@ -444,15 +453,26 @@ nlohmann::json Favourite::value(std::string_view key) const {
   }
 }
 
+std::string Favourite::number(size_t i) const {
+  return i < record_keys::kFavouriteNumbers.size() ? display(record_keys::kFavouriteNumbers[i])
+                                                   : "";
+}
+
+std::optional<std::string> Favourite::fourDNumber() const {
+  const nlohmann::json number = value(record_keys::kFavouriteNumbers[0]);
+  if (!number.is_string()) return std::nullopt;
+  return number.get<std::string>();
+}
+
 Favourite Favourites::record(std::string_view text) {
   Favourite f;
   f.text_ = text;
   std::optional<std::string_view> drawtype, used;
   std::optional<std::string_view> numbers[6];
   forEachMember(text, [&](std::string_view k, std::string_view v) {
-    if (keyIs(k, "drawtype")) drawtype = v;
-    if (keyIs(k, "used")) used = v;
-    if (keyIs(k, "draw_no") || keyIs(k, "used")) {
+    if (keyIs(k, record_keys::kDrawType)) drawtype = v;
+    if (keyIs(k, record_keys::kUsed)) used = v;
+    if (keyIs(k, record_keys::kDrawNo) || keyIs(k, record_keys::kUsed)) {
       if (f.cutCount_ == 2) {
         f.flags_ |= Favourite::kRepeatsPlace;
       } else {
@@ -462,7 +482,7 @@ Favourite Favourites::record(std::string_view text) {
       }
     }
     for (int i = 0; i < 6; ++i)
-      if (keyIs(k, kNumberKeys[i])) numbers[i] = v;
+      if (keyIs(k, record_keys::kFavouriteNumbers[static_cast<size_t>(i)])) numbers[i] = v;
   });
   if (drawtype && isNumberText(*drawtype) && numberOf(*drawtype) == 1) f.flags_ |= Favourite::kToto;
   if (!used || *used == "false") f.flags_ |= Favourite::kFree;
@@ -583,6 +603,12 @@ std::string Favourites::text() const {
     first = false;
   };
   size_t other = 0;
+  // What a renumbered record says of itself, its place and that it is in use, written by the
+  // library once: the key before the place, a whole number written as its digits, and
+  // `,"used":true}` after it. Once a record it would cost a list of many records several times
+  // the rest of the writing.
+  const std::string placeKey = nlohmann::json(record_keys::kDrawNo).dump() + ':';
+  const std::string inUse = "," + memberText(record_keys::kUsed, true) + "}";
   char number[24];
   for (size_t i = 0; i <= d.records.size(); ++i) {
     for (; other < d.others.size() && d.others[other].before == i; ++other) {
@@ -600,7 +626,7 @@ std::string Favourites::text() const {
     out += '{';
     if (f.flags_ & Favourite::kRepeatsPlace) {
       forEachMember(f.text_, [&](std::string_view k, std::string_view v) {
-        if (keyIs(k, "draw_no") || keyIs(k, "used")) return;
+        if (keyIs(k, record_keys::kDrawNo) || keyIs(k, record_keys::kUsed)) return;
         out += k;
         out += ':';
         out += v;
@@ -610,9 +636,9 @@ std::string Favourites::text() const {
       appendWithout(out, f.text_, f.cuts_, f.cutCount_);
     }
     const auto [end, ec] = std::to_chars(number, number + sizeof number, i + 1);
-    out += "\"draw_no\":";
+    out += placeKey;
     out.append(number, end);
-    out += ",\"used\":true}";
+    out += inUse;
   }
   out += ']';
   return out;

@@ -27,6 +27,10 @@ class Favourite {
   std::string display(std::string_view key) const;
   // A field's value when it is a text, a number, true, false or null; null otherwise.
   nlohmann::json value(std::string_view key) const;
+  // Number `i` of the record (0 for no1 ... 7 for no8) in its display form; "" beyond.
+  std::string number(size_t i) const;
+  // The saved 4D number: no1 when it is a text, nothing otherwise (a number never matches).
+  std::optional<std::string> fourDNumber() const;
   // A record whose `used` is false or missing. Only false itself counts: any other value is in
   // use, so a save never overwrites a record that might be the user's.
   bool isFree() const;
@@ -119,7 +123,11 @@ struct JsonMember {
 std::vector<JsonMember> objectMembers(std::string_view text);
 // A JSON string's text (quotes included) decoded to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string decodeJsonString(std::string_view text);
-// `text` as a JSON string.
-std::string jsonString(std::string_view text);
+
+// A record's text as the file gets it: the members `kept` exactly as they were written, then
+// the members of `written` as the JSON library writes them, compact and in their order. A text
+// of `written` that is not UTF-8 gets U+FFFD for what is not, so the file stays readable.
+std::string writtenRecord(const std::vector<JsonMember>& kept,
+                          const nlohmann::ordered_json& written);
 
 }  // namespace pollora

@@ -1,6 +1,8 @@
 #include "app/logic/favourite_record.h"
 
-#include <set>
+#include <algorithm>
+
+#include "app/logic/draw_records.h"
 
 namespace pollora {
 
@@ -11,43 +13,48 @@ SaveSlot chooseSlot(const Favourites& favourites) {
 }
 
 namespace {
+using Object = nlohmann::ordered_json;
+namespace keys = record_keys;
+
+void set(Object& record, std::string_view key, Object value) {
+  record[std::string(key)] = std::move(value);
+}
+
 // The fields a pick sets, in the order a new record has them.
-std::string pickFields(const FavouritePick& pick) {
-  std::string out;
+void setPick(Object& record, const FavouritePick& pick) {
   if (const auto* toto = std::get_if<TotoFavourite>(&pick)) {
-    out += "\"drawtype\":1";
+    set(record, keys::kDrawType, 1);
     for (size_t i = 0; i < toto->numbers.size(); ++i)
-      out += ",\"no" + std::to_string(i + 1) + "\":" + std::to_string(toto->numbers[i]);
+      set(record, keys::kFavouriteNumbers[i], toto->numbers[i]);
   } else {
-    out += "\"drawtype\":2,\"no1\":" + jsonString(std::get<FourDFavourite>(pick).number);
+    set(record, keys::kDrawType, 2);
+    set(record, keys::kFavouriteNumbers[0], std::get<FourDFavourite>(pick).number);
   }
-  return out;
 }
 }  // namespace
 
 std::string newFavourite(const FavouritePick& pick) {
-  std::string out = "{\"draw_no\":\"\"," + pickFields(pick);
-  const int firstEmpty = std::holds_alternative<TotoFavourite>(pick) ? 7 : 2;
-  for (int i = firstEmpty; i <= 8; ++i) out += ",\"no" + std::to_string(i) + "\":\"\"";
-  out += ",\"used\":true}";
-  return out;
+  Object record = Object::object();
+  set(record, keys::kDrawNo, "");
+  setPick(record, pick);
+  const size_t firstEmpty = std::holds_alternative<TotoFavourite>(pick) ? 6 : 1;
+  for (size_t i = firstEmpty; i < keys::kFavouriteNumbers.size(); ++i)
+    set(record, keys::kFavouriteNumbers[i], "");
+  set(record, keys::kUsed, true);
+  return writtenRecord({}, record);
 }
 
 std::string filledFavourite(const Favourite& slot, const FavouritePick& pick) {
-  std::set<std::string> set = {"drawtype", "no1", "used", "cdate"};
-  if (std::holds_alternative<TotoFavourite>(pick))
-    for (int i = 2; i <= 6; ++i) set.insert("no" + std::to_string(i));
-  std::string out = "{";
-  for (const JsonMember& m : objectMembers(slot.text())) {
-    // No save records a creation date.
-    if (set.count(m.key)) continue;
-    out += m.keyText;
-    out += ':';
-    out += m.value;
-    out += ',';
-  }
-  out += pickFields(pick) + ",\"used\":true}";
-  return out;
+  Object written = Object::object();
+  setPick(written, pick);
+  set(written, keys::kUsed, true);
+  std::vector<JsonMember> kept = objectMembers(slot.text());
+  // What the pick writes takes the place of what the slot held, and no save records a
+  // creation date.
+  std::erase_if(kept, [&written](const JsonMember& m) {
+    return written.contains(m.key) || m.key == keys::kCreated;
+  });
+  return writtenRecord(kept, written);
 }
 
 int addFavourite(Favourites& favourites, const FavouritePick& pick) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/logic/draw_records.h"
 #include "app/logic/toto_totals.h"
 #include "app/ui/draw_rows.h"
 #include "app/ui/screen_builders.h"
@@ -105,7 +106,7 @@ class ScrAnalyst1 : public Screen {
     const auto draw = ctx.lists.draw_history_type2->at(static_cast<size_t>(row.index() - 1));
     const float w = width();
     addTotoRow(
-        ctx, row, draw,
+        ctx, row, TotoDraw(draw),
         {.width = w,
          .height = kFigureRowHeight,
          .labelSize = 12,
@@ -154,7 +155,7 @@ class ScrAnalyst1 : public Screen {
   }
 
   void renderOutlet(TableRow& row) {
-    const auto outlet = ctx.lists.toto_hit_retailer->at(static_cast<size_t>(row.index() - 1));
+    const Outlet outlet(ctx.lists.toto_hit_retailer->at(static_cast<size_t>(row.index() - 1)));
     addDivider(row, width(), kOutletRowHeight);
     const float right = width() - kMargin;
     const float upper = 12, lower = 28;
@@ -171,14 +172,14 @@ class ScrAnalyst1 : public Screen {
                                             .at = {right, lower},
                                             .anchorX = 1,
                                             .weight = engine::FontWeight::Regular,
-                                            .text = displayText(outlet, "frequency_win")});
+                                            .text = outlet.frequency().text});
     fitWidth(frequency, width() / 4);
     // A long outlet shrinks a little into the room the frequency leaves it on the lower line;
     // past that it is cut rather than shrunk out of reading.
     engine::Text& retailer = addText(row, {.name = "retailer",
                                            .at = {kMargin, lower},
                                            .weight = engine::FontWeight::Regular,
-                                           .text = displayText(outlet, "retailer")});
+                                           .text = outlet.retailer()});
     fitWidthOrCut(retailer, right - frequency.width * frequency.xScale - 3 * kMargin - kMargin,
                   kSmallestOutletSize);
   }

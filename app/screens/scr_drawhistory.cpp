@@ -113,14 +113,14 @@ class ScrDrawhistory : public Screen {
     switch (g.game) {
       case Game::Toto:
         addTotoRow(
-            ctx, row, record,
+            ctx, row, TotoDraw(record),
             {.width = width(), .height = g.rowHeight, .drawNoSize = 14, .numbers = Numbers::Shown});
         break;
       case Game::FourD:
-        add4dRow(ctx, row, record, {.width = width(), .numbers = Numbers::Shown});
+        add4dRow(ctx, row, FourDDraw(record), {.width = width(), .numbers = Numbers::Shown});
         break;
       case Game::Sweep:
-        addSweepRow(ctx, row, record, width());
+        addSweepRow(ctx, row, SweepDraw(record), width());
         break;
     }
   }

@@ -93,7 +93,7 @@ class ScrFavourite : public Screen {
                                      .additional = false,
                                      .numberSize = 16});
       for (size_t i = 0; i < balls.size(); ++i) {
-        balls[i].number->setText(fav.display("no" + std::to_string(i + 1)));
+        balls[i].number->setText(fav.number(i));
         // A value far longer than a number (a planted text) keeps to its ball.
         fitWidth(*balls[i].number, kBallSpacing - 2);
       }
@@ -106,7 +106,7 @@ class ScrFavourite : public Screen {
                                    .color = kDarkBlue,
                                    .at = {numbersCentre(), mid},
                                    .anchorX = 0.5f,
-                                   .text = fav.display("no1")});
+                                   .text = fav.number(0)});
       fitWidth(number, width() - kNumbersRightInset - kNumbersLeft - 8);
     }
 
@@ -128,10 +128,7 @@ class ScrFavourite : public Screen {
       openCheck(ctx, "check_fav_toto", CheckArgs{.favourite = position});
     } else {
       // A 4D favourite saved as anything but a text checks nothing.
-      const nlohmann::json number = fav->value("no1");
-      openCheck(
-          ctx, "check_fav_4d",
-          CheckArgs{.number = number.is_string() ? number.get<std::string>() : std::string()});
+      openCheck(ctx, "check_fav_4d", CheckArgs{.number = fav->fourDNumber().value_or("")});
     }
   }
 

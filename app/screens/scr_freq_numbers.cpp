@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/draw_records.h"
 #include "app/ui/screen_builders.h"
 
 namespace pollora {
@@ -63,7 +64,7 @@ class ScrFreqNumbers : public Screen {
     const float rowLeft = kBadgeOffset.x - kBadgeSize / 2, rowRight = kBallSize / 2;
     const float firstX = (width() - 4) / 2 - (rowLeft + kBallSpacing * (kBalls - 1) + rowRight) / 2;
     for (int k = 0; k < kBalls && static_cast<size_t>(k) < list.size(); ++k) {
-      const auto entry = list.at(static_cast<size_t>(k));
+      const HotColdEntry entry(list.at(static_cast<size_t>(k)));
       const std::string n = std::to_string(k + 1);
       const float x = firstX + kBallSpacing * static_cast<float>(k);
       // A ball has no action: its label only darkens while a finger holds it.
@@ -71,13 +72,12 @@ class ScrFreqNumbers : public Screen {
           panel.add<engine::ImageButton>(ctx.fonts, ballImage, ballImage, kBallSize, kBallSize);
       ball.name = which + "_ball" + n;
       ball.setPosition(x, kBallY);
-      ball.setLabel(displayText(entry, "numbers"),
-                    engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
+      ball.setLabel(entry.number().text, engine::TextStyle{ctx.fontBold, 12, colors::kWhite});
       ball.overLabelColor = kPressedLabel;
       ball.setSemantics(engine::Role::Text);
       ball.labelMaxWidth = kBallSize - 4;  // a planted long value keeps to its ball
       const engine::TextStyle countStyle{ctx.fontBold, 10, colors::kWhite};
-      const std::string count = displayText(entry, "total");
+      const std::string count = entry.total().text;
       engine::Vec2 at{x + kBadgeOffset.x, kBallY + kBadgeOffset.y};
       const float countW = ctx.fonts.measure(count, countStyle).x;
       engine::ImageButton* badge = nullptr;

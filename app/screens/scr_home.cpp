@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/logic/match_toto.h"
+#include "app/logic/draw_records.h"
 #include "app/logic/share_text.h"
 #include "build_settings.h"
 
@@ -184,15 +184,15 @@ void ScrHome::fill() {
   const float w = panelWidth();
   const RecordList& toto = *ctx.lists.draw_history_type2;
   if (toto.size() > 0) {
-    const auto draw = toto.at(0);
+    const TotoDraw draw(toto.at(0));
     fillDrawLine(ctx, toto_, draw, w);
     for (size_t i = 0; i < balls_.size(); ++i) {
-      balls_[i].number->setText(displayText(draw, totoKey(static_cast<int>(i) + 1)));
+      balls_[i].number->setText(draw.number(i).text);
       // A number longer than any TOTO number still fits its ball.
       fitWidth(*balls_[i].number, balls_[i].image->width - 4);
     }
-    group1_->setText(ctx.text(TextKey::Group1) + ":" + amountText(draw, "pz_gp1_amt"));
-    shares_->setText(ctx.text(TextKey::NoOfWinningShares) + ":" + displayText(draw, "pz_gp1_unit"));
+    group1_->setText(ctx.text(TextKey::Group1) + ":" + draw.group1Amount());
+    shares_->setText(ctx.text(TextKey::NoOfWinningShares) + ":" + draw.group1Shares());
     // The shares text follows the prize text on the same line, clear of the share button.
     const float lineEnd = shareButton_->x - shareButton_->width / 2 - 4;
     fitWidth(*group1_, lineEnd - group1_->x - 80);
@@ -203,23 +203,22 @@ void ScrHome::fill() {
 
   const RecordList& fourD = *ctx.lists.draw_history_type1;
   if (fourD.size() > 0) {
-    const auto draw = fourD.at(0);
+    const FourDDraw draw(fourD.at(0));
     fillDrawLine(ctx, fourD_, draw, w);
-    for (int i = 0; i < 3; ++i) {
-      fourDPlates_[i].number->setText(displayText(draw, "prize" + std::to_string(i + 1)));
+    for (size_t i = 0; i < 3; ++i) {
+      fourDPlates_[i].number->setText(draw.prize(i));
       fitWidth(*fourDPlates_[i].number, kPlateText);
     }
   }
 
   const RecordList& sweep = *ctx.lists.draw_history_type3;
   if (sweep.size() > 0) {
-    const auto draw = sweep.at(0);
+    const SweepDraw draw(sweep.at(0));
     fillDrawLine(ctx, sweep_, draw, w);
-    for (int i = 0; i < 3; ++i) {
-      const std::string n = std::to_string(i + 1);
-      sweepPlates_[i].number->setText(displayText(draw, "prize" + n));
+    for (size_t i = 0; i < 3; ++i) {
+      sweepPlates_[i].number->setText(draw.prize(i));
       fitWidth(*sweepPlates_[i].number, kPlateText);
-      sweepAmounts_[i]->setText(amountText(draw, "prize_amt" + n));
+      sweepAmounts_[i]->setText(draw.amount(i));
       fitWidth(*sweepAmounts_[i], kPlateSpacing - 4);
     }
   }

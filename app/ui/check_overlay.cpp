@@ -83,14 +83,15 @@ void CheckOverlay::announce() {
     const auto lit = totoLit(draw, picks_);
     for (int i = 0; i < 7; ++i)
       if (lit[static_cast<size_t>(i)])
-        matched += (matched.empty() ? "" : ", ") + displayText(draw, totoKey(i + 1));
+        matched +=
+            (matched.empty() ? "" : ", ") + TotoDraw(draw).number(static_cast<size_t>(i)).text;
   } else if (const auto field = first4dMatch(draw, pick_)) {
     matched = displayText(draw, *field);
   }
   auto& status = view().add<engine::Group>();
   status.name = "check_status";
   status.setSemantics(engine::Role::Status,
-                      ctx.text(TextKey::DrawNumber) + displayText(draw, "draw_no") + " " +
+                      ctx.text(TextKey::DrawNumber) + DrawView(draw).drawNo() + " " +
                           (matched.empty() ? ctx.text(SpokenKey::NoMatch)
                                            : ctx.text(SpokenKey::Matched) + ": " + matched));
 }
@@ -99,14 +100,15 @@ void CheckOverlay::drawRow(engine::TableRow& row) {
   const auto at = static_cast<size_t>(row.index() - 1);
   if (game_ == Game::Toto) {
     const auto draw = draws_->at(at);
-    TotoRow toto = addTotoRow(ctx, row, draw, {.width = width(), .height = kTotoRowHeight});
+    TotoRow toto =
+        addTotoRow(ctx, row, TotoDraw(draw), {.width = width(), .height = kTotoRowHeight});
     lightToto(toto, totoLit(draw, picks_));
     return;
   }
   // The draw at the row's position in the history as it is now; a shorter history that
   // replaced it meanwhile gives an empty row.
   const auto draw = ctx.lists.draw_history_type1->at(at);
-  FourDRow fourD = add4dRow(ctx, row, draw, {.width = width()});
+  FourDRow fourD = add4dRow(ctx, row, FourDDraw(draw), {.width = width()});
   if (auto field = first4dMatch(draw, pick_)) light4d(fourD, *field);
 }
 

@@ -38,8 +38,8 @@ struct FourLineColumn {
   float dateSize;       // the date's label and the date
   engine::Color value;  // the draw number and the date
 };
-void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const FourLineColumn& c,
-                       float width) {
+void addFourLineColumn(const AppContext& ctx, Group& row, const DrawView& draw,
+                       const FourLineColumn& c, float width) {
   Text* column[4] = {
       &addText(ctx, row,
                {.name = "draw_label",
@@ -51,7 +51,7 @@ void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const Fou
                 .color = c.value,
                 .at = {kMargin, c.lines[1]},
                 .weight = FontWeight::Regular,
-                .text = displayText(draw, "draw_no")}),
+                .text = draw.drawNo()}),
       &addText(ctx, row,
                {.name = "date_label",
                 .size = c.dateSize,
@@ -62,7 +62,7 @@ void addFourLineColumn(const AppContext& ctx, Group& row, Record draw, const Fou
                 .size = c.dateSize,
                 .color = c.value,
                 .at = {kMargin, c.lines[3]},
-                .text = displayText(draw, "draw_date")}),
+                .text = draw.drawDate()}),
   };
   for (Text* t : column) fitWidth(*t, width);
 }
@@ -91,7 +91,8 @@ static void sayMatched(RowNumber& number, const std::string& matched) {
     number.text->setSemantics(engine::Role::Text, number.text->text() + " " + matched);
 }
 
-TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRowSpec& layout) {
+TotoRow addTotoRow(const AppContext& ctx, Group& row, const TotoDraw& draw,
+                   const TotoRowSpec& layout) {
   TotoRow out;
   addDivider(row, layout.width, layout.height);
   const bool below = layout.additional == AdditionalBall::BelowSixth;
@@ -120,13 +121,13 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
                 .size = layout.drawNoSize,
                 .at = {kMargin, lines[1]},
                 .weight = FontWeight::Regular,
-                .text = displayText(draw, "draw_no")}),
+                .text = draw.drawNo()}),
       // The label and the date in one text, with nothing between them.
       &addText(ctx, row,
                {.name = "draw_date",
                 .size = layout.labelSize,
                 .at = {kMargin, lines[2]},
-                .text = ctx.text(TextKey::DrawDate) + displayText(draw, "draw_date")}),
+                .text = ctx.text(TextKey::DrawDate) + draw.drawDate()}),
   };
   fitWidth(*column[0], columnWidth);
   fitWidth(*column[1], columnWidth);
@@ -134,6 +135,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
 
   for (int i = 0; i < 7; ++i) {
     const std::string key = totoKey(i + 1);
+    const std::string number = draw.number(static_cast<size_t>(i)).text;
     const bool additional = i == 6;
     float x = firstX + layout.spacing * static_cast<float>(i), ballY = y;
     if (below) {
@@ -144,8 +146,7 @@ TotoRow addTotoRow(const AppContext& ctx, Group& row, Record draw, const TotoRow
                                                                      : layout.numberSize;
     out.numbers[i] = addBall(
         ctx, row, additional ? "images/blue_circle.png" : "images/red_circle.png", layout.ballSize,
-        x, ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = displayText(draw, key)},
-        layout.numbers);
+        x, ballY, {.name = key, .size = size, .anchorX = 0.5f, .text = number}, layout.numbers);
   }
   out.matched = ctx.text(SpokenKey::Matched);
   return out;
@@ -158,7 +159,8 @@ void lightToto(TotoRow& row, const std::array<bool, 7>& lit) {
   }
 }
 
-FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRowSpec& layout) {
+FourDRow add4dRow(const AppContext& ctx, Group& row, const FourDDraw& draw,
+                  const FourDRowSpec& layout) {
   static const char* const kBalls[3] = {"images/red_circle.png", "images/yellow_circle.png",
                                         "images/green_circle.png"};
   constexpr float kBall = 38;
@@ -190,7 +192,7 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRow
                               .size = 14,
                               .color = colors::kWhite,
                               .anchorX = 0.5f,
-                              .text = displayText(draw, field)},
+                              .text = draw.prize(static_cast<size_t>(i))},
                              layout.numbers);
   }
 
@@ -220,7 +222,7 @@ FourDRow add4dRow(const AppContext& ctx, Group& row, Record draw, const FourDRow
                          .color = g.color,
                          .at = {x, y},
                          .anchorX = 0.5f,
-                         .text = displayText(draw, field)});
+                         .text = draw.prize(g.first + k)});
       fitWidth(*n.text, column5 - 2);
       setLit(n, layout.numbers == Numbers::Shown);
       out.numbers[g.first + k] = n;
@@ -237,7 +239,7 @@ void light4d(FourDRow& row, std::string_view field) {
   }
 }
 
-void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {
+void addSweepRow(const AppContext& ctx, Group& row, const SweepDraw& draw, float width) {
   struct Tag {
     const char* image;
     engine::Color number, amount;
@@ -273,14 +275,14 @@ void addSweepRow(const AppContext& ctx, Group& row, Record draw, float width) {
                             .color = kTags[i].number,
                             .at = {x, 29},
                             .anchorX = 0.5f,
-                            .text = displayText(draw, "prize" + n)});
+                            .text = draw.prize(static_cast<size_t>(i))});
     fitWidth(number, kTagWidth - 4);
     Text& amt = addText(ctx, row,
                         {.name = "prize_amt" + n,
                          .color = kTags[i].amount,
                          .at = {x, 51},
                          .anchorX = 0.5f,
-                         .text = amountText(draw, "prize_amt" + n)});
+                         .text = draw.amount(static_cast<size_t>(i))});
     fitWidth(amt, kTagSpacing - 2);
   }
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/logic/draw_records.h"
 #include "app/logic/records.h"
 #include "app/ui/screen.h"
 
@@ -55,7 +56,7 @@ struct TotoRow {
   std::array<RowNumber, 7> numbers;  // no1 to no6, then no7
   std::string matched;               // what a screen reader adds to a lit number
 };
-TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, Record draw,
+TotoRow addTotoRow(const AppContext& ctx, engine::Group& row, const TotoDraw& draw,
                    const TotoRowSpec& layout);
 // Lights the numbers marked in `lit` (no1 to no7), dims the others.
 void lightToto(TotoRow& row, const std::array<bool, 7>& lit);
@@ -77,7 +78,7 @@ struct FourDRow {
   std::string matched;  // what a screen reader adds to a lit number
 };
 inline constexpr float k4dRowHeight = 120;
-FourDRow add4dRow(const AppContext& ctx, engine::Group& row, Record draw,
+FourDRow add4dRow(const AppContext& ctx, engine::Group& row, const FourDDraw& draw,
                   const FourDRowSpec& layout);
 // Lights the number of prize field `field` ("prize2", "starter3" ...) and dims the others.
 void light4d(FourDRow& row, std::string_view field);
@@ -88,6 +89,6 @@ void light4d(FourDRow& row, std::string_view field);
 // are named "draw_label", "draw_no", "date_label", "draw_date", "prize_label1" to
 // "prize_label3", "prize1" to "prize3" and "prize_amt1" to "prize_amt3".
 inline constexpr float kSweepRowHeight = 60;
-void addSweepRow(const AppContext& ctx, engine::Group& row, Record draw, float width);
+void addSweepRow(const AppContext& ctx, engine::Group& row, const SweepDraw& draw, float width);
 
 }  // namespace pollora

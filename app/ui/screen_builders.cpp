@@ -91,10 +91,10 @@ DrawLine addDrawLine(const AppContext& ctx, Group& panel, const std::string& nam
   return line;
 }
 
-void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float panelWidth) {
+void fillDrawLine(const AppContext& ctx, DrawLine& line, const DrawView& draw, float panelWidth) {
   const float half = panelWidth / 2;
-  line.drawNo->setText(ctx.text(TextKey::DrawNumber) + displayText(draw, "draw_no"));
-  line.drawDate->setText(ctx.text(TextKey::DrawDate) + displayText(draw, "draw_date"));
+  line.drawNo->setText(ctx.text(TextKey::DrawNumber) + draw.drawNo());
+  line.drawDate->setText(ctx.text(TextKey::DrawDate) + draw.drawDate());
   fitWidth(*line.drawNo, half - line.drawNo->x - 4);
   fitWidth(*line.drawDate, half - 4);
 }

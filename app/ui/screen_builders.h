@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/draw_records.h"
 #include "app/logic/records.h"
 #include "app/ui/screen.h"
 
@@ -69,7 +70,7 @@ struct DrawLine {
 DrawLine addDrawLine(const AppContext& ctx, engine::Group& panel, const std::string& namePrefix,
                      float panelWidth, float y = 13);
 // The labels followed by the record's `draw_no` and `draw_date`, each shrunk to its half.
-void fillDrawLine(const AppContext& ctx, DrawLine& line, Record draw, float panelWidth);
+void fillDrawLine(const AppContext& ctx, DrawLine& line, const DrawView& draw, float panelWidth);
 
 // Long values (a wordy date format, a big amount) shrink to their space instead of running out
 // of their panel.

@@ -1,0 +1,1 @@
+std::string drawNo(Record r) { return displayText(r, "draw_no"); }

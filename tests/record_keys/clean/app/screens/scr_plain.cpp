@@ -1,0 +1,1 @@
+std::string text(const TotoDraw& draw) { return draw.group1Amount() + "No"; }

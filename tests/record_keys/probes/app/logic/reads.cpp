@@ -1,0 +1,2 @@
+// Logic names the fields: never named.
+std::string drawNo(Record r) { return displayText(r, "draw_no"); }

@@ -1,0 +1,1 @@
+auto outlet = displayText(record, "retailer");

@@ -1,0 +1,1 @@
+auto share = displayText(draw, "no7");
