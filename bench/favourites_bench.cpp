@@ -79,6 +79,8 @@ struct Deletion {
     auto& ctx = loaded.app.context();
     if (loaded.list()->numRows() != count - 1) return false;
     ctx.lists.favourite_draw = ctx.lists.favourite_draw.appended(spare);
+    // A deletion is made to the file as it holds then, so the file gets the spare as well.
+    if (!pollora::writeFileAtomically(file(), ctx.lists.favourite_draw.text())) return false;
     loaded.list()->insertRow({.height = 50});
     // The rows that moved up are drawn again, as the next frame would.
     loaded.list()->update();
@@ -97,11 +99,17 @@ struct Deletion {
 void BM_DeleteAFavourite(benchmark::State& state) {
   Deletion d(static_cast<int>(state.range(0)));
   if (!d.ok) state.SkipWithError("no rows");
+  auto& runtime = d.loaded.app.runtime();
   for (auto _ : state) {
     d.tap();
-    d.loaded.app.runtime().pump();
+    // The row goes once the write is stored: the worker's part, then its outcome.
+    runtime.finishBackground();
+    runtime.pump();
     state.PauseTiming();
-    if (!d.refill()) state.SkipWithError("nothing deleted");
+    if (!d.refill()) {
+      state.SkipWithError("nothing deleted");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(d.file()));
@@ -121,7 +129,10 @@ void BM_DeleteAFavouriteOnTheEventThread(benchmark::State& state) {
     state.PauseTiming();
     runtime.finishBackground();
     runtime.pump();
-    if (!d.refill()) state.SkipWithError("nothing deleted");
+    if (!d.refill()) {
+      state.SkipWithError("nothing deleted");
+      break;
+    }
     state.ResumeTiming();
   }
 }
