@@ -74,8 +74,8 @@ struct Desktop {
         share(runtime, o.shareAvailable),
         haptics(std::cout),
         console(std::cout) {}
-  pollora::engine::platform::Services services() {
-    return {device, locale, storage, curl, alerts, ads, share, haptics, system, console};
+  pollora::services::AppServices services() {
+    return {{device, locale, storage, curl, alerts, haptics, system, console}, ads, share};
   }
   pollora::engine::platform::DeviceInfo device;
   desktop::FixedLocale locale;
@@ -95,9 +95,11 @@ struct Desktop {
 struct Recorded {
   Recorded(pollora::engine::Runtime& runtime, Desktop& d)
       : desktop(d), http(runtime, &d.curl), ads(&d.ads), share(&d.share) {}
-  pollora::engine::platform::Services services() {
-    return {desktop.device, desktop.locale, desktop.storage, http,   alerts, ads,
-            share,          haptics,        system,          console};
+  pollora::services::AppServices services() {
+    return {
+        {desktop.device, desktop.locale, desktop.storage, http, alerts, haptics, system, console},
+        ads,
+        share};
   }
   Desktop& desktop;
   headless::RecordingHttp http;

@@ -162,11 +162,13 @@ struct Page {
         recordedShare(&simulatedShare) {}
 
   // The page's own services, or under the driver what a headless run records.
-  pollora::engine::platform::Services services() {
+  pollora::services::AppServices services() {
     if (options.headless)
-      return {device,      locale,        storage,         recordedHttp,   recordedAlerts,
-              recordedAds, recordedShare, recordedHaptics, recordedSystem, recordedConsole};
-    return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
+      return {{device, locale, storage, recordedHttp, recordedAlerts, recordedHaptics,
+               recordedSystem, recordedConsole},
+              recordedAds,
+              recordedShare};
+    return {{device, locale, storage, http, alerts, haptics, system, console}, ads, share};
   }
 
   Options options;

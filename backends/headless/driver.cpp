@@ -33,8 +33,8 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-const char* kindName(pollora::engine::platform::AdKind k) {
-  return k == pollora::engine::platform::AdKind::Banner ? "banner" : "interstitial";
+const char* kindName(pollora::services::AdKind k) {
+  return k == pollora::services::AdKind::Banner ? "banner" : "interstitial";
 }
 
 json orNull(const std::string& s) {
@@ -464,9 +464,8 @@ json Driver::dump() const {
   for (const auto& sh : platform_.share.shares) {
     json items = json::array();
     for (const auto& item : sh.items) items.push_back(item.value);
-    shares.push_back(
-        {{"service", std::string(pollora::engine::platform::shareServiceName(sh.service))},
-         {"items", std::move(items)}});
+    shares.push_back({{"service", std::string(pollora::services::shareServiceName(sh.service))},
+                      {"items", std::move(items)}});
   }
   json ads = json::array();
   for (const auto& c : platform_.ads.calls) {

@@ -275,11 +275,11 @@ TEST_F(Harness, DownloadsWaitsUntilEveryCompletionIsHandled) {
 
 TEST_F(Harness, DumpsEveryField) {
   platform.ads.init("app-id", false, nullptr);
-  platform.ads.load(pollora::engine::platform::AdKind::Banner, "banner-unit");
-  platform.ads.show(pollora::engine::platform::AdKind::Banner);
-  platform.share.show(pollora::engine::platform::ShareService::Activity,
-                      {{pollora::engine::platform::ShareItem::Kind::Image, "Icon.png"},
-                       {pollora::engine::platform::ShareItem::Kind::Text, "Try it"}},
+  platform.ads.load(pollora::services::AdKind::Banner, "banner-unit");
+  platform.ads.show(pollora::services::AdKind::Banner);
+  platform.share.show(pollora::services::ShareService::Activity,
+                      {{pollora::services::ShareItem::Kind::Image, "Icon.png"},
+                       {pollora::services::ShareItem::Kind::Text, "Try it"}},
                       {}, nullptr);
   platform.haptics.vibrate();
   platform.http.get("http://r.test/x?", [](const pollora::engine::platform::HttpResponse&) {});
