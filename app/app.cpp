@@ -9,7 +9,7 @@
 
 namespace pollora {
 
-AppContext::AppContext(engine::Runtime& runtime, engine::platform::Services services,
+AppContext::AppContext(engine::Runtime& runtime, services::AppServices services,
                        engine::FontService& fonts, uint32_t seed, std::string base)
     : services(services),
       fonts(fonts),
@@ -23,7 +23,7 @@ AppContext::AppContext(engine::Runtime& runtime, engine::platform::Services serv
   composer = std::make_unique<engine::Composer>(runtime, stage->sceneLayer());
 }
 
-App::App(engine::Runtime& runtime, engine::platform::Services services, engine::FontService& fonts,
+App::App(engine::Runtime& runtime, services::AppServices services, engine::FontService& fonts,
          uint32_t seed, std::string resultBase)
     : context_(
           std::make_unique<AppContext>(runtime, services, fonts, seed, std::move(resultBase))) {}

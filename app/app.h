@@ -10,6 +10,7 @@
 #include "pollora/engine/renderer.h"
 #include "pollora/engine/runtime.h"
 #include "pollora/engine/stage.h"
+#include "pollora/services/app_services.h"
 
 namespace pollora {
 
@@ -21,7 +22,7 @@ class App {
  public:
   // `runtime` comes first: the services post their events to it. `resultBase`: the result
   // service's base address; empty for the build setting.
-  App(engine::Runtime& runtime, engine::platform::Services services, engine::FontService& fonts,
+  App(engine::Runtime& runtime, services::AppServices services, engine::FontService& fonts,
       uint32_t seed, std::string resultBase = "");
   ~App();
 

@@ -5,11 +5,13 @@
 #
 #   engine/        the engine only
 #   engine/examples/  programs on the engine's package: the engine and the backends
+#   services/      the engine and the app's own platform services (adverts, the share sheet)
 #   app/logic/     logic only (what is not drawing stays testable with no engine at all)
-#   app/ui/        the engine, logic and ui
-#   app/screens/   the engine, logic, ui and, of the screens, only the file's own header
-#   app/           the engine and every layer of the app (start-up)
-#   backends/      the engine and the backends
+#   app/ui/        the engine, the services, logic and ui
+#   app/screens/   the engine, the services, logic, ui and, of the screens, only the file's own
+#                  header
+#   app/           the engine, the services and every layer of the app (start-up)
+#   backends/      the engine, the services and the backends
 #   tools/         logic and the tools
 #   src/, tests/, bench/: anything (the entry points, tests and benchmarks wire it all)
 #
@@ -20,24 +22,28 @@ if(NOT IS_DIRECTORY "${ROOT}")
 endif()
 
 set(may_engine engine)
+set(may_services engine services)
 set(may_logic logic)
-set(may_ui engine logic ui)
-set(may_screens engine logic ui screens)
-set(may_startup engine logic ui screens startup)
-set(may_backends engine backends)
+set(may_ui engine services logic ui)
+set(may_screens engine services logic ui screens)
+set(may_startup engine services logic ui screens startup)
+set(may_backends engine services backends)
 set(may_examples engine backends)
 set(may_tools logic tools)
-set(no_platform engine logic ui screens startup)
+set(no_platform engine services logic ui screens startup)
 set(platform "^(SDL|curl/|emscripten[./])")
 
 # The layer a path of the repository belongs to, empty for a path outside it (a system or
 # generated header).
 function(layer_of path out)
-  # The engine's headers are found from its include root as "pollora/engine/...".
+  # The engine's and the services' headers are found from their include roots as
+  # "pollora/engine/..." and "pollora/services/...".
   if(path MATCHES "^engine/examples/")
     set(layer examples)
   elseif(path MATCHES "^(engine|pollora/engine)/")
     set(layer engine)
+  elseif(path MATCHES "^(services|pollora/services)/")
+    set(layer services)
   elseif(path MATCHES "^app/logic/")
     set(layer logic)
   elseif(path MATCHES "^app/ui/")
@@ -56,7 +62,7 @@ endfunction()
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
 set(faults "")
-foreach(top IN ITEMS engine app backends tools)
+foreach(top IN ITEMS engine services app backends tools)
   file(GLOB_RECURSE files "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.c"
        "${ROOT}/${top}/*.cc" "${ROOT}/${top}/*.cpp")
   foreach(f IN LISTS files)

@@ -13,12 +13,13 @@
 #include "app/ui/app_context.h"
 #include "app/ui/screen.h"
 #include "build_settings.h"
+#include "pollora/services/ads.h"
 
 namespace pollora {
 
-using engine::platform::AdEvent;
-using engine::platform::AdKind;
-using engine::platform::AdPhase;
+using services::AdEvent;
+using services::AdKind;
+using services::AdPhase;
 
 namespace {
 // The alert window's look comes from the theme folder; missing entries keep the defaults.

@@ -12,11 +12,12 @@
 #include "app/ui/favourites_writer.h"
 #include "pollora/engine/widgets/activity_indicator.h"
 #include "pollora/engine/widgets/tab_bar.h"
+#include "pollora/services/ads.h"
 
 namespace pollora {
 
-using engine::platform::AdKind;
 using engine::platform::HttpResponse;
+using services::AdKind;
 
 const TabSpec kTabs[6] = {
     {TextKey::LastDraw, "assets/tabhome.png", "assets/tabhome-down.png", "scr_home"},

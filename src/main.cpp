@@ -21,7 +21,6 @@
 #include "backends/desktop/simulated_ads.h"
 #include "backends/desktop/simulated_share.h"
 #include "backends/headless/driver.h"
-#include "backends/headless/recording_services.h"
 #include "backends/sdl/locale_tag.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_alerts.h"
@@ -30,6 +29,7 @@
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/software_screen.h"
 #include "build_settings.h"
+#include "shell.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ struct Desktop {
         share(runtime, o.shareAvailable),
         haptics(std::cout),
         console(std::cout) {}
-  pollora::engine::platform::Services services() {
-    return {device, locale, storage, curl, alerts, ads, share, haptics, system, console};
+  pollora::services::AppServices services() {
+    return {{device, locale, storage, curl, alerts, haptics, system, console}, ads, share};
   }
   pollora::engine::platform::DeviceInfo device;
   desktop::FixedLocale locale;
@@ -87,26 +87,6 @@ struct Desktop {
   desktop::LoggedHaptics haptics;
   desktop::DesktopSystem system;
   desktop::StreamConsole console;
-};
-
-// Headless, what the app asks of the platform is recorded for the driver. Downloads, adverts and
-// the share sheet still work through the desktop's; alerts wait for the script's answer, and the
-// console, vibrations and the exit are only recorded.
-struct Recorded {
-  Recorded(pollora::engine::Runtime& runtime, Desktop& d)
-      : desktop(d), http(runtime, &d.curl), ads(&d.ads), share(&d.share) {}
-  pollora::engine::platform::Services services() {
-    return {desktop.device, desktop.locale, desktop.storage, http,   alerts, ads,
-            share,          haptics,        system,          console};
-  }
-  Desktop& desktop;
-  headless::RecordingHttp http;
-  headless::RecordingAlerts alerts;
-  headless::RecordingAds ads;
-  headless::RecordingShare share;
-  headless::RecordingHaptics haptics;
-  headless::RecordingSystem system;
-  headless::RecordingConsole console;
 };
 
 fs::path defaultDocuments() {
@@ -131,14 +111,9 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
   p.alerts.setParent(window->window());
 
   app.start();
-  sdl::LoopHooks hooks;
+  sdl::LoopHooks hooks = pollora::shell::windowHooks(p.ads);
   hooks.poll = [&p] { p.curl.poll(); };
   hooks.pending = [&p] { return p.curl.inFlight() > 0; };
-  hooks.drawOverlay = [&p](pollora::engine::Renderer& r) { p.ads.draw(r); };
-  hooks.overlayChanged = [&p] { return p.ads.takeChange(); };
-  hooks.interceptTouch = [&p](pollora::engine::TouchPhase phase, pollora::engine::Vec2) {
-    return p.ads.interceptTouch(phase);
-  };
   hooks.quit = [&p] { return p.system.exitAsked(); };
   sdl::runLoop(*window, renderer, app.runtime(), app.stage(), hooks);
   // A favourite saved or deleted just before the window closed is still written.
@@ -146,8 +121,9 @@ int runWindow(Desktop& p, pollora::App& app, sdl::SdlFonts& fonts,
   return 0;
 }
 
-int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sdl::SdlFonts& fonts,
-                const sdl::ScreenMapping& mapping, std::shared_ptr<sdl::ImagePreload> preload) {
+int runHeadless(const Options& o, Desktop& p, pollora::shell::RecordedServices& r,
+                pollora::App& app, sdl::SdlFonts& fonts, const sdl::ScreenMapping& mapping,
+                std::shared_ptr<sdl::ImagePreload> preload) {
   sdl::SoftwareScreen screen(p.device.pixelWidth, p.device.pixelHeight);
   if (!screen.ok()) {
     std::cerr << "pollora: cannot make a screen of " << p.device.pixelWidth << "x"
@@ -158,26 +134,10 @@ int runHeadless(const Options& o, Desktop& p, Recorded& r, pollora::App& app, sd
   renderer.usePreload(std::move(preload));
   app.start();
 
-  const pollora::ScreenMetrics& m = app.metrics();
-  headless::DriverApp target{app.runtime(),
-                             app.stage(),
-                             app.composer(),
-                             [&app] { return pollora::languageCode(app.lang()); },
-                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
-                             app.loadingMs()};
-  headless::DriverPlatform platform{r.http,    r.alerts, r.ads,    r.share,
-                                    r.haptics, r.system, r.console};
+  headless::DriverPlatform platform =
+      pollora::shell::driverPlatform(r, p.ads, app, renderer, screen);
   platform.network = [&p](int ms) { p.curl.wait(ms); };
-  platform.interceptTouch = [&p](pollora::engine::TouchPhase phase) {
-    return p.ads.interceptTouch(phase);
-  };
-  platform.covered = [&p] { return p.ads.interstitialShown(); };
-  platform.screenshot = [&](const fs::path& file, std::string& error) {
-    app.stage().draw(renderer);
-    p.ads.draw(renderer);
-    return sdl::savePng(screen.renderer(), file, error);
-  };
-  headless::Driver driver(target, platform, std::cout, std::cerr);
+  headless::Driver driver(pollora::shell::driverApp(app), platform, std::cout, std::cerr);
 
   if (o.screenshots) {
     const std::string error = driver.screenshots(*o.screenshots);
@@ -222,7 +182,9 @@ int run(const Options& o) {
   // The runtime comes first: every service posts its events to it.
   pollora::engine::Runtime runtime;
   Desktop desktop(runtime, o, documents, locale, fonts, mapping.visibleBox());
-  Recorded recorded(runtime, desktop);
+  pollora::shell::RecordedServices recorded(runtime, desktop.device, desktop.locale,
+                                            desktop.storage, desktop.curl, desktop.ads,
+                                            desktop.share);
   const uint32_t seed = o.seed ? *o.seed : static_cast<uint32_t>(std::time(nullptr));
   pollora::App app(runtime, o.headless ? recorded.services() : desktop.services(), fonts, seed,
                    o.resultBase.value_or(""));

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,7 +23,7 @@
 #include "backends/desktop/simulated_ads.h"
 #include "backends/desktop/simulated_share.h"
 #include "backends/headless/driver.h"
-#include "backends/headless/recording_services.h"
+#include "backends/headless/script_runner.h"
 #include "backends/sdl/screen_mapping.h"
 #include "backends/sdl/sdl_fonts.h"
 #include "backends/sdl/sdl_input.h"
@@ -36,6 +35,7 @@
 #include "backends/web/web_services.h"
 #include "backends/web/web_storage.h"
 #include "build_settings.h"
+#include "shell.h"
 
 namespace {
 
@@ -157,16 +157,12 @@ struct Page {
         share(runtime),
         simulatedShare(runtime, o.shareAvailable),
         input(runtime, alerts, share),
-        recordedHttp(runtime, &http),
-        recordedAds(&ads),
-        recordedShare(&simulatedShare) {}
+        recorded(runtime, device, locale, storage, http, ads, simulatedShare) {}
 
   // The page's own services, or under the driver what a headless run records.
-  pollora::engine::platform::Services services() {
-    if (options.headless)
-      return {device,      locale,        storage,         recordedHttp,   recordedAlerts,
-              recordedAds, recordedShare, recordedHaptics, recordedSystem, recordedConsole};
-    return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
+  pollora::services::AppServices services() {
+    if (options.headless) return recorded.services();
+    return {{device, locale, storage, http, alerts, haptics, system, console}, ads, share};
   }
 
   Options options;
@@ -187,13 +183,7 @@ struct Page {
   web::PageSystem system;
   web::BrowserConsole console;
   web::PageInput input;
-  headless::RecordingHttp recordedHttp;
-  headless::RecordingAlerts recordedAlerts;
-  headless::RecordingAds recordedAds;
-  headless::RecordingShare recordedShare;
-  headless::RecordingHaptics recordedHaptics;
-  headless::RecordingSystem recordedSystem;
-  headless::RecordingConsole recordedConsole;
+  pollora::shell::RecordedServices recorded;
   std::unique_ptr<pollora::App> app;
 
   // The page's window; without WebGL the app draws into `picture` and the page copies it.
@@ -211,9 +201,8 @@ struct Page {
   std::unique_ptr<sdl::SoftwareScreen> screen;
   std::unique_ptr<headless::Driver> driver;
   std::ostringstream out, err;
-  std::vector<std::string> script;
-  size_t next = 0;
-  std::optional<double> downloadsSince;  // real time the running `downloads` began
+  std::ifstream script;
+  std::unique_ptr<headless::ScriptRunner> runner;
   bool finished = false;
 };
 
@@ -251,49 +240,28 @@ void handOver(const headless::Command& c) {
 // One frame of the driver: commands run until the slice is spent or a `downloads` must wait for
 // the browser, which answers only between frames.
 void driverFrame(void* arg) {
+  using Status = headless::ScriptRunner::Status;
   Page& p = *static_cast<Page*>(arg);
   if (p.finished) return;
   const double began = emscripten_get_now();
-  if (p.downloadsSince) {
-    p.app->runtime().pump();
-    const size_t left = p.recordedHttp.inFlight();
-    const double waited = emscripten_get_now() - *p.downloadsSince;
-    if (left > 0 && waited < headless::Driver::kDownloadsLimitMs) return;
-    if (left > 0)
-      p.err << "downloads: " << left << " request(s) still under way after "
-            << headless::Driver::kDownloadsLimitMs / 1000 << " s\n";
-    p.downloadsSince.reset();
-    p.http.holdAnswers(true);
-    ++p.next;
-  }
-  while (p.next < p.script.size() && emscripten_get_now() - began < kDriverSliceMs) {
+  Status status = Status::Running;
+  while (emscripten_get_now() - began < kDriverSliceMs) {
     // A save waits for the browser to keep it, as a write waits for the disk natively: the
     // next command runs once it is told.
-    p.app->runtime().pump();
-    if (p.storage.pending() > 0) break;
-    const std::string& line = p.script[p.next];
-    std::string error;
-    const auto command = headless::parseCommand(line, error);
-    if (command && command->kind == headless::Command::Kind::Downloads) {
-      p.downloadsSince = emscripten_get_now();
-      p.http.holdAnswers(false);
+    if (!p.runner->waiting()) {
       p.app->runtime().pump();
-      flushDriverOutput(p);
-      return;
+      if (p.storage.pending() > 0) break;
     }
-    if (command) error = p.driver->run(line);
-    if (!error.empty()) {
-      p.err << "script error: line " << p.next + 1 << ": " << std::string(headless::trim(line))
-            << ": " << error << "\n";
-      finishDriver(p, 1);
-      return;
-    }
-    handOver(*command);
-    ++p.next;
+    status = p.runner->step();
+    if (status != Status::Running) break;
+  }
+  if (status == Status::Failed) {
+    finishDriver(p, 1);
+    return;
   }
   flushDriverOutput(p);
   p.app->runtime().pump();
-  if (p.next >= p.script.size() && p.storage.pending() == 0) finishDriver(p, 0);
+  if (status == Status::Done && p.storage.pending() == 0) finishDriver(p, 0);
 }
 
 void startDriver(Page& p) {
@@ -310,34 +278,20 @@ void startDriver(Page& p) {
   // Answers reach the app only at `downloads`, whenever the network brings them.
   p.http.holdAnswers(true);
   app.start();
-  const pollora::ScreenMetrics& m = app.metrics();
-  headless::DriverApp target{app.runtime(),
-                             app.stage(),
-                             app.composer(),
-                             [&app] { return pollora::languageCode(app.lang()); },
-                             {m.W, m.H, m.ox, m.oy, m.isTablet, m.diffHeight},
-                             app.loadingMs()};
-  headless::DriverPlatform platform{p.recordedHttp,   p.recordedAlerts,  p.recordedAds,
-                                    p.recordedShare,  p.recordedHaptics, p.recordedSystem,
-                                    p.recordedConsole};
-  platform.interceptTouch = [&p](pollora::engine::TouchPhase phase) {
-    return p.ads.interceptTouch(phase);
-  };
-  platform.covered = [&p] { return p.ads.interstitialShown(); };
-  platform.screenshot = [&p](const fs::path& file, std::string& error) {
-    p.app->stage().draw(*p.renderer);
-    p.ads.draw(*p.renderer);
-    return sdl::savePng(p.screen->renderer(), file, error);
-  };
-  p.driver = std::make_unique<headless::Driver>(target, platform, p.out, p.err);
+  headless::DriverPlatform platform =
+      pollora::shell::driverPlatform(p.recorded, p.ads, app, *p.renderer, *p.screen);
+  platform.answers = [&p](bool through) { p.http.holdAnswers(!through); };
+  p.driver =
+      std::make_unique<headless::Driver>(pollora::shell::driverApp(app), platform, p.out, p.err);
 
-  std::ifstream in(kScriptFile, std::ios::binary);
-  if (!in) {
+  p.script.open(kScriptFile, std::ios::binary);
+  if (!p.script) {
     p.err << "script error: cannot read " << *p.options.script << "\n";
     finishDriver(p, 1);
     return;
   }
-  p.script = lines(std::string(std::istreambuf_iterator<char>(in), {}));
+  p.runner = std::make_unique<headless::ScriptRunner>(*p.driver, p.script, p.err);
+  p.runner->ran = handOver;
   emscripten_set_main_loop_arg(driverFrame, &p, 0, 0);
 }
 
@@ -405,30 +359,13 @@ void pageFrame(void* arg) {
   pollora::App& app = *p.app;
   pollora::engine::Runtime& runtime = app.runtime();
   SDL_Event e;
+  const sdl::TouchIntercept advert = pollora::shell::advertTouch(p.ads);
   while (SDL_PollEvent(&e)) {
     if (p.picture) toPicturePixels(p, e);
-    const sdl::InputEvent in = p.translator->translate(e);
-    switch (in.kind) {
-      case sdl::InputEvent::Kind::Touch:
-        if (!p.ads.interceptTouch(in.phase)) app.stage().touch(in.phase, in.point);
-        p.redraw = true;
-        break;
-      case sdl::InputEvent::Kind::Wheel:
-        app.stage().wheel(in.point, in.wheelDy);
-        break;
-      case sdl::InputEvent::Kind::Key:
-        runtime.dispatchKey(in.key);
-        break;
-      case sdl::InputEvent::Kind::Shake:
-        runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
-        break;
-      case sdl::InputEvent::Kind::Redraw:
-        p.redraw = true;
-        break;
-      case sdl::InputEvent::Kind::Quit:
-      case sdl::InputEvent::Kind::None:
-        break;
-    }
+    // The page has no quit of its own: it closes with its tab.
+    if (sdl::dispatchInput(p.translator->translate(e), runtime, app.stage(), advert) ==
+        sdl::InputEffect::Redraw)
+      p.redraw = true;
   }
   runtime.advanceTo(emscripten_get_now() - p.startMs, false);
   web::accessMirrorFrame();
@@ -443,8 +380,7 @@ void pageFrame(void* arg) {
   const bool overlay = p.ads.takeChange();
   if (!(runtime.takeActivity() || p.redraw || overlay)) return;
   p.redraw = false;
-  app.stage().draw(*p.renderer);
-  p.ads.draw(*p.renderer);
+  pollora::shell::drawFrame(app, p.ads, *p.renderer);
   if (p.picture) {
     SDL_RenderFlush(p.picture->renderer());
     const SDL_Surface* s = p.picture->surface();

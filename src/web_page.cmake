@@ -8,6 +8,7 @@ add_executable(pollora_web web_main.cpp)
 set_target_properties(pollora_web PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${POLLORA_WEB_OUT}")
 target_link_libraries(pollora_web PRIVATE
+  pollora_shell
   pollora_app
   pollora_backend_web
   pollora_backend_headless

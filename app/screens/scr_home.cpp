@@ -5,6 +5,7 @@
 #include "app/logic/draw_records.h"
 #include "app/logic/share_text.h"
 #include "build_settings.h"
+#include "pollora/services/share.h"
 
 namespace pollora {
 
@@ -12,9 +13,9 @@ using engine::Color;
 using engine::Group;
 using engine::Text;
 using engine::platform::Platform;
-using engine::platform::ShareItem;
-using engine::platform::ShareReport;
-using engine::platform::ShareService;
+using services::ShareItem;
+using services::ShareReport;
+using services::ShareService;
 
 namespace {
 constexpr float kPanelGap = 3;

@@ -18,15 +18,16 @@
 #include "pollora/engine/runtime.h"
 #include "pollora/engine/stage.h"
 #include "pollora/engine/widgets/dialog_window.h"
+#include "pollora/services/app_services.h"
 
 namespace pollora {
 
 // Everything the app holds for the whole run; every screen receives it.
 struct AppContext {
-  AppContext(engine::Runtime& runtime, engine::platform::Services services,
-             engine::FontService& fonts, uint32_t seed, std::string resultBase);
+  AppContext(engine::Runtime& runtime, services::AppServices services, engine::FontService& fonts,
+             uint32_t seed, std::string resultBase);
 
-  engine::platform::Services services;
+  services::AppServices services;
   engine::FontService& fonts;
   std::string resultBase;  // the result service's base address
   ScreenMetrics metrics;

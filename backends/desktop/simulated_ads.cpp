@@ -3,9 +3,9 @@
 namespace backends::desktop {
 
 using pollora::engine::Color;
-using pollora::engine::platform::AdEvent;
-using pollora::engine::platform::AdKind;
-using pollora::engine::platform::AdPhase;
+using pollora::services::AdEvent;
+using pollora::services::AdKind;
+using pollora::services::AdPhase;
 
 void SimulatedAds::later(double ms, std::function<void()> fn) {
   // Events always arrive after the call that caused them, as a phone's service sends them.

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "pollora/engine/lifetime.h"
-#include "pollora/engine/platform/services.h"
 #include "pollora/engine/renderer.h"
 #include "pollora/engine/runtime.h"
+#include "pollora/services/ads.h"
 
 namespace backends::desktop {
 
@@ -14,7 +14,7 @@ namespace backends::desktop {
 // "init" shortly after init(), "loaded" a second after each load(); a shown banner is a labelled
 // "Test Ad" box at the top edge of the screen; a shown full-screen advert covers the screen until
 // it is tapped.
-class SimulatedAds : public pollora::engine::platform::Ads {
+class SimulatedAds : public pollora::services::Ads {
  public:
   static constexpr double kInitMs = 100;
   static constexpr double kLoadMs = 1000;
@@ -26,10 +26,10 @@ class SimulatedAds : public pollora::engine::platform::Ads {
       : runtime_(runtime), fonts_(fonts), screen_(screen) {}
 
   void init(const std::string& appId, bool testMode,
-            std::function<void(const pollora::engine::platform::AdEvent&)> listener) override;
-  void load(pollora::engine::platform::AdKind kind, const std::string& unitId) override;
-  bool isLoaded(pollora::engine::platform::AdKind kind) const override;
-  void show(pollora::engine::platform::AdKind kind) override;
+            std::function<void(const pollora::services::AdEvent&)> listener) override;
+  void load(pollora::services::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(pollora::services::AdKind kind) const override;
+  void show(pollora::services::AdKind kind) override;
 
   bool bannerShown() const { return bannerShown_; }
   bool interstitialShown() const { return interstitialShown_; }
@@ -51,13 +51,13 @@ class SimulatedAds : public pollora::engine::platform::Ads {
              pollora::engine::FontWeight weight, pollora::engine::Box box,
              pollora::engine::Color color) const;
 
-  void emit(const pollora::engine::platform::AdEvent& e);
+  void emit(const pollora::services::AdEvent& e);
 
   pollora::engine::Runtime& runtime_;
   const pollora::engine::FontService& fonts_;
   pollora::engine::Box screen_;
-  std::function<void(const pollora::engine::platform::AdEvent&)> listener_;
-  std::map<pollora::engine::platform::AdKind, bool> loaded_;
+  std::function<void(const pollora::services::AdEvent&)> listener_;
+  std::map<pollora::services::AdKind, bool> loaded_;
   bool bannerShown_ = false;
   bool interstitialShown_ = false;
   bool changed_ = false;

@@ -2,11 +2,10 @@
 
 namespace backends::desktop {
 
-using pollora::engine::platform::ShareReport;
-using pollora::engine::platform::ShareService;
+using pollora::services::ShareReport;
+using pollora::services::ShareService;
 
-void SimulatedShare::show(ShareService service,
-                          const std::vector<pollora::engine::platform::ShareItem>&,
+void SimulatedShare::show(ShareService service, const std::vector<pollora::services::ShareItem>&,
                           pollora::engine::Box, std::function<void(const ShareReport&)> listener) {
   if (!available_ || !listener) return;
   ShareReport report;

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "backends/headless/script_runner.h"
+
 namespace backends::headless {
 
 using pollora::engine::TouchPhase;
@@ -33,8 +35,8 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-const char* kindName(pollora::engine::platform::AdKind k) {
-  return k == pollora::engine::platform::AdKind::Banner ? "banner" : "interstitial";
+const char* kindName(pollora::services::AdKind k) {
+  return k == pollora::services::AdKind::Banner ? "banner" : "interstitial";
 }
 
 json orNull(const std::string& s) {
@@ -84,21 +86,35 @@ std::string Driver::touch(const Command& c, bool began, bool ended) {
   return "";
 }
 
-void Driver::downloads() {
-  using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  while (true) {
-    if (platform_.network) platform_.network(0);
-    app_.runtime.pump();
-    const size_t left = platform_.http.inFlight();
-    if (left == 0) return;
-    if (clock::now() - start >= std::chrono::milliseconds(kDownloadsLimitMs)) {
-      err_ << "downloads: " << left << " request(s) still under way after "
-           << kDownloadsLimitMs / 1000 << " s\n";
-      return;
-    }
-    if (platform_.network) platform_.network(50);
+void Driver::beginDownloads() {
+  downloadsSince_ = std::chrono::steady_clock::now();
+  if (platform_.answers) platform_.answers(true);
+}
+
+bool Driver::downloadsOver() {
+  if (!downloadsSince_) return true;
+  if (platform_.network) platform_.network(0);
+  app_.runtime.pump();
+  const size_t left = platform_.http.inFlight();
+  if (left > 0) {
+    if (std::chrono::steady_clock::now() - *downloadsSince_ <
+        std::chrono::milliseconds(kDownloadsLimitMs))
+      return false;
+    err_ << "downloads: " << left << " request(s) still under way after "
+         << kDownloadsLimitMs / 1000 << " s\n";
   }
+  downloadsSince_.reset();
+  if (platform_.answers) platform_.answers(false);
+  return true;
+}
+
+void Driver::waitForNetwork() {
+  if (platform_.network) platform_.network(kNetworkWaitMs);
+}
+
+void Driver::downloads() {
+  beginDownloads();
+  while (!downloadsOver()) waitForNetwork();
 }
 
 namespace {
@@ -270,6 +286,10 @@ std::string Driver::run(const std::string& line) {
   return execute(*command);
 }
 
+std::string Driver::run(const Command& c) {
+  return execute(c);
+}
+
 std::string Driver::execute(const Command& c) {
   using Kind = Command::Kind;
   switch (c.kind) {
@@ -338,43 +358,8 @@ std::string Driver::execute(const Command& c) {
   return "";
 }
 
-namespace {
-// Reads one line of at most kMaxScriptLine bytes; false at the end of the input. A longer line
-// (a file with no line ends, such as a device) stops at once instead of growing without limit.
-enum class LineRead { Line, End, TooLong };
-LineRead readLine(std::istream& in, std::string& line) {
-  line.clear();
-  std::streambuf* buf = in.rdbuf();
-  if (!buf) return LineRead::End;
-  while (true) {
-    const int c = buf->sbumpc();
-    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
-    if (c == '\n') return LineRead::Line;
-    if (line.size() == Driver::kMaxScriptLine) return LineRead::TooLong;
-    line.push_back(static_cast<char>(c));
-  }
-}
-}  // namespace
-
 int Driver::runScript(std::istream& in) {
-  std::string line;
-  int number = 0;
-  while (true) {
-    const LineRead read = readLine(in, line);
-    if (read == LineRead::End) break;
-    ++number;
-    if (read == LineRead::TooLong) {
-      err_ << "script error: line " << number << ": longer than " << kMaxScriptLine << " bytes\n";
-      return 1;
-    }
-    const std::string error = run(line);
-    if (!error.empty()) {
-      err_ << "script error: line " << number << ": " << std::string(trim(line)) << ": " << error
-           << "\n";
-      return 1;
-    }
-  }
-  return 0;
+  return ScriptRunner(*this, in, err_).run();
 }
 
 std::vector<const pollora::engine::DisplayObject*> Driver::tabs() const {
@@ -464,9 +449,8 @@ json Driver::dump() const {
   for (const auto& sh : platform_.share.shares) {
     json items = json::array();
     for (const auto& item : sh.items) items.push_back(item.value);
-    shares.push_back(
-        {{"service", std::string(pollora::engine::platform::shareServiceName(sh.service))},
-         {"items", std::move(items)}});
+    shares.push_back({{"service", std::string(pollora::services::shareServiceName(sh.service))},
+                      {"items", std::move(items)}});
   }
   json ads = json::array();
   for (const auto& c : platform_.ads.calls) {

@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "backends/headless/recording_services.h"
@@ -42,6 +44,10 @@ struct DriverPlatform {
   RecordingConsole& console;
   // Moves real transfers on, waiting at most `ms` for the network.
   std::function<void(int ms)> network = {};
+  // Lets finished transfers' answers through to the app (true) or holds them (false), where the
+  // network answers between frames whatever the driver does (a browser's): held but in
+  // `downloads`.
+  std::function<void(bool through)> answers = {};
   // Whatever covers the stage (a full-screen advert) may take a touch; true when it did.
   std::function<bool(pollora::engine::TouchPhase)> interceptTouch = {};
   // True while something covers the whole stage (a full-screen advert).
@@ -98,10 +104,20 @@ class Driver {
 
   // Runs one line of a script; the error text, or empty when it went well.
   std::string run(const std::string& line);
-  // Runs every line of `in`. The first failing line prints "script error: ..." and gives 1; so
-  // does a line longer than kMaxScriptLine bytes, before any more of it is read.
+  // Runs one command as read by parseCommand; the error text, or empty.
+  std::string run(const Command& c);
+  // Runs every line of `in` (ScriptRunner). The first failing line prints "script error: ..."
+  // and gives 1; so does a line longer than kMaxScriptLine bytes, before any more of it is read.
   static constexpr size_t kMaxScriptLine = 1 << 20;
   int runScript(std::istream& in);
+  // `downloads` in steps, for a caller that cannot wait in place: begun, then looked at until
+  // it is over (every transfer done and handled, or kDownloadsLimitMs of real time gone, said
+  // on `err`). downloads() is the two with waitForNetwork() between looks.
+  void beginDownloads();
+  bool downloadsOver();
+  // Gives the network a little time to move (kNetworkWaitMs at most).
+  void waitForNetwork();
+  static constexpr int kNetworkWaitMs = 50;
   // Lets the app's loading scene run out and its first screen come on.
   void waitForLoading();
   // Start-up and loading, then tab1.png, tab2.png ... in `dir`, one for each tab of the tab bar
@@ -124,6 +140,7 @@ class Driver {
   std::ostream& out_;
   std::ostream& err_;
   NodeReaders readers_;
+  std::optional<std::chrono::steady_clock::time_point> downloadsSince_;
 };
 
 }  // namespace backends::headless

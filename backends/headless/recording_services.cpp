@@ -2,10 +2,10 @@
 
 namespace backends::headless {
 
-using pollora::engine::platform::AdEvent;
-using pollora::engine::platform::AdKind;
-using pollora::engine::platform::AdPhase;
 using pollora::engine::platform::HttpResponse;
+using pollora::services::AdEvent;
+using pollora::services::AdKind;
+using pollora::services::AdPhase;
 
 void RecordingHttp::get(const std::string& url, std::function<void(HttpResponse)> done) {
   requests.push_back(url);

@@ -10,6 +10,7 @@
 #include "backends/desktop/desktop_services.h"
 #include "pollora/engine/platform/services.h"
 #include "pollora/engine/runtime.h"
+#include "pollora/services/app_services.h"
 
 // Services that record what the app asked of the platform, for tests and the headless driver.
 // Each wraps the service that does the work (`inner`), or stands alone and is moved by hand.
@@ -76,58 +77,57 @@ class RecordingAlerts : public pollora::engine::platform::NativeAlert {
   pollora::engine::platform::NativeAlert* inner_;
 };
 
-class RecordingAds : public pollora::engine::platform::Ads {
+class RecordingAds : public pollora::services::Ads {
  public:
   struct Call {
     std::string call;  // "init", "load", "show"
     std::string id;    // init: the app id
-    std::optional<pollora::engine::platform::AdKind> kind;
+    std::optional<pollora::services::AdKind> kind;
     std::string unit;
   };
-  explicit RecordingAds(pollora::engine::platform::Ads* inner = nullptr) : inner_(inner) {}
+  explicit RecordingAds(pollora::services::Ads* inner = nullptr) : inner_(inner) {}
   void init(const std::string& appId, bool testMode,
-            std::function<void(const pollora::engine::platform::AdEvent&)> listener) override;
-  void load(pollora::engine::platform::AdKind kind, const std::string& unitId) override;
-  bool isLoaded(pollora::engine::platform::AdKind kind) const override;
-  void show(pollora::engine::platform::AdKind kind) override;
+            std::function<void(const pollora::services::AdEvent&)> listener) override;
+  void load(pollora::services::AdKind kind, const std::string& unitId) override;
+  bool isLoaded(pollora::services::AdKind kind) const override;
+  void show(pollora::services::AdKind kind) override;
   // Sends an event to the app's handler, as the advertising service would.
-  void emit(const pollora::engine::platform::AdEvent& e);
+  void emit(const pollora::services::AdEvent& e);
 
   std::vector<Call> calls;
   // What has loaded, when there is no inner service to ask.
-  std::map<pollora::engine::platform::AdKind, bool> loaded;
+  std::map<pollora::services::AdKind, bool> loaded;
   bool testMode = true;
 
  private:
-  pollora::engine::platform::Ads* inner_;
-  std::function<void(const pollora::engine::platform::AdEvent&)> listener_;
+  pollora::services::Ads* inner_;
+  std::function<void(const pollora::services::AdEvent&)> listener_;
 };
 
-class RecordingShare : public pollora::engine::platform::Share {
+class RecordingShare : public pollora::services::Share {
  public:
   struct Shown {
-    pollora::engine::platform::ShareService service;
-    std::vector<pollora::engine::platform::ShareItem> items;
+    pollora::services::ShareService service;
+    std::vector<pollora::services::ShareItem> items;
     pollora::engine::Box anchor;
-    std::function<void(const pollora::engine::platform::ShareReport&)> listener;
+    std::function<void(const pollora::services::ShareReport&)> listener;
   };
-  explicit RecordingShare(pollora::engine::platform::Share* inner = nullptr) : inner_(inner) {}
-  bool isAvailable(pollora::engine::platform::ShareService service) const override {
+  explicit RecordingShare(pollora::services::Share* inner = nullptr) : inner_(inner) {}
+  bool isAvailable(pollora::services::ShareService service) const override {
     return inner_ ? inner_->isAvailable(service) : available.count(service) > 0;
   }
-  void show(pollora::engine::platform::ShareService service,
-            const std::vector<pollora::engine::platform::ShareItem>& items,
-            pollora::engine::Box anchor,
-            std::function<void(const pollora::engine::platform::ShareReport&)> listener) override {
+  void show(pollora::services::ShareService service,
+            const std::vector<pollora::services::ShareItem>& items, pollora::engine::Box anchor,
+            std::function<void(const pollora::services::ShareReport&)> listener) override {
     shares.push_back({service, items, anchor, listener});
     if (inner_) inner_->show(service, items, anchor, std::move(listener));
   }
   // The services that exist, when there is no inner service to ask.
-  std::map<pollora::engine::platform::ShareService, bool> available;
+  std::map<pollora::services::ShareService, bool> available;
   std::vector<Shown> shares;
 
  private:
-  pollora::engine::platform::Share* inner_;
+  pollora::services::Share* inner_;
 };
 
 class RecordingHaptics : public pollora::engine::platform::Haptics {
@@ -177,8 +177,8 @@ struct RecordingPlatform {
         locale(std::move(locale)),
         storage(runtime, std::move(documents), std::move(resources)),
         http(runtime, innerHttp) {}
-  pollora::engine::platform::Services services() {
-    return {device, locale, storage, http, alerts, ads, share, haptics, system, console};
+  pollora::services::AppServices services() {
+    return {{device, locale, storage, http, alerts, haptics, system, console}, ads, share};
   }
   pollora::engine::platform::DeviceInfo device;
   desktop::FixedLocale locale;

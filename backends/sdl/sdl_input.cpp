@@ -64,4 +64,29 @@ InputEvent InputTranslator::translate(const SDL_Event& e) {
   return out;
 }
 
+InputEffect dispatchInput(const InputEvent& in, pollora::engine::Runtime& runtime,
+                          pollora::engine::Stage& stage, const TouchIntercept& intercept) {
+  switch (in.kind) {
+    case Kind::Touch:
+      if (!(intercept && intercept(in.phase, in.point))) stage.touch(in.phase, in.point);
+      return InputEffect::Redraw;
+    case Kind::Wheel:
+      stage.wheel(in.point, in.wheelDy);
+      return InputEffect::None;
+    case Kind::Key:
+      runtime.dispatchKey(in.key);
+      return InputEffect::None;
+    case Kind::Shake:
+      runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
+      return InputEffect::None;
+    case Kind::Redraw:
+      return InputEffect::Redraw;
+    case Kind::Quit:
+      return InputEffect::Quit;
+    case Kind::None:
+      break;
+  }
+  return InputEffect::None;
+}
+
 }  // namespace backends::sdl

@@ -5,6 +5,8 @@
 
 #include "backends/sdl/screen_mapping.h"
 #include "pollora/engine/events.h"
+#include "pollora/engine/runtime.h"
+#include "pollora/engine/stage.h"
 
 namespace backends::sdl {
 
@@ -39,5 +41,17 @@ class InputTranslator {
   std::function<pollora::engine::Vec2(pollora::engine::Vec2)> windowToScreen_;
   bool touching_ = false;
 };
+
+// What an event asks of the loop that got it, once the app has it.
+enum class InputEffect { None, Redraw, Quit };
+
+// Takes a touch before the stage does (an advert over it); true when it took it.
+using TouchIntercept =
+    std::function<bool(pollora::engine::TouchPhase phase, pollora::engine::Vec2 point)>;
+
+// Hands an event to the app, in every build the same way: touches (unless `intercept` takes
+// them) and the wheel to the stage, keys and shakes to the runtime.
+InputEffect dispatchInput(const InputEvent& in, pollora::engine::Runtime& runtime,
+                          pollora::engine::Stage& stage, const TouchIntercept& intercept = {});
 
 }  // namespace backends::sdl

@@ -101,29 +101,14 @@ void runLoop(SdlWindow& window, SdlRenderer& renderer, pollora::engine::Runtime&
   bool running = true, redraw = true, drew = false;
 
   auto handle = [&](const SDL_Event& e) {
-    const InputEvent in = input.translate(e);
-    switch (in.kind) {
-      case InputEvent::Kind::Touch:
-        if (!(hooks.interceptTouch && hooks.interceptTouch(in.phase, in.point)))
-          stage.touch(in.phase, in.point);
+    switch (dispatchInput(input.translate(e), runtime, stage, hooks.interceptTouch)) {
+      case InputEffect::Redraw:
         redraw = true;
         break;
-      case InputEvent::Kind::Wheel:
-        stage.wheel(in.point, in.wheelDy);
-        break;
-      case InputEvent::Kind::Key:
-        runtime.dispatchKey(in.key);
-        break;
-      case InputEvent::Kind::Shake:
-        runtime.dispatchAccelerometer(pollora::engine::AccelerometerEvent{true, 0, 0, 0});
-        break;
-      case InputEvent::Kind::Quit:
+      case InputEffect::Quit:
         running = false;
         break;
-      case InputEvent::Kind::Redraw:
-        redraw = true;
-        break;
-      case InputEvent::Kind::None:
+      case InputEffect::None:
         break;
     }
   };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "pollora/engine/runtime.h"
 #include "pollora/engine/stage.h"
@@ -44,7 +45,7 @@ struct LoopHooks {
   std::function<void(pollora::engine::Renderer&)> drawOverlay;  // drawn above the stage (adverts)
   std::function<bool()> overlayChanged;                         // the overlay needs drawing
   // A touch that the overlay takes goes no further; true when taken.
-  std::function<bool(pollora::engine::TouchPhase, pollora::engine::Vec2)> interceptTouch;
+  TouchIntercept interceptTouch;
   std::function<bool()> quit;  // the app asked to exit
 };
 

@@ -12,9 +12,9 @@ namespace backends::web {
 
 using pollora::engine::platform::DeviceInfo;
 using pollora::engine::platform::Platform;
-using pollora::engine::platform::ShareItem;
-using pollora::engine::platform::ShareReport;
-using pollora::engine::platform::ShareService;
+using pollora::services::ShareItem;
+using pollora::services::ShareReport;
+using pollora::services::ShareService;
 
 namespace {
 

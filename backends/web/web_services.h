@@ -7,6 +7,7 @@
 #include "pollora/engine/lifetime.h"
 #include "pollora/engine/platform/services.h"
 #include "pollora/engine/runtime.h"
+#include "pollora/services/share.h"
 
 // The phone services as a browser offers them. Each call into the page goes through a small
 // piece of JavaScript; what the page answers (a button of a dialog, a shake, the back button)
@@ -41,15 +42,14 @@ class DomAlerts : public pollora::engine::platform::NativeAlert {
 
 // navigator.share where the browser has it, else a copy of the text to the clipboard. Either
 // way there is a sheet to open, so the app's own "no sheet" alerts never show in a browser.
-class BrowserShare : public pollora::engine::platform::Share {
+class BrowserShare : public pollora::services::Share {
  public:
   explicit BrowserShare(pollora::engine::Runtime& runtime);
   ~BrowserShare() override;
-  bool isAvailable(pollora::engine::platform::ShareService service) const override;
-  void show(pollora::engine::platform::ShareService service,
-            const std::vector<pollora::engine::platform::ShareItem>& items,
-            pollora::engine::Box anchor,
-            std::function<void(const pollora::engine::platform::ShareReport&)> listener) override;
+  bool isAvailable(pollora::services::ShareService service) const override;
+  void show(pollora::services::ShareService service,
+            const std::vector<pollora::services::ShareItem>& items, pollora::engine::Box anchor,
+            std::function<void(const pollora::services::ShareReport&)> listener) override;
   // Called by the page when share request `id` ended: shared, copied, refused or cancelled.
   void finished(int id, const std::string& how);
   // What the page says after a copy to the clipboard, and when the copy was refused, in the
@@ -58,8 +58,8 @@ class BrowserShare : public pollora::engine::platform::Share {
 
  private:
   pollora::engine::Runtime& runtime_;
-  std::map<int, std::pair<pollora::engine::platform::ShareService,
-                          std::function<void(const pollora::engine::platform::ShareReport&)>>>
+  std::map<int, std::pair<pollora::services::ShareService,
+                          std::function<void(const pollora::services::ShareReport&)>>>
       open_;
   int nextId_ = 1;
   std::string copied_, refused_;

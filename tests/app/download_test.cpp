@@ -13,9 +13,9 @@
 namespace pollora::testing {
 namespace {
 
-using pollora::engine::platform::AdEvent;
-using pollora::engine::platform::AdKind;
 using pollora::engine::platform::HttpResponse;
+using pollora::services::AdEvent;
+using pollora::services::AdKind;
 
 const std::string kBase = "http://results.test";
 
@@ -443,7 +443,7 @@ TEST_F(TabPresses, OnAndroidAChanceRequestsThenShows) {
   while (count(h, "load", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   ASSERT_EQ(count(h, "load", AdKind::Interstitial), 1u);
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 0u);
-  h.platform.ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
+  h.platform.ads.emit({pollora::services::AdPhase::Loaded, AdKind::Interstitial, false});
   presses = 0;
   while (count(h, "show", AdKind::Interstitial) == 0 && presses < 60) press(h, 0), ++presses;
   EXPECT_EQ(count(h, "show", AdKind::Interstitial), 1u);

@@ -7,7 +7,7 @@ namespace pollora::testing {
 namespace {
 
 using pollora::engine::platform::HttpResponse;
-using pollora::engine::platform::ShareItem;
+using pollora::services::ShareItem;
 
 std::map<std::string, std::string> seedsWithToto(nlohmann::json toto) {
   auto seeds = defaultSeeds();
@@ -195,12 +195,12 @@ TEST(ScrHome, ALateDownloadShowsOnlyWhenTheScreenIsBuiltAgain) {
 TEST(Share, OnAndroidUsesTheShareService) {
   AppHarness h(
       {.device = {"Pixel 7", pollora::engine::platform::Platform::Android, 1080, 2400, false}});
-  h.platform.share.available[pollora::engine::platform::ShareService::Social] = true;
+  h.platform.share.available[pollora::services::ShareService::Social] = true;
   h.startAndLoad();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, pollora::engine::platform::ShareService::Social);
+  EXPECT_EQ(shown.service, pollora::services::ShareService::Social);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Text);
   EXPECT_EQ(shown.items[0].value, home(h).shareText());
@@ -213,13 +213,13 @@ TEST(Share, OnAndroidUsesTheShareService) {
 
 TEST(Share, ElsewhereUsesTheActivitySheetAnchoredAtTheButton) {
   AppHarness h;
-  h.platform.share.available[pollora::engine::platform::ShareService::Activity] = true;
+  h.platform.share.available[pollora::services::ShareService::Activity] = true;
   h.startAndLoad();
   const auto button = h.find("share_button")->worldBounds();
   h.tap(*h.find("share_button"));
   ASSERT_EQ(h.platform.share.shares.size(), 1u);
   const auto& shown = h.platform.share.shares[0];
-  EXPECT_EQ(shown.service, pollora::engine::platform::ShareService::Activity);
+  EXPECT_EQ(shown.service, pollora::services::ShareService::Activity);
   ASSERT_EQ(shown.items.size(), 3u);
   EXPECT_EQ(shown.items[0].kind, ShareItem::Kind::Image);
   EXPECT_EQ(shown.items[0].value, "Icon.png");

@@ -8,9 +8,9 @@
 namespace pollora::testing {
 namespace {
 
-using pollora::engine::platform::AdEvent;
-using pollora::engine::platform::AdKind;
 using pollora::engine::platform::DeviceInfo;
+using pollora::services::AdEvent;
+using pollora::services::AdKind;
 
 TEST(LanguageChoice, MapsLocaleTextsToLanguageCodes) {
   const std::pair<const char*, const char*> cases[] = {
@@ -111,16 +111,16 @@ TEST(Startup, AdvertsFollowTheServiceEvents) {
   ASSERT_EQ(ads.calls.size(), 1u);
   EXPECT_EQ(ads.calls[0].call, "init");
   EXPECT_FALSE(ads.testMode);
-  ads.emit({pollora::engine::platform::AdPhase::Init, AdKind::Banner, false});
+  ads.emit({pollora::services::AdPhase::Init, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 3u);
   EXPECT_EQ(ads.calls[1].kind, AdKind::Banner);
   EXPECT_EQ(ads.calls[1].unit, h.context().bannerUnitID);
   EXPECT_EQ(ads.calls[2].kind, AdKind::Interstitial);
   EXPECT_EQ(ads.calls[2].unit, h.context().interstitialUnitID);
-  ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Interstitial, false});
-  ads.emit({pollora::engine::platform::AdPhase::Failed, AdKind::Banner, true});
+  ads.emit({pollora::services::AdPhase::Loaded, AdKind::Interstitial, false});
+  ads.emit({pollora::services::AdPhase::Failed, AdKind::Banner, true});
   EXPECT_EQ(ads.calls.size(), 3u);
-  ads.emit({pollora::engine::platform::AdPhase::Loaded, AdKind::Banner, false});
+  ads.emit({pollora::services::AdPhase::Loaded, AdKind::Banner, false});
   ASSERT_EQ(ads.calls.size(), 4u);
   EXPECT_EQ(ads.calls[3].call, "show");
   EXPECT_EQ(ads.calls[3].kind, AdKind::Banner);

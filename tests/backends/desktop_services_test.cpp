@@ -13,9 +13,9 @@ namespace {
 
 using backends::desktop::SimulatedAds;
 using pollora::engine::TouchPhase;
-using pollora::engine::platform::AdEvent;
-using pollora::engine::platform::AdKind;
-using pollora::engine::platform::AdPhase;
+using pollora::services::AdEvent;
+using pollora::services::AdKind;
+using pollora::services::AdPhase;
 
 class Ads : public ::testing::Test {
  protected:
@@ -102,14 +102,14 @@ TEST_F(Ads, ATouchThatBeganBeforeTheAdvertStaysTheApps) {
 }
 
 TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
-  using pollora::engine::platform::ShareService;
+  using pollora::services::ShareService;
   pollora::engine::Runtime runtime;
-  std::vector<pollora::engine::platform::ShareReport> reports;
-  auto listener = [&](const pollora::engine::platform::ShareReport& r) { reports.push_back(r); };
+  std::vector<pollora::services::ShareReport> reports;
+  auto listener = [&](const pollora::services::ShareReport& r) { reports.push_back(r); };
   backends::desktop::SimulatedShare absent(runtime, false);
   EXPECT_FALSE(absent.isAvailable(ShareService::Social));
   EXPECT_FALSE(absent.isAvailable(ShareService::Activity));
-  absent.show(ShareService::Activity, {{pollora::engine::platform::ShareItem::Kind::Text, "a"}}, {},
+  absent.show(ShareService::Activity, {{pollora::services::ShareItem::Kind::Text, "a"}}, {},
               listener);
   runtime.advance(0);
   EXPECT_TRUE(reports.empty());
@@ -118,7 +118,7 @@ TEST(Share, IsUnavailableUnlessMadeAvailableAndThenReports) {
   backends::headless::RecordingShare recorded(&share);
   EXPECT_TRUE(recorded.isAvailable(ShareService::Social));
   EXPECT_TRUE(recorded.isAvailable(ShareService::Activity));
-  recorded.show(ShareService::Social, {{pollora::engine::platform::ShareItem::Kind::Text, "b"}}, {},
+  recorded.show(ShareService::Social, {{pollora::services::ShareItem::Kind::Text, "b"}}, {},
                 listener);
   EXPECT_TRUE(reports.empty());  // the report comes as an event
   runtime.advance(0);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <sstream>
 
+#include "backends/headless/script_runner.h"
 #include "pollora/engine/recording_renderer.h"
 #include "pollora/engine/widgets/tab_bar.h"
 #include "pollora/engine/widgets/table_view.h"
@@ -15,6 +16,7 @@ using backends::headless::Driver;
 using backends::headless::DriverApp;
 using backends::headless::DriverPlatform;
 using backends::headless::RecordingPlatform;
+using backends::headless::ScriptRunner;
 using nlohmann::ordered_json;
 using pollora::engine::TouchPhase;
 
@@ -70,6 +72,17 @@ class Harness : public ::testing::Test {
                                                 {320, 568, 0, 12.5f, true, 80},
                                                 kLoadingMs},
                                       p, out, err);
+  }
+
+  // A driver as the page has it: the network is never moved by the driver (the browser answers
+  // between frames), and its answers are let through only in `downloads`.
+  std::unique_ptr<Driver> pageDriver() {
+    DriverPlatform p{platform.http,    platform.alerts, platform.ads,    platform.share,
+                     platform.haptics, platform.system, platform.console};
+    p.answers = [this](bool through) { letThrough.push_back(through); };
+    return std::make_unique<Driver>(
+        DriverApp{runtime, stage, composer, [] { return std::string("en"); }, {}, kLoadingMs}, p,
+        out, err);
   }
 
   pollora::engine::ImageButton& button(pollora::engine::Group& g, const std::string& name,
@@ -167,6 +180,7 @@ class Harness : public ::testing::Test {
   std::vector<pollora::engine::KeyEvent> keys;
   std::vector<int> answers;
   int okReleases = 0, shakes = 0;
+  std::vector<bool> letThrough;
 };
 
 TEST_F(Harness, TapsByNameTextAndImage) {
@@ -280,11 +294,11 @@ TEST_F(Harness, DownloadsWaitsUntilEveryCompletionIsHandled) {
 
 TEST_F(Harness, DumpsEveryField) {
   platform.ads.init("app-id", false, nullptr);
-  platform.ads.load(pollora::engine::platform::AdKind::Banner, "banner-unit");
-  platform.ads.show(pollora::engine::platform::AdKind::Banner);
-  platform.share.show(pollora::engine::platform::ShareService::Activity,
-                      {{pollora::engine::platform::ShareItem::Kind::Image, "Icon.png"},
-                       {pollora::engine::platform::ShareItem::Kind::Text, "Try it"}},
+  platform.ads.load(pollora::services::AdKind::Banner, "banner-unit");
+  platform.ads.show(pollora::services::AdKind::Banner);
+  platform.share.show(pollora::services::ShareService::Activity,
+                      {{pollora::services::ShareItem::Kind::Image, "Icon.png"},
+                       {pollora::services::ShareItem::Kind::Text, "Try it"}},
                       {}, nullptr);
   platform.haptics.vibrate();
   platform.http.get("http://r.test/x?", [](const pollora::engine::platform::HttpResponse&) {});
@@ -492,6 +506,74 @@ TEST_F(Harness, ScreenshotsModeWithoutATabBarPicturesTheScreenOnce) {
   EXPECT_EQ(shots, (std::vector<std::string>{"tab1.png"}));
   EXPECT_TRUE(touches.empty());
   EXPECT_DOUBLE_EQ(runtime.now(), kLoadingMs + Driver::kAfterLoadingMs);
+}
+
+TEST_F(Harness, ASteppedDownloadsWaitsForTheNetworkBetweenSteps) {
+  auto page = pageDriver();
+  platform.http.get("http://r.test/a?", [](pollora::engine::platform::HttpResponse) {});
+  std::istringstream script("downloads\ntap name:ok\n");
+  ScriptRunner runner(*page, script, err);
+  std::vector<backends::headless::Command::Kind> ran;
+  runner.ran = [&ran](const backends::headless::Command& c) { ran.push_back(c.kind); };
+  using Status = ScriptRunner::Status;
+  EXPECT_EQ(runner.step(), Status::Waiting);
+  EXPECT_EQ(runner.step(), Status::Waiting);  // nothing answered yet; the next line waits
+  EXPECT_EQ(letThrough, (std::vector<bool>{true}));
+  EXPECT_TRUE(ran.empty());
+  network.step();  // the answer comes between frames
+  EXPECT_EQ(runner.step(), Status::Running);
+  EXPECT_EQ(letThrough, (std::vector<bool>{true, false}));
+  EXPECT_EQ(okReleases, 0);
+  EXPECT_EQ(runner.step(), Status::Running);
+  EXPECT_EQ(okReleases, 1);
+  EXPECT_EQ(runner.step(), Status::Done);
+  EXPECT_EQ(runner.step(), Status::Done);
+  using Kind = backends::headless::Command::Kind;
+  EXPECT_EQ(ran, (std::vector<Kind>{Kind::Downloads, Kind::Tap}));
+  EXPECT_EQ(err.str(), "");
+}
+
+// The page steps the script between frames; what a script may be and how its faults are told
+// are those of a whole run.
+TEST_F(Harness, ASteppedScriptHasTheLimitsOfAWholeRun) {
+  std::string longest = "tap name:ok";
+  longest += std::string(Driver::kMaxScriptLine - longest.size(), ' ');
+  const struct {
+    std::string script;
+    int status;
+    std::string error;
+    int okReleases;
+  } cases[] = {
+      {"tap name:ok\n" + longest + " \ntap name:ok\n", 1,
+       "script error: line 2: longer than 1048576 bytes\n", 1},
+      {longest + "\ntap name:ok", 0, "", 2},
+      {"downloads\nwait 1e12\ntap name:ok\n", 1,
+       "script error: line 2: wait 1e12: wait takes at most 600000 ms\n", 0},
+      {"# nothing\n\ntap name:nowhere\n", 1,
+       "script error: line 3: tap name:nowhere: no visible node matches name:nowhere\n", 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool stepped : {false, true}) {
+      err.str("");
+      okReleases = 0;
+      auto page = pageDriver();
+      std::istringstream in(c.script);
+      ScriptRunner runner(*page, in, err);
+      int status = 0;
+      if (stepped) {
+        ScriptRunner::Status s;
+        while ((s = runner.step()) == ScriptRunner::Status::Running) {
+        }
+        EXPECT_NE(s, ScriptRunner::Status::Waiting);
+        status = s == ScriptRunner::Status::Failed ? 1 : 0;
+      } else {
+        status = runner.run();
+      }
+      EXPECT_EQ(status, c.status) << c.error << (stepped ? " stepped" : " whole");
+      EXPECT_EQ(err.str(), c.error) << (stepped ? "stepped" : "whole");
+      EXPECT_EQ(okReleases, c.okReleases) << c.error << (stepped ? " stepped" : " whole");
+    }
+  }
 }
 
 }  // namespace

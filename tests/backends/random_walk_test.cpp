@@ -251,8 +251,8 @@ TEST_P(RandomWalk, NoCrashValidFilesFlatMemory) {
       ++counts["shake"];
     } else if (roll < 88) {
       // The advertising service reports in: a full-screen advert loaded, shown, closed, failed.
-      using pollora::engine::platform::AdKind;
-      using pollora::engine::platform::AdPhase;
+      using pollora::services::AdKind;
+      using pollora::services::AdPhase;
       const AdPhase phases[] = {AdPhase::Loaded, AdPhase::Displayed, AdPhase::Closed,
                                 AdPhase::Failed};
       const AdKind kind = rng() % 2 ? AdKind::Interstitial : AdKind::Banner;

@@ -6,6 +6,7 @@
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_window.h"
 #include "pollora/engine/display.h"
+#include "pollora/engine/recording_renderer.h"
 #include "pollora/engine/runtime.h"
 #include "pollora/engine/stage.h"
 #include "sdl_test_support.h"
@@ -88,6 +89,71 @@ TEST(InputTranslator, KeysAreBackAndShake) {
   SDL_Event repeat = key(SDL_KEYDOWN, SDLK_ESCAPE);
   repeat.key.repeat = 1;
   EXPECT_EQ(in.translate(repeat).kind, InputEvent::Kind::None);
+}
+
+// Both builds hand an event to the app through dispatchInput: what reaches the stage and the
+// runtime, and what the loop is asked to do after.
+TEST(InputDispatch, TouchesGoToTheStageUnlessTakenKeysAndShakesToTheRuntime) {
+  using backends::sdl::InputEffect;
+  using Kind = InputEvent::Kind;
+  pollora::engine::MonospaceFonts fonts;
+  pollora::engine::Runtime runtime;
+  pollora::engine::Stage stage{runtime, fonts, {320, 480}};
+  pollora::engine::Lifetime life;
+  std::vector<TouchPhase> touches;
+  auto& surface = stage.root().add<pollora::engine::Rect>(320, 480);
+  surface.setPosition(160, 240);
+  surface.onTouch = [&](const pollora::engine::TouchEvent& e) {
+    touches.push_back(e.phase);
+    return true;
+  };
+  std::vector<pollora::engine::KeyEvent> keys;
+  int shakes = 0;
+  runtime.onKey([&](const pollora::engine::KeyEvent& e) { keys.push_back(e); }, life.watch());
+  runtime.onAccelerometer(
+      [&](const pollora::engine::AccelerometerEvent& e) { shakes += e.isShake; }, life.watch());
+  // What covers the stage takes only the touches that end.
+  std::vector<TouchPhase> taken;
+  const backends::sdl::TouchIntercept cover = [&](TouchPhase phase, pollora::engine::Vec2) {
+    if (phase != TouchPhase::Ended) return false;
+    taken.push_back(phase);
+    return true;
+  };
+  auto event = [](Kind kind, TouchPhase phase = TouchPhase::Began) {
+    InputEvent e;
+    e.kind = kind;
+    e.phase = phase;
+    e.point = {100, 100};
+    e.key = {"back", pollora::engine::KeyPhase::Down};
+    return e;
+  };
+  const struct {
+    InputEvent in;
+    InputEffect effect;
+    size_t touches, taken, keys;
+    int shakes;
+  } cases[] = {
+      {event(Kind::Touch, TouchPhase::Began), InputEffect::Redraw, 1, 0, 0, 0},
+      {event(Kind::Touch, TouchPhase::Ended), InputEffect::Redraw, 1, 1, 0, 0},
+      {event(Kind::Key), InputEffect::None, 1, 1, 1, 0},
+      {event(Kind::Shake), InputEffect::None, 1, 1, 1, 1},
+      {event(Kind::Wheel), InputEffect::None, 1, 1, 1, 1},
+      {event(Kind::Redraw), InputEffect::Redraw, 1, 1, 1, 1},
+      {event(Kind::Quit), InputEffect::Quit, 1, 1, 1, 1},
+      {event(Kind::None), InputEffect::None, 1, 1, 1, 1},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    ++row;
+    EXPECT_EQ(backends::sdl::dispatchInput(c.in, runtime, stage, cover), c.effect) << row;
+    EXPECT_EQ(touches.size(), c.touches) << row;
+    EXPECT_EQ(taken.size(), c.taken) << row;
+    EXPECT_EQ(keys.size(), c.keys) << row;
+    EXPECT_EQ(shakes, c.shakes) << row;
+  }
+  // With nothing over the stage, every touch reaches it.
+  backends::sdl::dispatchInput(event(Kind::Touch, TouchPhase::Ended), runtime, stage);
+  EXPECT_EQ(touches, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
 }
 
 // The loop paces frames while something moves and otherwise sleeps until the runtime's next work

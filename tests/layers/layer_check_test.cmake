@@ -21,6 +21,9 @@ set(wrong
   app/ui/folded.cpp
   engine/knows_app.h
   engine/knows_sdl.cpp
+  engine/knows_services.h
+  services/include/pollora/services/knows_app.h
+  app/logic/shares.cpp
   backends/web/web_entry.cpp
   app/screens/scr_other.cpp
   app/logic/fetches.cpp

@@ -119,10 +119,11 @@ class AppHarness {
   std::unique_ptr<App> app;
 
  private:
-  pollora::engine::platform::Services services(const pollora::engine::platform::Services& s) {
+  pollora::services::AppServices services(const pollora::services::AppServices& s) {
     if (!storage) return s;
-    return {s.device, s.locale, *storage,  s.http,   s.alerts,
-            s.ads,    s.share,  s.haptics, s.system, s.console};
+    return {{s.device, s.locale, *storage, s.http, s.alerts, s.haptics, s.system, s.console},
+            s.ads,
+            s.share};
   }
   static pollora::engine::DisplayObject* find(pollora::engine::DisplayObject& node,
                                               const std::string& name) {

@@ -10,7 +10,8 @@ the driver scripts of tests/web/scripts in the page and natively, and checks in 
   - in both Chinese languages at 390 x 844 x 3, the latest results, the checking screen and the
     outlets look as natively, an outlet name the page's fonts lack drawn by the browser's fonts;
   - a favourite saved is still there after the page is loaded again;
-  - a bad script fails as natively, a script of another origin is refused;
+  - a bad script (an unknown command, a line longer than a script may have) fails as natively,
+    a script of another origin is refused;
   - without IndexedDB a save is told as failed;
   - a tap (and a touch, where the engine has touch events) opens a tab, and the back button asks;
   - an iPhone's browser at three device pixels a point gets the tall iPhone's content area;
@@ -58,6 +59,8 @@ import page_server  # noqa: E402
 import webdriver  # noqa: E402
 import marionette  # noqa: E402
 SCRIPTS = HERE / "scripts"
+# Made by the test: a script with a line longer than the driver reads.
+LONG_SCRIPT = "long.txt"
 WIDTH, HEIGHT = 390, 844
 # A pixel differs when a channel is off by more than this; a picture matches when at most
 # MAX_DIFFERENT of its pixels differ.
@@ -402,14 +405,16 @@ def check_favourite(browser, page_of, origin, out):
                                      f"{page.console_errors()}")
 
 
-def check_bad_scripts(browser, page_of, origin, native_bad):
+def check_bad_scripts(browser, page_of, origin, native_bad, native_long):
     """Scripts that fail as natively; a script from another origin is never run."""
     e = browser.name
+    for name, native in (("bad.txt", native_bad), (LONG_SCRIPT, native_long)):
+        page = page_of()
+        r = page.run_script(f"{origin}/index.html?script=/scripts/{name}")
+        check(r["status"] == 1 == native.returncode and
+              r["err"].strip() == native.stderr.strip(),
+              f"[{e}] {name} fails as natively ({r['err'].strip()!r})")
     page = page_of()
-    r = page.run_script(f"{origin}/index.html?script=/scripts/bad.txt")
-    check(r["status"] == 1 == native_bad.returncode and
-          r["err"].strip() == native_bad.stderr.strip(),
-          f"[{e}] a bad script fails as natively ({r['err'].strip()!r})")
     r = page.run_script(f"{origin}/index.html?script=http://localhost:1/x.txt")
     check(r["status"] == 1 and "not on this page's origin" in r["err"],
           f"[{e}] a script from another origin is refused ({r['err'].strip()!r})")
@@ -757,7 +762,7 @@ def run_engine(name, a, work, service_url, scripts, native, out, picture_setting
             check_tabs(browser, page_of, origin, site, native["tabs"], out)
             check_chinese(browser, origin, a.native, service_url, work, out)
             check_favourite(browser, page_of, origin, out)
-            check_bad_scripts(browser, page_of, origin, native["bad"])
+            check_bad_scripts(browser, page_of, origin, native["bad"], native["long"])
             check_no_storage(browser, page_of, origin)
             check_iphone(browser, page_of, origin, out)
             check_by_hand(browser, page_of, origin)
@@ -815,6 +820,8 @@ def main():
     # The page's scripts: the web test's own and the picture set's.
     scripts = Path(work) / "scripts"
     shutil.copytree(SCRIPTS, scripts)
+    # A line one byte over the driver's limit (1 MiB), between two that run.
+    (scripts / LONG_SCRIPT).write_text("wait 100\nwait 1" + " " * ((1 << 20) - 5) + "\nwait 100\n")
     shutil.copy(pictures.SCRIPT, scripts / pictures.SCRIPT.name)
 
     service_port = free_port()
@@ -830,6 +837,11 @@ def main():
             check(r.returncode == 0, f"tabs script ran natively ({r.stderr.strip()})")
             native["tabs"] = (r, folder)
             native["bad"], _ = run_native(a.native, SCRIPTS / "bad.txt", work, "http://127.0.0.1:1")
+            native["long"], _ = run_native(a.native, scripts / LONG_SCRIPT, work,
+                                           "http://127.0.0.1:1")
+            check(native["long"].stderr.strip() ==
+                  "script error: line 2: longer than 1048576 bytes",
+                  f"the over-long line is refused natively ({native['long'].stderr.strip()!r})")
         if picture_settings:
             check_comparison(a.native, picture_settings[0], work, out)
         for name in engines:

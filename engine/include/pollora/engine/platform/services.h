@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pollora/engine/geometry.h"
-
 // What the platform offers the app. Each service has a real backend, a desktop stand-in where
 // a phone-only service has no desktop form, and a recording double for tests.
 namespace pollora::engine::platform {
@@ -115,54 +113,6 @@ class NativeAlert {
                     const std::vector<std::string>& buttons, std::function<void(int)> answer) = 0;
 };
 
-enum class AdKind { Banner, Interstitial };
-
-enum class AdPhase { Init, Loaded, Failed, Displayed, Closed };
-
-struct AdEvent {
-  AdPhase phase = AdPhase::Init;
-  AdKind kind = AdKind::Banner;
-  bool isError = false;
-};
-
-class Ads {
- public:
-  virtual ~Ads() = default;
-  virtual void init(const std::string& appId, bool testMode,
-                    std::function<void(const AdEvent&)> listener) = 0;
-  virtual void load(AdKind kind, const std::string& unitId) = 0;
-  virtual bool isLoaded(AdKind kind) const = 0;
-  // Banners show at the top edge of the screen.
-  virtual void show(AdKind kind) = 0;
-};
-
-struct ShareItem {
-  enum class Kind { Image, Text, Url };
-  Kind kind = Kind::Text;
-  std::string value;  // image: a resource file name
-};
-
-struct ShareReport {
-  std::string name, type, action, activity;
-  bool limitReached = false;
-};
-
-// Social: the social share service of Android ("share"); Activity: the activity sheet elsewhere.
-enum class ShareService { Social, Activity };
-
-// The service's name as the platform knows it: "share" or "activity".
-inline std::string_view shareServiceName(ShareService s) {
-  return s == ShareService::Social ? "share" : "activity";
-}
-
-class Share {
- public:
-  virtual ~Share() = default;
-  virtual bool isAvailable(ShareService service) const = 0;
-  virtual void show(ShareService service, const std::vector<ShareItem>& items, Box anchor,
-                    std::function<void(const ShareReport&)> listener) = 0;
-};
-
 class Haptics {
  public:
   virtual ~Haptics() = default;
@@ -191,8 +141,6 @@ struct Services {
   Storage& storage;
   Http& http;
   NativeAlert& alerts;
-  Ads& ads;
-  Share& share;
   Haptics& haptics;
   System& system;
   Console& console;

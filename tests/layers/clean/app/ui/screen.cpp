@@ -2,3 +2,4 @@
 #include "screen_builders.h"
 #include "app/logic/records.h"
 #include "engine/composer.h"
+#include "pollora/services/app_services.h"

@@ -1,0 +1,2 @@
+#include "pollora/services/ads.h"
+#include "engine/platform/services.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "pollora/engine/geometry.h"
+#include <functional>

@@ -1,0 +1,2 @@
+#include "app/logic/share_text.h"
+#include "pollora/services/share.h"
