@@ -11,6 +11,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var storage = { idb: true, refused: "" };
   // When the page's steps came, in ms after it began to load.
   var timing = (window.polloraTiming = window.polloraTiming || {});
+  timing.scriptMs = performance.now();
 
   Module.polloraArguments = function () {
     var args = [];
@@ -237,14 +238,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    timing.preRunMs = performance.now();
-    addOnPreMain(function () {
-      timing.mainMs = performance.now();
-      storage.started = true;
-      keepSeedsOnly();
-    });
+  // The documents are read from IndexedDB while the wasm is still compiling: the runtime waits
+  // for them before the app starts.
+  Module.preInit = [].concat(Module.preInit || []);
+  Module.preInit.push(function () {
     FS.mkdir(documentsDir);
     try {
       if (typeof indexedDB === "undefined") throw new Error("no IndexedDB");
@@ -259,6 +256,15 @@ var Module = typeof Module !== "undefined" ? Module : {};
     };
     if (storage.idb) FS.syncfs(true, loaded);
     else loaded();
+  });
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    timing.preRunMs = performance.now();
+    addOnPreMain(function () {
+      timing.mainMs = performance.now();
+      storage.started = true;
+      keepSeedsOnly();
+    });
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");

@@ -80,6 +80,30 @@ class Browser(cdp.Session):
         return reply.get("result", {})
 
 
+# The page's own marks with when the page, its code and its wasm were in (resource timing).
+STEPS_SEEN = r"""(() => {
+  const t = Object.assign({}, polloraTiming);
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (nav) t.pageInMs = nav.responseEnd;
+  for (const r of performance.getEntriesByType('resource')) {
+    const name = r.name.split('?')[0].split('/').pop();
+    (t.resources = t.resources || {})[name] =
+        [r.startTime, r.workerStart, r.responseStart, r.responseEnd].map(Math.round);
+    if (name === 'index.js') t.codeInMs = r.responseEnd;
+    if (name === 'index.wasm') t.wasmInMs = r.responseEnd;
+  }
+  return t;
+})()"""
+# The steps of a start in their order, as the breakdown prints them.
+STEPS = (("pageInMs", "page in"), ("codeInMs", "index.js in"), ("scriptMs", "index.js runs"),
+         ("wasmInMs", "wasm in"), ("firstPackagesMs", "first packages in"),
+         ("preRunMs", "wasm ready (pre-run)"), ("mainMs", "documents read, main"),
+         ("sdlMs", "SDL up"), ("pageMadeMs", "page's services made"), ("appMadeMs", "app made"),
+         ("windowMs", "window made"), ("rendererMs", "renderer made (WebGL context)"),
+         ("appStartedMs", "app started"), ("firstFrameBeganMs", "first frame begins"),
+         ("firstFrameMs", "first frame drawn"))
+
+
 class Phone:
     def __init__(self, work, network, locale=None):
         self.chromium = web_test.Chromium(work)
@@ -162,7 +186,7 @@ class Phone:
         self.browser.events.clear()
         self.browser.on(self.page, "Page.navigate", {"url": url})
         timing = self.wait_for("window.polloraTiming && polloraTiming.latestResultsMs && "
-                               "polloraTiming.restPackagesMs && polloraTiming")
+                               "polloraTiming.restPackagesMs && " + STEPS_SEEN)
         # The lists' answers and the worker's own fetches settle.
         self.browser.pump(1.0)
         return timing, self.bytes()
@@ -444,6 +468,8 @@ def main():
                     "rest_packages_ms": median(r[v][0].get("restPackagesMs") for r in runs),
                 }
             summary["runs"] = [{v: r[v][0] for v in VISITS} for r in runs]
+            summary["steps"] = {v: {k: median(r[v][0].get(k) for r in runs) for k, _ in STEPS}
+                                for v in VISITS}
             results[name] = summary
     finally:
         if nginx:
@@ -464,6 +490,14 @@ def main():
             print(f"| {name} | {v} | {b.get('total', 0):,} ({parts}) | {floor:,} | "
                   f"{s[v]['first_frame_ms'] / 1000:.2f} s | {s[v]['latest_results_ms'] / 1000:.2f} s | "
                   f"{s['wasm_download_ms'] / 1000:.2f} s |")
+    print("\nwhere the time to the first frame goes: medians of each step, ms after the page began")
+    print("| network | visit | " + " | ".join(label for _, label in STEPS) + " |")
+    print("|---|---|" + "---|" * len(STEPS))
+    for name, s in results.items():
+        for v in VISITS:
+            steps = s["steps"][v]
+            print(f"| {name} | {v} | " + " | ".join(
+                "" if steps[k] is None else str(steps[k]) for k, _ in STEPS) + " |")
     return 0
 
 
