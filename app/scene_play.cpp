@@ -116,25 +116,45 @@ void queueStoredListsRead(AppContext& ctx) {
 }
 
 namespace {
-void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse response) {
-  // The status code is not looked at: an answer of any status is judged by its body alone.
-  const bool answered = !response.isError;
-  // The list in place, when it is what its file holds: an answer with the same bytes (most
-  // starts) is neither read again nor written, and the long list is never held twice.
-  RecordListPtr stored = ctx.lists.*download.member;
-  if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
-  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
-                          body = answered ? std::move(response.body) : std::string(),
-                          stored = std::move(stored)]() mutable {
-    const bool same = answered && stored && stored->bytes() == body;
-    stored = nullptr;
-    RecordListPtr list =
-        answered && !same ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
+// A list that differs from the one in place. When that one is what its file holds (a second
+// start, most starts), it is let go before the answer is parsed, so that a long history is never
+// held twice (in the browser the heap keeps its peak for good); meanwhile the list is empty, and
+// an answer that is no list has the file read again: the app goes on with what it had. Any other
+// list (a seed, one that no file holds) stays until the answer has been parsed.
+void replaceList(AppContext& ctx, const DataFile& download, std::string body) {
+  const bool fromFile =
+      ctx.listFiles.holds(ctx.documents() / download.file, ctx.lists.*download.member);
+  if (fromFile) {
+    std::vector<RecordListPtr> replaced;
+    replaced.push_back(std::exchange(ctx.lists.*download.member, RecordList::empty()));
+    replaced.push_back(ctx.listFiles.forget(ctx.documents() / download.file));
+    // Jobs run in order: the list is freed before the parse begins.
+    releaseOffThread(ctx, std::move(replaced));
+  }
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), body = std::move(body), fromFile,
+                          documents = ctx.documents(),
+                          resources = ctx.services.storage.resourceDir()]() mutable {
+    RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+    RecordListPtr stored;
+    std::optional<FileStamp> stamp;
+    if (!list && fromFile) {
+      stamp = stampOf(documents / download.file);
+      bool fromDocuments = false;
+      stored = readStoredList(documents, resources, std::string(download.file), &fromDocuments);
+      if (!fromDocuments) stamp.reset();
+    }
     trimListParsers();
-    return std::function<void()>([&ctx, &download, w = std::move(w), same, list = std::move(list)] {
-      if (w.expired() || same) return;
+    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list),
+                                  stored = std::move(stored), stamp] {
+      if (w.expired()) return;
       if (!list) {
         ctx.services.console.print("Network error!");
+        if (!stored) return;
+        std::vector<RecordListPtr> replaced;
+        replaced.push_back(std::exchange(ctx.lists.*download.member, stored));
+        if (stamp)
+          replaced.push_back(ctx.listFiles.keep(ctx.documents() / download.file, *stamp, stored));
+        releaseOffThread(ctx, std::move(replaced));
         return;
       }
       // The file gets the bytes that were validated. Unwritable files leave the new list in
@@ -157,10 +177,33 @@ void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse respons
             releaseOffThread(
                 ctx, {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
           });
-      std::vector<RecordListPtr> replaced;
-      replaced.push_back(std::exchange(ctx.lists.*download.member, list));
-      releaseOffThread(ctx, std::move(replaced));
+      releaseOffThread(ctx, {std::exchange(ctx.lists.*download.member, list)});
     });
+  });
+}
+
+void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse response) {
+  // The status code is not looked at: an answer of any status is judged by its body alone.
+  const bool answered = !response.isError;
+  // The list in place, when it is what its file holds: an answer with the same bytes (most
+  // starts) is neither read again nor written.
+  RecordListPtr stored = ctx.lists.*download.member;
+  if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
+                          body = answered ? std::move(response.body) : std::string(),
+                          stored = std::move(stored)]() mutable {
+    const bool same = answered && stored && stored->bytes() == body;
+    stored = nullptr;
+    if (same) body = std::string();
+    return std::function<void()>(
+        [&ctx, &download, w = std::move(w), answered, same, body = std::move(body)]() mutable {
+          if (w.expired() || same) return;
+          if (!answered) {
+            ctx.services.console.print("Network error!");
+            return;
+          }
+          replaceList(ctx, download, std::move(body));
+        });
   });
 }
 

@@ -477,9 +477,9 @@ int startPage(Page& p) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-  p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              pollora_css_pixels(0), pollora_css_pixels(1),
-                              flags | SDL_WINDOW_OPENGL);
+  p.window =
+      SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       pollora_css_pixels(0), pollora_css_pixels(1), flags | SDL_WINDOW_OPENGL);
   if (!p.window)
     p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 pollora_css_pixels(0), pollora_css_pixels(1), flags);
