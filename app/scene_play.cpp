@@ -116,68 +116,68 @@ void queueStoredListsRead(AppContext& ctx) {
 }
 
 namespace {
-// A list that differs from the one in place. When that one is what its file holds (a second
-// start, most starts), it is let go before the answer is parsed, so that a long history is never
-// held twice (in the browser the heap keeps its peak for good); meanwhile the list is empty, and
-// an answer that is no list has the file read again: the app goes on with what it had. Any other
-// list (a seed, one that no file holds) stays until the answer has been parsed.
+// The file gets the bytes that were validated, and the list takes the place of the one before.
+// Unwritable files leave the new list in place and are not reported.
+void install(AppContext& ctx, const DataFile& download, RecordListPtr list) {
+  // Only this app writes its folder: what is there right after the rename is what it wrote, so
+  // a screen that reads the file itself is given this list without reading it.
+  auto written = std::make_shared<std::optional<FileStamp>>();
+  ctx.services.storage.write(
+      std::string(download.file),
+      [list, written](const std::filesystem::path& file) {
+        if (!writeFileAtomically(file, list->bytes()))
+          return engine::platform::DocumentWrite::Failed;
+        *written = stampOf(file);
+        return engine::platform::DocumentWrite::Written;
+      },
+      [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
+        if (w.expired() || !*written) return;
+        // A later download of the same list has replaced this one: its own write keeps it.
+        if (ctx.lists.*download.member != list) return;
+        releaseOffThread(ctx,
+                         {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
+      });
+  releaseOffThread(ctx, {std::exchange(ctx.lists.*download.member, list)});
+}
+
+// An answer that differs from the list in place. When that list is what its file holds (a
+// second start, most starts), it is freed before the answer is parsed, so that a long history is
+// never held twice (in the browser the heap keeps its peak for good); should the answer be no
+// list, the file is read again and the app goes on with what it had. All of it is one step of
+// the event thread: no frame ever finds the list missing. Any other list (a seed, one that no
+// file holds) stays while the worker parses the answer.
 void replaceList(AppContext& ctx, const DataFile& download, std::string body) {
-  const bool fromFile =
-      ctx.listFiles.holds(ctx.documents() / download.file, ctx.lists.*download.member);
-  if (fromFile) {
-    std::vector<RecordListPtr> replaced;
-    replaced.push_back(std::exchange(ctx.lists.*download.member, RecordList::empty()));
-    replaced.push_back(ctx.listFiles.forget(ctx.documents() / download.file));
-    // Jobs run in order: the list is freed before the parse begins.
-    releaseOffThread(ctx, std::move(replaced));
-  }
-  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), body = std::move(body), fromFile,
-                          documents = ctx.documents(),
-                          resources = ctx.services.storage.resourceDir()]() mutable {
+  const std::filesystem::path file = ctx.documents() / download.file;
+  if (ctx.listFiles.holds(file, ctx.lists.*download.member)) {
+    ctx.lists.*download.member = RecordList::empty();
+    ctx.listFiles.forget(file);
     RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
-    RecordListPtr stored;
-    std::optional<FileStamp> stamp;
-    if (!list && fromFile) {
-      stamp = stampOf(documents / download.file);
+    if (!list) {
+      ctx.services.console.print("Network error!");
+      const std::optional<FileStamp> stamp = stampOf(file);
       bool fromDocuments = false;
-      stored = readStoredList(documents, resources, std::string(download.file), &fromDocuments);
-      if (!fromDocuments) stamp.reset();
+      RecordListPtr stored = readStoredList(ctx.documents(), ctx.services.storage.resourceDir(),
+                                            std::string(download.file), &fromDocuments);
+      trimListParsers();
+      if (!stored) return;
+      ctx.lists.*download.member = stored;
+      if (fromDocuments && stamp) ctx.listFiles.keep(file, *stamp, stored);
+      return;
     }
     trimListParsers();
-    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list),
-                                  stored = std::move(stored), stamp] {
+    install(ctx, download, std::move(list));
+    return;
+  }
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), body = std::move(body)]() mutable {
+    RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+    trimListParsers();
+    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
       if (w.expired()) return;
       if (!list) {
         ctx.services.console.print("Network error!");
-        if (!stored) return;
-        std::vector<RecordListPtr> replaced;
-        replaced.push_back(std::exchange(ctx.lists.*download.member, stored));
-        if (stamp)
-          replaced.push_back(ctx.listFiles.keep(ctx.documents() / download.file, *stamp, stored));
-        releaseOffThread(ctx, std::move(replaced));
         return;
       }
-      // The file gets the bytes that were validated. Unwritable files leave the new list in
-      // place and are not reported.
-      // Only this app writes its folder: what is there right after the rename is what it wrote,
-      // so a screen that reads the file itself is given this list without reading it.
-      auto written = std::make_shared<std::optional<FileStamp>>();
-      ctx.services.storage.write(
-          std::string(download.file),
-          [list, written](const std::filesystem::path& file) {
-            if (!writeFileAtomically(file, list->bytes()))
-              return engine::platform::DocumentWrite::Failed;
-            *written = stampOf(file);
-            return engine::platform::DocumentWrite::Written;
-          },
-          [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
-            if (w.expired() || !*written) return;
-            // A later download of the same list has replaced this one: its own write keeps it.
-            if (ctx.lists.*download.member != list) return;
-            releaseOffThread(
-                ctx, {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
-          });
-      releaseOffThread(ctx, {std::exchange(ctx.lists.*download.member, list)});
+      install(ctx, download, list);
     });
   });
 }

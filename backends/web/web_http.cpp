@@ -133,17 +133,23 @@ void WebHttp::deliverNext() {
   handing_ = true;
   auto deliver = std::move(ready_.front());
   ready_.pop_front();
-  // The next answer comes once the work this one gave the worker is done: a job queued after
-  // it gives back only when the jobs before it have run.
+  // The next answer comes once the worker has done all the work this one gave it, and what that
+  // work gave it in turn (a list parsed once the one it replaces was freed): a job queued after
+  // them gives back only when the jobs before it have run, and is queued again while more wait.
   runtime_.post([this, deliver = std::move(deliver), w = life_.watch()]() mutable {
     if (w.expired()) return;
     deliver();
-    runtime_.background([this, w = life_.watch()] {
-      return std::function<void()>([this, w] {
-        if (w.expired()) return;
-        handing_ = false;
-        deliverNext();
-      });
+    waitForWorker();
+  });
+}
+
+void WebHttp::waitForWorker() {
+  runtime_.background([this, w = life_.watch()] {
+    return std::function<void()>([this, w] {
+      if (w.expired()) return;
+      if (runtime_.backgroundJobs() > 0) return waitForWorker();
+      handing_ = false;
+      deliverNext();
     });
   });
 }

@@ -51,6 +51,8 @@ class WebHttp : public engine::platform::Http {
   size_t inFlight_ = 0;
   // Hands over the next answer, one at a time.
   void deliverNext();
+  // Hands the next answer over once the worker has no job left.
+  void waitForWorker();
 
   bool hold_ = false;
   bool handing_ = false;  // an answer handed over whose work on the worker is not yet done
