@@ -238,10 +238,14 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
-  // The documents are read from IndexedDB while the wasm is still compiling: the runtime waits
-  // for them before the app starts.
-  Module.preInit = [].concat(Module.preInit || []);
-  Module.preInit.push(function () {
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    timing.preRunMs = performance.now();
+    addOnPreMain(function () {
+      timing.mainMs = performance.now();
+      storage.started = true;
+      keepSeedsOnly();
+    });
     FS.mkdir(documentsDir);
     try {
       if (typeof indexedDB === "undefined") throw new Error("no IndexedDB");
@@ -256,15 +260,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
     };
     if (storage.idb) FS.syncfs(true, loaded);
     else loaded();
-  });
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    timing.preRunMs = performance.now();
-    addOnPreMain(function () {
-      timing.mainMs = performance.now();
-      storage.started = true;
-      keepSeedsOnly();
-    });
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");

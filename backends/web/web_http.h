@@ -56,7 +56,11 @@ class WebHttp : public engine::platform::Http {
 
   bool hold_ = false;
   bool handing_ = false;  // an answer handed over whose work on the worker is not yet done
-  std::deque<std::function<void()>> ready_;
+  struct Ready {
+    size_t bodyBytes;
+    std::function<void()> deliver;
+  };
+  std::deque<Ready> ready_;
   engine::Lifetime life_;
 };
 

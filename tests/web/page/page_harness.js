@@ -406,11 +406,8 @@ function openTab(origin, opts = {}) {
 
   const tab = {
     FS, Module, answers, changed, warnings, dependencies, context,
-    // Runs the page's steps before main as the runtime does (its pre-init steps, last given
-    // first, as the script ends; the documents read in; the pre-run steps) and then main's.
+    // Runs the page's steps before main (the documents read in) and then main's.
     async start() {
-      const preInit = [].concat(Module.preInit || []);
-      while (preInit.length) preInit.pop()();
       for (const fn of Module.preRun) fn();
       await loop.drain();
       if (dependencies.size) throw new Error("still waiting for " + [...dependencies]);
