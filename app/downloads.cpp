@@ -60,11 +60,78 @@ void queueStoredListsRead(AppContext& ctx) {
 }
 
 namespace {
+// The file gets the bytes that were validated, and the list takes the place of the one before.
+// Unwritable files leave the new list in place and are not reported.
+void install(AppContext& ctx, const DataFile& download, RecordListPtr list) {
+  // Only this app writes its folder: what is there right after the rename is what it wrote, so
+  // a screen that reads the file itself is given this list without reading it.
+  auto written = std::make_shared<std::optional<FileStamp>>();
+  ctx.services.storage.write(
+      std::string(download.file),
+      [list, written](const std::filesystem::path& file) {
+        if (!writeFileAtomically(file, list->bytes()))
+          return engine::platform::DocumentWrite::Failed;
+        *written = stampOf(file);
+        return engine::platform::DocumentWrite::Written;
+      },
+      [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
+        if (w.expired() || !*written) return;
+        // A later download of the same list has replaced this one: its own write keeps it.
+        if (ctx.lists.*download.member != list) return;
+        releaseOffThread(ctx,
+                         {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
+      });
+  releaseOffThread(ctx, {std::exchange(ctx.lists.*download.member, list)});
+}
+
+// An answer that differs from the list in place. Where the stored list is freed first and that
+// list is what its file holds (a second start, most starts), it is freed before the answer is
+// parsed, so that a long history is never held twice; should the answer be no list, the file is
+// read again and the app goes on with what it had. All of it is one step of the event thread: no
+// frame ever finds the list missing. Otherwise (and for a seed, a list that no file holds) the
+// list stays while the worker parses the answer.
+void replaceList(AppContext& ctx, const DataFile& download, std::string body) {
+  const std::filesystem::path file = ctx.documents() / download.file;
+  if (ctx.listSwap == AppContext::ListSwap::StoredFreedFirst &&
+      ctx.listFiles.holds(file, ctx.lists.*download.member)) {
+    ctx.lists.*download.member = RecordList::empty();
+    ctx.listFiles.forget(file);
+    RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+    if (!list) {
+      ctx.services.console.print("Network error!");
+      const std::optional<FileStamp> stamp = stampOf(file);
+      bool fromDocuments = false;
+      RecordListPtr stored = readStoredList(ctx.documents(), ctx.services.storage.resourceDir(),
+                                            std::string(download.file), &fromDocuments);
+      trimListParsers();
+      if (!stored) return;
+      ctx.lists.*download.member = stored;
+      if (fromDocuments && stamp) ctx.listFiles.keep(file, *stamp, stored);
+      return;
+    }
+    trimListParsers();
+    install(ctx, download, std::move(list));
+    return;
+  }
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), body = std::move(body)]() mutable {
+    RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+    trimListParsers();
+    return std::function<void()>([&ctx, &download, w = std::move(w), list = std::move(list)] {
+      if (w.expired()) return;
+      if (!list) {
+        ctx.services.console.print("Network error!");
+        return;
+      }
+      install(ctx, download, list);
+    });
+  });
+}
+
 void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse response) {
   // The status code is not looked at: an answer of any status is judged by its body alone.
   const bool answered = !response.isError;
   // The list in place, when it is what its file holds: an answer with the same bytes (most
-  // starts) is neither read again nor written, and the long list is never held twice.
+  // starts) is neither read again nor written.
   RecordListPtr stored = ctx.lists.*download.member;
   if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
@@ -72,39 +139,16 @@ void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse respons
                           stored = std::move(stored)]() mutable {
     const bool same = answered && stored && stored->bytes() == body;
     stored = nullptr;
-    RecordListPtr list =
-        answered && !same ? RecordList::parse(PaddedBytes(std::move(body))) : nullptr;
-    trimListParsers();
-    return std::function<void()>([&ctx, &download, w = std::move(w), same, list = std::move(list)] {
-      if (w.expired() || same) return;
-      if (!list) {
-        ctx.services.console.print("Network error!");
-        return;
-      }
-      // The file gets the bytes that were validated. Unwritable files leave the new list in
-      // place and are not reported.
-      // Only this app writes its folder: what is there right after the rename is what it wrote,
-      // so a screen that reads the file itself is given this list without reading it.
-      auto written = std::make_shared<std::optional<FileStamp>>();
-      ctx.services.storage.write(
-          std::string(download.file),
-          [list, written](const std::filesystem::path& file) {
-            if (!writeFileAtomically(file, list->bytes()))
-              return engine::platform::DocumentWrite::Failed;
-            *written = stampOf(file);
-            return engine::platform::DocumentWrite::Written;
-          },
-          [&ctx, &download, w = ctx.life.watch(), list, written](engine::platform::WriteOutcome) {
-            if (w.expired() || !*written) return;
-            // A later download of the same list has replaced this one: its own write keeps it.
-            if (ctx.lists.*download.member != list) return;
-            releaseOffThread(
-                ctx, {ctx.listFiles.keep(ctx.documents() / download.file, **written, list)});
-          });
-      std::vector<RecordListPtr> replaced;
-      replaced.push_back(std::exchange(ctx.lists.*download.member, list));
-      releaseOffThread(ctx, std::move(replaced));
-    });
+    if (same) body = std::string();
+    return std::function<void()>(
+        [&ctx, &download, w = std::move(w), answered, same, body = std::move(body)]() mutable {
+          if (w.expired() || same) return;
+          if (!answered) {
+            ctx.services.console.print("Network error!");
+            return;
+          }
+          replaceList(ctx, download, std::move(body));
+        });
   });
 }
 

@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "app/config.h"
 #include "app/logic/translations.h"
+#include "app/ui/app_context.h"
 #include "backends/desktop/desktop_services.h"
 #include "backends/desktop/options.h"
 #include "backends/desktop/simulated_ads.h"
@@ -77,6 +78,11 @@ EM_JS(void, pollora_first_frame, (const char* scene), {
 
 EM_JS(void, pollora_scene_shown, (const char* scene), {
   Module.polloraScene = UTF8ToString(scene);
+});
+
+// A step of the start, in ms after the page began, for whoever measures the page.
+EM_JS(void, pollora_mark, (const char* step), {
+  (window.polloraTiming = window.polloraTiming || {})[UTF8ToString(step)] = performance.now();
 });
 
 EM_JS(void, pollora_renderer_named, (const char* name), {
@@ -351,6 +357,7 @@ bool resourcesArrived = false;
 // One frame of the page: input, the clock, and a drawing when something changed.
 void pageFrame(void* arg) {
   Page& p = *static_cast<Page*>(arg);
+  if (!p.reportedFirst) pollora_mark("firstFrameBeganMs");
   if (resourcesArrived) {
     resourcesArrived = false;
     p.renderer->forgetMissingImages();
@@ -404,9 +411,18 @@ void pageFrame(void* arg) {
 int startPage(Page& p) {
   // The canvas is the window's size in CSS pixels, following the page's box as it changes
   // (a phone turned); its drawing buffer has the device's pixels.
-  p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              pollora_css_pixels(0), pollora_css_pixels(1),
-                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  // Made for WebGL from the start, as SDL's renderer wants it: else SDL makes the window again,
+  // and the canvas's drawing buffer twice more. A browser without WebGL still gets this window.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  p.window =
+      SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       pollora_css_pixels(0), pollora_css_pixels(1), flags | SDL_WINDOW_OPENGL);
+  if (!p.window)
+    p.window = SDL_CreateWindow("Pollora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                pollora_css_pixels(0), pollora_css_pixels(1), flags);
   if (!p.window) {
     std::fprintf(stderr, "pollora: cannot open the canvas: %s\n", SDL_GetError());
     return 1;
@@ -415,7 +431,9 @@ int startPage(Page& p) {
   // WebGL where the browser has it: the lucky pick's stars then cost the GPU, not the CPU.
   // The app's picture keeps the device's pixels of the start; a canvas of another shape shows
   // it whole, centred (the logical size letterboxes it).
+  pollora_mark("windowMs");
   p.sdlRenderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
+  pollora_mark("rendererMs");
   if (p.sdlRenderer) {
     SDL_RenderSetLogicalSize(p.sdlRenderer, p.device.pixelWidth, p.device.pixelHeight);
     SDL_RendererInfo info;
@@ -449,6 +467,7 @@ int startPage(Page& p) {
   p.app->runtime().setClock(pollora::engine::Clock::Real);
   p.startMs = emscripten_get_now();
   p.app->start();
+  pollora_mark("appStartedMs");
   web::startAccessMirror(p.app->runtime(), p.app->stage(), p.mapping, p.device.pixelWidth,
                          p.device.pixelHeight);
   emscripten_set_main_loop_arg(pageFrame, &p, 0, 0);
@@ -478,7 +497,9 @@ int main() {
   }
   IMG_Init(IMG_INIT_PNG);
   // Kept for the life of the page.
+  pollora_mark("sdlMs");
   auto* page = new Page(parsed.options, deviceGiven);
+  pollora_mark("pageMadeMs");
   page->fonts.setFallback(&page->browserFonts);
   if (!page->fonts.loaded()) std::fprintf(stderr, "pollora: no font found; texts stay blank\n");
   const uint32_t seed =
@@ -487,6 +508,10 @@ int main() {
   // base the address names.
   page->app =
       std::make_unique<pollora::App>(page->runtime, page->services(), page->fonts, seed, "");
+  // The page's heap keeps its peak for good: a long stored list is never held beside its
+  // replacement.
+  page->app->context().listSwap = pollora::AppContext::ListSwap::StoredFreedFirst;
+  pollora_mark("appMadeMs");
   const pollora::Language lang = pollora::languageFor(page->locale.preferredLanguage());
   page->share.setNotes(pollora::translate(pollora::FaultKey::ShareCopied, lang),
                        pollora::translate(pollora::FaultKey::ShareNotCopied, lang));

@@ -52,6 +52,14 @@ RecordListPtr ListFiles::keep(const std::filesystem::path& path, const FileStamp
   return before;
 }
 
+RecordListPtr ListFiles::forget(const std::filesystem::path& path) {
+  const auto it = kept_.find(path);
+  if (it == kept_.end()) return nullptr;
+  RecordListPtr list = std::move(it->second.list);
+  kept_.erase(it);
+  return list;
+}
+
 bool ListFiles::holds(const std::filesystem::path& path, const RecordListPtr& list) const {
   const auto it = kept_.find(path);
   if (!list || it == kept_.end() || it->second.list != list) return false;

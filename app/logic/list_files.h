@@ -35,6 +35,8 @@ class ListFiles {
   // written from the list's own bytes): read gives it without reading the file. Returns the list
   // kept before, for the caller to free where a long one costs no frame.
   RecordListPtr keep(const std::filesystem::path& path, const FileStamp& stamp, RecordListPtr list);
+  // Forgets the list kept for `path`; returns it, for the caller to free.
+  RecordListPtr forget(const std::filesystem::path& path);
   // Whether `path` still holds `list` as kept (one stat).
   bool holds(const std::filesystem::path& path, const RecordListPtr& list) const;
 

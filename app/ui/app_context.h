@@ -42,6 +42,11 @@ struct AppContext {
   size_t answersWaiting = 0;
   // The list files that the TOTO check overlays read themselves.
   ListFiles listFiles;
+  // How an answer that differs from a stored list is taken in. Beside: parsed on the worker with
+  // the stored list still shown, so no frame waits. StoredFreedFirst: the stored list is freed
+  // first and the answer parsed in one step of the event thread, for a heap that keeps its peak
+  // for good (the page's, whose worker runs between frames anyway).
+  enum class ListSwap { Beside, StoredFreedFirst } listSwap = ListSwap::Beside;
 
   Language lang = Language::En;  // fixed at start-up
   std::string loc_lang;          // the locale text the language was chosen from

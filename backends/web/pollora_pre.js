@@ -11,6 +11,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var storage = { idb: true, refused: "" };
   // When the page's steps came, in ms after it began to load.
   var timing = (window.polloraTiming = window.polloraTiming || {});
+  timing.scriptMs = performance.now();
 
   Module.polloraArguments = function () {
     var args = [];

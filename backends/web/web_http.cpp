@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -115,35 +116,48 @@ void WebHttp::finish(Request& r, HttpResponse response, size_t bodyBytes, bool h
   r.finished = true;
   // The count falls when the answer is handled, as a native download's does. A held body is
   // copied into the heap only then, with room for a parser's padding after it.
-  ready_.push_back([this, id = r.id, bodyBytes, held, done = std::move(r.done),
-                    response = std::move(response)]() mutable {
-    if (held) {
-      response.body.reserve(bodyBytes + kBodyPadding);
-      response.body.resize(bodyBytes);
-      pollora_take_body(id, response.body.data());
-    }
-    --inFlight_;
-    if (done) done(std::move(response));
-  });
+  ready_.push_back(
+      {held ? bodyBytes : 0, [this, id = r.id, bodyBytes, held, done = std::move(r.done),
+                              response = std::move(response)]() mutable {
+         if (held) {
+           response.body.reserve(bodyBytes + kBodyPadding);
+           response.body.resize(bodyBytes);
+           pollora_take_body(id, response.body.data());
+         }
+         --inFlight_;
+         if (done) done(std::move(response));
+       }});
   deliverNext();
 }
 
 void WebHttp::deliverNext() {
   if (hold_ || handing_ || ready_.empty()) return;
   handing_ = true;
-  auto deliver = std::move(ready_.front());
-  ready_.pop_front();
-  // The next answer comes once the work this one gave the worker is done: a job queued after
-  // it gives back only when the jobs before it have run.
+  // The longest body waiting first: it goes into the heap while the heap has the most room in
+  // one piece (the lists it replaces freed, none parsed in its place yet), the shorter ones then
+  // fit where the lists they replace were.
+  auto longest = std::max_element(ready_.begin(), ready_.end(), [](const Ready& a, const Ready& b) {
+    return a.bodyBytes < b.bodyBytes;
+  });
+  auto deliver = std::move(longest->deliver);
+  ready_.erase(longest);
+  // The next answer comes once the worker has done all the work this one gave it, and what that
+  // work gave it in turn (a list parsed once the one it replaces was freed): a job queued after
+  // them gives back only when the jobs before it have run, and is queued again while more wait.
   runtime_.post([this, deliver = std::move(deliver), w = life_.watch()]() mutable {
     if (w.expired()) return;
     deliver();
-    runtime_.background([this, w = life_.watch()] {
-      return std::function<void()>([this, w] {
-        if (w.expired()) return;
-        handing_ = false;
-        deliverNext();
-      });
+    waitForWorker();
+  });
+}
+
+void WebHttp::waitForWorker() {
+  runtime_.background([this, w = life_.watch()] {
+    return std::function<void()>([this, w] {
+      if (w.expired()) return;
+      if (runtime_.backgroundJobs() > 0) return waitForWorker();
+      handing_ = false;
+      deliverNext();
     });
   });
 }

@@ -52,10 +52,16 @@ class WebHttp : public pollora::engine::platform::Http {
   size_t inFlight_ = 0;
   // Hands over the next answer, one at a time.
   void deliverNext();
+  // Hands the next answer over once the worker has no job left.
+  void waitForWorker();
 
   bool hold_ = false;
   bool handing_ = false;  // an answer handed over whose work on the worker is not yet done
-  std::deque<std::function<void()>> ready_;
+  struct Ready {
+    size_t bodyBytes;
+    std::function<void()> deliver;
+  };
+  std::deque<Ready> ready_;
   pollora::engine::Lifetime life_;
 };
 

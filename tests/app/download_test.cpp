@@ -237,13 +237,63 @@ TEST(Downloads, FailuresKeepTheStoredData) {
                          "Network error!"),
               6)
         << c.what;
-    EXPECT_EQ(h.context().lists.draw_history_type2, table) << c.what;
+    EXPECT_EQ(h.context().lists.draw_history_type2->bytes(), table->bytes()) << c.what;
     EXPECT_EQ(readText(h.documents() / "draw_history_type2.json"), before) << c.what;
     EXPECT_EQ(h.context().lists.hitnumbers->size(), 0u) << c.what;
     EXPECT_FALSE(fs::exists(h.documents() / "hitnumbers.json") &&
                  readText(h.documents() / "hitnumbers.json") != defaultSeeds()["hitnumbers.json"])
         << c.what;
   }
+}
+
+// A list read from its file is let go before an answer that differs from it is parsed; an
+// answer that is then no list has the file read again, and the latest results show what was
+// stored, the file untouched.
+TEST(Downloads, ABadAnswerAfterTheStoredListWasFreedShowsItAgain) {
+  const std::string stored =
+      nlohmann::json::array({fourDDraw("5200", "1111", "2222", "3333")}).dump();
+  const std::string other =
+      nlohmann::json::array({fourDDraw("5201", "4444", "5555", "6666")}).dump();
+  struct Case {
+    const char* what;
+    HttpResponse response;
+  };
+  const Case cases[] = {
+      {"not an array", ok(R"({"error":"busy"})")},
+      {"not JSON", ok("<html>busy</html>")},
+      {"a truncated array", ok(other.substr(0, other.size() - 2))},
+      {"not found without a body", {"", false, 404, ""}},
+  };
+  for (const auto swap : {AppContext::ListSwap::StoredFreedFirst, AppContext::ListSwap::Beside})
+    for (const Case& c : cases) {
+      const bool freed = swap == AppContext::ListSwap::StoredFreedFirst;
+      SCOPED_TRACE(freed ? "stored list freed first" : "answer parsed beside it");
+      AppHarness h;
+      h.context().listSwap = swap;
+      const fs::path file = h.documents() / "draw_history_type1.json";
+      writeText(file, stored);
+      const std::optional<FileStamp> stamp = stampOf(file);
+      h.startAndLoad();
+      AppContext& ctx = h.context();
+      ASSERT_EQ(h.text("4d_draw_no")->text(), "Draw Number:5200") << c.what;
+      const std::weak_ptr<const RecordList> before = ctx.lists.draw_history_type1;
+      ASSERT_TRUE(h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", c.response));
+      h.wait(100);
+      EXPECT_EQ(before.expired(), freed) << c.what;
+      EXPECT_EQ(h.platform.console.lines.back(), "Network error!") << c.what;
+      EXPECT_EQ(ctx.lists.draw_history_type1->bytes(), stored) << c.what;
+      EXPECT_EQ(readText(file), stored) << c.what;
+      EXPECT_EQ(stampOf(file), stamp) << c.what;
+      // Kept as the file's list again: the check finds it without reading the file.
+      EXPECT_TRUE(ctx.listFiles.holds(file, ctx.lists.draw_history_type1)) << c.what;
+      pressTab(ctx, 1);
+      h.wait(1000);
+      pressTab(ctx, 0);
+      h.wait(1000);
+      ASSERT_EQ(h.app->composer().currentName(), "scr_home") << c.what;
+      EXPECT_EQ(h.text("4d_draw_no")->text(), "Draw Number:5200") << c.what;
+      EXPECT_EQ(h.text("4d_prize1")->text(), "1111") << c.what;
+    }
 }
 
 // Any answer whose body is a JSON array replaces the table and its file, whatever its status

@@ -77,6 +77,24 @@ TEST(ListFiles, AListKeptWithTheFilesStampIsGivenUnread) {
   }
 }
 
+// A forgotten list comes back for its owner to free; the file is then read afresh.
+TEST(ListFiles, AForgottenListIsReadAgain) {
+  TempDir dir;
+  const fs::path path = dir.path() / "draw_history_type1.json";
+  writeText(path, kOne);
+  ListFiles files;
+  EXPECT_EQ(files.forget(path), nullptr);
+  const RecordListPtr kept = files.read(path);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(files.holds(path, kept));
+  EXPECT_EQ(files.forget(path), kept);
+  EXPECT_FALSE(files.holds(path, kept));
+  const RecordListPtr again = files.read(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, kept);
+  EXPECT_EQ(again->bytes(), kOne);
+}
+
 TEST(ListFiles, AFileThatGoesOrBreaksIsNoList) {
   TempDir dir;
   const fs::path path = dir.path() / "draw_history_type2.json";

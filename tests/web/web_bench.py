@@ -17,13 +17,16 @@ checking screen at rest.
 
 With --memory DATA: the wasm heap after the first and the second start on the lists of DATA
 (e.g. sample_data --draws 100000) beside the same on the lists the app ships, and the bound:
-twice DATA's JSON above the seeds' heap.
+twice DATA's JSON above the seeds' heap. With --memory-next DATA2 as well (sample_data --seed
+S: the same shape, other bytes), a row where the second start downloads DATA2 over the DATA the
+first start stored.
 
 With --locale TAG: the phone's language (Accept-Language and navigator.languages), English
 unless told; a Chinese one takes the Chinese fonts and both scripts' images.
 
 usage: web_bench.py --build build-web --service RESULT_SERVICE [--runs 5] [--out DIR]
-                    [--networks none,...] [--locale TAG] [--burst | --memory DATA]
+                    [--networks none,...] [--locale TAG]
+                    [--burst | --memory DATA [--memory-next DATA2]]
 """
 import argparse
 import json
@@ -78,6 +81,30 @@ class Browser(cdp.Session):
         if "error" in reply:
             raise cdp.ProtocolError(f"{method}: {reply['error']}")
         return reply.get("result", {})
+
+
+# The page's own marks with when the page, its code and its wasm were in (resource timing).
+STEPS_SEEN = r"""(() => {
+  const t = Object.assign({}, polloraTiming);
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (nav) t.pageInMs = nav.responseEnd;
+  for (const r of performance.getEntriesByType('resource')) {
+    const name = r.name.split('?')[0].split('/').pop();
+    (t.resources = t.resources || {})[name] =
+        [r.startTime, r.workerStart, r.responseStart, r.responseEnd].map(Math.round);
+    if (name === 'index.js') t.codeInMs = r.responseEnd;
+    if (name === 'index.wasm') t.wasmInMs = r.responseEnd;
+  }
+  return t;
+})()"""
+# The steps of a start in their order, as the breakdown prints them.
+STEPS = (("pageInMs", "page in"), ("codeInMs", "index.js in"), ("scriptMs", "index.js runs"),
+         ("wasmInMs", "wasm in"), ("firstPackagesMs", "first packages in"),
+         ("preRunMs", "wasm ready (pre-run)"), ("mainMs", "documents read, main"),
+         ("sdlMs", "SDL up"), ("pageMadeMs", "page's services made"), ("appMadeMs", "app made"),
+         ("windowMs", "window made"), ("rendererMs", "renderer made (WebGL context)"),
+         ("appStartedMs", "app started"), ("firstFrameBeganMs", "first frame begins"),
+         ("firstFrameMs", "first frame drawn"))
 
 
 class Phone:
@@ -162,7 +189,7 @@ class Phone:
         self.browser.events.clear()
         self.browser.on(self.page, "Page.navigate", {"url": url})
         timing = self.wait_for("window.polloraTiming && polloraTiming.latestResultsMs && "
-                               "polloraTiming.restPackagesMs && polloraTiming")
+                               "polloraTiming.restPackagesMs && " + STEPS_SEEN)
         # The lists' answers and the worker's own fetches settle.
         self.browser.pump(1.0)
         return timing, self.bytes()
@@ -274,10 +301,13 @@ def burst(phone, url, out):
     return frames_summary(rest), frames_summary(stars)
 
 
-def heap_after_starts(phone, url):
-    """The wasm heap (bytes) once the lists are downloaded and drawn, at two starts."""
+def heap_after_starts(phone, url, before_second=None):
+    """The wasm heap (bytes) once the lists are downloaded and drawn, at two starts;
+    before_second, when given, runs between them (the site's lists changed)."""
     heaps = []
-    for _ in range(2):
+    for start in range(2):
+        if start == 1 and before_second:
+            before_second()
         phone.browser.events.clear()
         phone.browser.on(phone.page, "Page.navigate", {"url": url})
         phone.wait_for("window.polloraTiming && polloraTiming.latestResultsMs", 300)
@@ -295,21 +325,33 @@ def heap_after_starts(phone, url):
 
 def memory(a, work, build_dir):
     rows = {}
-    for name, data in (("seeds", None), ("big", a.memory)):
-        site = work / f"site-{name}"
+    # name: the lists the site has on the first start, and on the second
+    cases = [("seeds", None, None), ("big", a.memory, a.memory)]
+    if a.memory_next:
+        cases.append(("big, other lists on the second start", a.memory, a.memory_next))
+    for n, (name, data, second) in enumerate(cases):
+        site = work / f"site-{n}"
         site.mkdir()
         site_check.make_site(build_dir, site)
-        subprocess.run([str(a.service), "--export", str(site)] + (["--data", str(data)] if data else []),
-                       check=True, capture_output=True)
+
+        def export(lists):
+            subprocess.run([str(a.service), "--export", str(site)] +
+                           (["--data", str(lists)] if lists else []), check=True, capture_output=True)
+
+        export(data)
         port = site_check.free_port()
-        nginx = site_check.Nginx(site, work / f"nginx-{name}", port)
+        nginx = site_check.Nginx(site, work / f"nginx-{n}", port)
         nginx.start()
         try:
             runs = []
             for i in range(a.runs):
-                phone = Phone(work / f"profile-memory-{name}-{i}", NETWORKS["none"])
+                if i > 0 and second != data:
+                    export(data)
+                phone = Phone(work / f"profile-memory-{n}-{i}", NETWORKS["none"])
                 try:
-                    runs.append(heap_after_starts(phone, f"http://127.0.0.1:{port}/"))
+                    runs.append(heap_after_starts(
+                        phone, f"http://127.0.0.1:{port}/",
+                        (lambda: export(second)) if second != data else None))
                 finally:
                     phone.close()
         finally:
@@ -330,9 +372,12 @@ def memory(a, work, build_dir):
     for name, r in rows.items():
         print(f"| {name} | {r['first'] / mib:.0f} MiB | {r['second'] / mib:.0f} MiB | "
               f"{(r['js_first'] or 0) / mib:.0f} MiB | {(r['js_second'] or 0) / mib:.0f} MiB |")
-    within = [rows["big"][start] <= bound for start in ("first", "second")]
-    print("within the bound: " + ", ".join(f"{start} start {'yes' if ok else 'NO'}"
-                                           for start, ok in zip(("first", "second"), within)))
+    for name in rows:
+        if name == "seeds":
+            continue
+        within = [rows[name][start] <= bound for start in ("first", "second")]
+        print(f"{name}, within the bound: " + ", ".join(
+            f"{start} start {'yes' if ok else 'NO'}" for start, ok in zip(("first", "second"), within)))
     return 0
 
 
@@ -372,6 +417,9 @@ def main():
     ap.add_argument("--locale")
     ap.add_argument("--burst", action="store_true")
     ap.add_argument("--memory", type=Path)
+    # Lists of the same shape with other bytes (sample_data --seed): the second start downloads
+    # them over what the first stored.
+    ap.add_argument("--memory-next", type=Path)
     a = ap.parse_args()
     a.out.mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="pollora-web-bench-"))
@@ -444,6 +492,8 @@ def main():
                     "rest_packages_ms": median(r[v][0].get("restPackagesMs") for r in runs),
                 }
             summary["runs"] = [{v: r[v][0] for v in VISITS} for r in runs]
+            summary["steps"] = {v: {k: median(r[v][0].get(k) for r in runs) for k, _ in STEPS}
+                                for v in VISITS}
             results[name] = summary
     finally:
         if nginx:
@@ -464,6 +514,14 @@ def main():
             print(f"| {name} | {v} | {b.get('total', 0):,} ({parts}) | {floor:,} | "
                   f"{s[v]['first_frame_ms'] / 1000:.2f} s | {s[v]['latest_results_ms'] / 1000:.2f} s | "
                   f"{s['wasm_download_ms'] / 1000:.2f} s |")
+    print("\nwhere the time to the first frame goes: medians of each step, ms after the page began")
+    print("| network | visit | " + " | ".join(label for _, label in STEPS) + " |")
+    print("|---|---|" + "---|" * len(STEPS))
+    for name, s in results.items():
+        for v in VISITS:
+            steps = s["steps"][v]
+            print(f"| {name} | {v} | " + " | ".join(
+                "" if steps[k] is None else str(steps[k]) for k, _ in STEPS) + " |")
     return 0
 
 

@@ -2,10 +2,11 @@
 // three games, TOTO statistics worked out from the generated draws, made-up outlets and empty
 // user lists. The output depends only on the options, never on the machine or the library.
 //
-//   sample_data --out DIR [--draws N]
+//   sample_data --out DIR [--draws N] [--seed S]
 //
 // Without --draws: about two years of draws up to the fixed end date. With --draws N: N draws of
-// each game, going back from the same end date.
+// each game, going back from the same end date. With --seed S: other numbers on the same dates (the
+// same lists' shape, other bytes).
 
 #include <algorithm>
 #include <array>
@@ -160,8 +161,11 @@ std::string drawNumber(int first, std::size_t total, std::size_t index) {
   return std::to_string(first + static_cast<int>(total - 1 - index));
 }
 
+// Mixed into every generator's seed: 0 (the seeds' own) unless --seed gives another.
+std::uint64_t seedMix = 0;
+
 Json fourD(const std::vector<std::int64_t>& days) {
-  Rng rng(0x504F4C4C4F524101ull);
+  Rng rng(0x504F4C4C4F524101ull ^ seedMix);
   Json draws = Json::array();
   for (std::size_t i = 0; i < days.size(); ++i) {
     const auto n = distinct(rng, 10000, 23);
@@ -177,7 +181,7 @@ Json fourD(const std::vector<std::int64_t>& days) {
 }
 
 Json toto(const std::vector<std::int64_t>& days) {
-  Rng rng(0x504F4C4C4F524102ull);
+  Rng rng(0x504F4C4C4F524102ull ^ seedMix);
   Json draws = Json::array();
   for (std::size_t i = 0; i < days.size(); ++i) {
     auto n = distinct(rng, 49, 7);
@@ -198,7 +202,7 @@ Json toto(const std::vector<std::int64_t>& days) {
 }
 
 Json sweep(const std::vector<std::int64_t>& days) {
-  Rng rng(0x504F4C4C4F524103ull);
+  Rng rng(0x504F4C4C4F524103ull ^ seedMix);
   Json draws = Json::array();
   for (std::size_t i = 0; i < days.size(); ++i) {
     const auto n = distinct(rng, 10000000, 3);
@@ -264,7 +268,7 @@ constexpr std::array<const char*, 20> kOutlets = {
 };
 
 Json outlets() {
-  Rng rng(0x504F4C4C4F524104ull);
+  Rng rng(0x504F4C4C4F524104ull ^ seedMix);
   std::vector<std::pair<int, const char*>> list;
   for (const char* name : kOutlets) list.emplace_back(rng.between(2, 16), name);
   // Most frequent first, as the outlet list is shown.
@@ -294,7 +298,8 @@ bool writeArray(const std::filesystem::path& path, const Json& array) {
 
 int usage(std::string_view problem) {
   std::cerr << "sample_data: " << problem << "\n"
-            << "usage: sample_data --out DIR [--draws N]   (N from 1 to " << kMaxDraws << ")\n";
+            << "usage: sample_data --out DIR [--draws N] [--seed S]   (N from 1 to " << kMaxDraws
+            << ")\n";
   return 2;
 }
 
@@ -305,11 +310,18 @@ int main(int argc, char** argv) {
   std::optional<int> count;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg != "--out" && arg != "--draws") return usage("unknown option " + std::string(arg));
+    if (arg != "--out" && arg != "--draws" && arg != "--seed")
+      return usage("unknown option " + std::string(arg));
     if (i + 1 >= argc) return usage(std::string(arg) + " needs a value");
     const std::string_view value = argv[++i];
     if (arg == "--out") {
       outDir = std::filesystem::path(value);
+      continue;
+    }
+    if (arg == "--seed") {
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seedMix);
+      if (ec != std::errc() || end != value.data() + value.size())
+        return usage("--seed takes a whole number");
       continue;
     }
     int n = 0;
