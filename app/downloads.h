@@ -9,11 +9,11 @@ namespace pollora {
 
 struct AppContext;
 
-// A download's answer: a transport error, a status outside 200-299 or a body that is not an
-// array of records changes nothing; otherwise the list and its file are replaced whole. The body
-// is parsed and the file written on the runtime's worker, answer after answer in the order they
-// came, so no frame waits for them; the list is then swapped in on the event thread, its file
-// already written.
+// A download's answer: a transport error or a body that is not a JSON array changes nothing,
+// whatever the status; otherwise the list and its file are replaced whole. The body is parsed on
+// the runtime's worker, answer after answer in the order they came, so no frame waits for them,
+// and the list is swapped in on the event thread (where the context frees the stored list first,
+// the answer is parsed in that step instead); the file is then written from the same bytes.
 void applyDownload(AppContext& ctx, const DataFile& download,
                    engine::platform::HttpResponse response);
 
