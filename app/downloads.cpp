@@ -84,35 +84,8 @@ void install(AppContext& ctx, const DataFile& download, RecordListPtr list) {
   releaseOffThread(ctx, {std::exchange(ctx.lists.*download.member, list)});
 }
 
-// An answer that differs from the list in place. Where the stored list is freed first and that
-// list is what its file holds (a second start, most starts), it is freed before the answer is
-// parsed, so that a long history is never held twice; should the answer be no list, the file is
-// read again and the app goes on with what it had. All of it is one step of the event thread: no
-// frame ever finds the list missing. Otherwise (and for a seed, a list that no file holds) the
-// list stays while the worker parses the answer.
-void replaceList(AppContext& ctx, const DataFile& download, std::string body) {
-  const std::filesystem::path file = ctx.documents() / download.file;
-  if (ctx.listSwap == AppContext::ListSwap::StoredFreedFirst &&
-      ctx.listFiles.holds(file, ctx.lists.*download.member)) {
-    ctx.lists.*download.member = RecordList::empty();
-    ctx.listFiles.forget(file);
-    RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
-    if (!list) {
-      ctx.services.console.print("Network error!");
-      const std::optional<FileStamp> stamp = stampOf(file);
-      bool fromDocuments = false;
-      RecordListPtr stored = readStoredList(ctx.documents(), ctx.services.storage.resourceDir(),
-                                            std::string(download.file), &fromDocuments);
-      trimListParsers();
-      if (!stored) return;
-      ctx.lists.*download.member = stored;
-      if (fromDocuments && stamp) ctx.listFiles.keep(file, *stamp, stored);
-      return;
-    }
-    trimListParsers();
-    install(ctx, download, std::move(list));
-    return;
-  }
+// The worker parses a different answer beside the list shown; the list is swapped in once parsed.
+void parseBeside(AppContext& ctx, const DataFile& download, std::string body) {
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), body = std::move(body)]() mutable {
     RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
     trimListParsers();
@@ -127,6 +100,35 @@ void replaceList(AppContext& ctx, const DataFile& download, std::string body) {
   });
 }
 
+// A different answer where the stored list is freed first: while that list is what its file
+// holds, it is freed before the answer is parsed, so that a long history is never held twice;
+// should the answer be no list, the file is read again and the app goes on with what it had.
+// All of it is one step of the event thread: no frame ever finds the list missing.
+void replaceFreedFirst(AppContext& ctx, const DataFile& download, std::string body) {
+  const std::filesystem::path file = ctx.documents() / download.file;
+  if (!ctx.listFiles.holds(file, ctx.lists.*download.member)) {
+    parseBeside(ctx, download, std::move(body));
+    return;
+  }
+  ctx.lists.*download.member = RecordList::empty();
+  ctx.listFiles.forget(file);
+  RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+  trimListParsers();
+  if (list) {
+    install(ctx, download, std::move(list));
+    return;
+  }
+  ctx.services.console.print("Network error!");
+  const std::optional<FileStamp> stamp = stampOf(file);
+  bool fromDocuments = false;
+  RecordListPtr stored = readStoredList(ctx.documents(), ctx.services.storage.resourceDir(),
+                                        std::string(download.file), &fromDocuments);
+  trimListParsers();
+  if (!stored) return;
+  ctx.lists.*download.member = stored;
+  if (fromDocuments && stamp) ctx.listFiles.keep(file, *stamp, stored);
+}
+
 void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse response) {
   // The status code is not looked at: an answer of any status is judged by its body alone.
   const bool answered = !response.isError;
@@ -134,21 +136,32 @@ void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse respons
   // starts) is neither read again nor written.
   RecordListPtr stored = ctx.lists.*download.member;
   if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
-  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered,
+  // Otherwise the worker parses the answer in the same job, beside the list shown.
+  const bool freeFirst = stored && ctx.listSwap == AppContext::ListSwap::StoredFreedFirst;
+  ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered, freeFirst,
                           body = answered ? std::move(response.body) : std::string(),
                           stored = std::move(stored)]() mutable {
     const bool same = answered && stored && stored->bytes() == body;
     stored = nullptr;
-    if (same) body = std::string();
-    return std::function<void()>(
-        [&ctx, &download, w = std::move(w), answered, same, body = std::move(body)]() mutable {
-          if (w.expired() || same) return;
-          if (!answered) {
-            ctx.services.console.print("Network error!");
-            return;
-          }
-          replaceList(ctx, download, std::move(body));
-        });
+    RecordListPtr list;
+    if (same || !freeFirst) {
+      if (answered && !same) list = RecordList::parse(PaddedBytes(std::move(body)));
+      trimListParsers();
+      body = std::string();
+    }
+    return std::function<void()>([&ctx, &download, w = std::move(w), answered, same, freeFirst,
+                                  body = std::move(body), list = std::move(list)]() mutable {
+      if (w.expired() || same) return;
+      if (answered && freeFirst) {
+        replaceFreedFirst(ctx, download, std::move(body));
+        return;
+      }
+      if (!list) {
+        ctx.services.console.print("Network error!");
+        return;
+      }
+      install(ctx, download, std::move(list));
+    });
   });
 }
 

@@ -43,13 +43,8 @@ LANGUAGES = {
                    "outcome": ("中奖", "没有中奖号码")},
 }
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+check = web_test.check
+failures = web_test.failures
 
 
 def lists(service, name):

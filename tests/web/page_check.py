@@ -16,14 +16,12 @@ Usage: page_check.py --site build-web --native build/src/pollora --out build-web
 import argparse
 import io
 import json
-import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import urllib.request
 from pathlib import Path
 
 from PIL import Image
@@ -31,7 +29,8 @@ from PIL import Image
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import page_server  # noqa: E402
-from web_test import MAX_DIFFERENT, Cdp, Page, check, difference, failures, side_by_side  # noqa: E402
+from web_test import (MAX_DIFFERENT, Cdp, Page, check, difference, failures,  # noqa: E402
+                      side_by_side, start_chromium)
 
 WIDTH, HEIGHT = 390, 844
 SCENES = ["scr_home", "scr_drawhistory", "scr_checking_draw", "scr_analyst1", "scr_favourite",
@@ -47,20 +46,7 @@ class Browser:
 
     def __init__(self, work, flags=()):
         self.profile = Path(tempfile.mkdtemp(dir=work))
-        args = ["chromium", "--headless=new", "--remote-debugging-port=0",
-                f"--user-data-dir={self.profile}", "--no-first-run", "--no-default-browser-check",
-                "--enable-unsafe-swiftshader", "--use-angle=swiftshader", *flags]
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = self.profile / "DevToolsActivePort"
-        for _ in range(300):
-            if port_file.exists() and port_file.read_text().strip():
-                break
-            time.sleep(0.05)
-        self.port = int(port_file.read_text().split()[0])
-        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/version") as r:
-            self.browser = Cdp(json.load(r)["webSocketDebuggerUrl"])
+        self.process, self.port, self.browser = start_chromium(self.profile, flags)
 
     def page(self, scale=1):
         context = self.browser.call("Target.createBrowserContext")["browserContextId"]

@@ -94,6 +94,24 @@ def free_port():
 
 # ---- Chromium over the DevTools protocol ----
 
+def start_chromium(profile, flags=()):
+    """Headless Chromium on the profile folder given: its process, DevTools port and browser."""
+    args = ["chromium", "--headless=new", "--remote-debugging-port=0",
+            f"--user-data-dir={profile}", "--no-first-run", "--no-default-browser-check",
+            "--enable-unsafe-swiftshader", "--use-angle=swiftshader", *flags]
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port_file = Path(profile) / "DevToolsActivePort"
+    for _ in range(300):
+        if port_file.exists() and port_file.read_text().strip():
+            break
+        time.sleep(0.05)
+    port = int(port_file.read_text().split()[0])
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version") as r:
+        return process, port, Cdp(json.load(r)["webSocketDebuggerUrl"])
+
+
 class Chromium:
     name = "chromium"
     cannot = {}
@@ -101,20 +119,7 @@ class Chromium:
 
     def __init__(self, work):
         self.profile = Path(work) / "chromium-profile"
-        args = ["chromium", "--headless=new", "--remote-debugging-port=0",
-                f"--user-data-dir={self.profile}", "--no-first-run", "--no-default-browser-check",
-                "--enable-unsafe-swiftshader", "--use-angle=swiftshader"]
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = self.profile / "DevToolsActivePort"
-        for _ in range(300):
-            if port_file.exists() and port_file.read_text().strip():
-                break
-            time.sleep(0.05)
-        self.port = int(port_file.read_text().split()[0])
-        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/version") as r:
-            self.browser = Cdp(json.load(r)["webSocketDebuggerUrl"])
+        self.process, self.port, self.browser = start_chromium(self.profile)
         self.pages = []
 
     def new_page(self, width=WIDTH, height=HEIGHT, scale=1, agent=None):
