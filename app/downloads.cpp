@@ -100,19 +100,33 @@ void parseBeside(AppContext& ctx, const DataFile& download, std::string body) {
   });
 }
 
+// The body in a buffer like the one a stored list is read into, so that it fits where such a list
+// was.
+PaddedBytes takeBytes(HttpResponse& response) {
+  if (!response.held) return PaddedBytes(std::move(response.body));
+  const size_t size = response.held->size();
+  PaddedBytes bytes(size);
+  std::exchange(response.held, nullptr)->moveInto(bytes.data());
+  bytes.setSize(size);
+  return bytes;
+}
+
 // A different answer where the stored list is freed first: while that list is what its file
 // holds, it is freed before the answer is parsed, so that a long history is never held twice;
 // should the answer be no list, the file is read again and the app goes on with what it had.
-// All of it is one step of the event thread: no frame ever finds the list missing.
-void replaceFreedFirst(AppContext& ctx, const DataFile& download, std::string body) {
+// A body the platform still holds is first compared with the file where it lies, and comes into
+// memory only once the list is freed. All of it is one step of the event thread: no frame ever
+// finds the list missing.
+void replaceFreedFirst(AppContext& ctx, const DataFile& download, HttpResponse response) {
   const std::filesystem::path file = ctx.documents() / download.file;
   if (!ctx.listFiles.holds(file, ctx.lists.*download.member)) {
-    parseBeside(ctx, download, std::move(body));
+    parseBeside(ctx, download, std::move(response.takeBody(PaddedBytes::kPadding)));
     return;
   }
+  if (response.held && response.held->sameAs(file)) return;
   ctx.lists.*download.member = RecordList::empty();
   ctx.listFiles.forget(file);
-  RecordListPtr list = RecordList::parse(PaddedBytes(std::move(body)));
+  RecordListPtr list = RecordList::parse(takeBytes(response));
   trimListParsers();
   if (list) {
     install(ctx, download, std::move(list));
@@ -137,23 +151,27 @@ void applyAnswer(AppContext& ctx, const DataFile& download, HttpResponse respons
   RecordListPtr stored = ctx.lists.*download.member;
   if (!ctx.listFiles.holds(ctx.documents() / download.file, stored)) stored = nullptr;
   // Otherwise the worker parses the answer in the same job, beside the list shown.
-  const bool freeFirst = stored && ctx.listSwap == AppContext::ListSwap::StoredFreedFirst;
+  const bool freeFirst =
+      answered && stored && ctx.listSwap == AppContext::ListSwap::StoredFreedFirst;
+  // A held body stays where it is until the stored list is freed; any other is compared here.
+  if (!freeFirst || !response.held) response.takeBody(PaddedBytes::kPadding);
   ctx.runtime.background([&ctx, &download, w = ctx.life.watch(), answered, freeFirst,
-                          body = answered ? std::move(response.body) : std::string(),
+                          response = answered ? std::move(response) : HttpResponse(),
                           stored = std::move(stored)]() mutable {
-    const bool same = answered && stored && stored->bytes() == body;
+    const bool same = answered && stored && !response.held && stored->bytes() == response.body;
     stored = nullptr;
     RecordListPtr list;
     if (same || !freeFirst) {
-      if (answered && !same) list = RecordList::parse(PaddedBytes(std::move(body)));
+      if (answered && !same) list = RecordList::parse(PaddedBytes(std::move(response.body)));
       trimListParsers();
-      body = std::string();
+      response = HttpResponse();
     }
-    return std::function<void()>([&ctx, &download, w = std::move(w), answered, same, freeFirst,
-                                  body = std::move(body), list = std::move(list)]() mutable {
+    return std::function<void()>([&ctx, &download, w = std::move(w), same, freeFirst,
+                                  response = std::move(response),
+                                  list = std::move(list)]() mutable {
       if (w.expired() || same) return;
-      if (answered && freeFirst) {
-        replaceFreedFirst(ctx, download, std::move(body));
+      if (freeFirst) {
+        replaceFreedFirst(ctx, download, std::move(response));
         return;
       }
       if (!list) {

@@ -19,8 +19,22 @@ namespace ondemand = simdjson::ondemand;
 
 static_assert(PaddedBytes::kPadding >= simdjson::SIMDJSON_PADDING);
 
+namespace {
+// The room given to a long buffer: `bytes` rounded up to a step of a 32nd to a 64th of it. The
+// next copy of the same list, a few draws longer, then takes a block of the same size and fits
+// where the list it replaces was; in a heap that never shrinks (a browser's) each swap would
+// otherwise leave that room unused and add a whole list's.
+size_t roomFor(size_t bytes) {
+  constexpr size_t kSmall = size_t{1} << 20;
+  if (bytes < kSmall) return bytes;
+  size_t step = 1;
+  while (step <= bytes >> 6) step <<= 1;
+  return (bytes + step - 1) / step * step;
+}
+}  // namespace
+
 PaddedBytes::PaddedBytes(size_t capacity)
-    : buffer_(new char[capacity + kPadding]), data_(buffer_.get()), capacity_(capacity) {
+    : buffer_(new char[roomFor(capacity + kPadding)]), data_(buffer_.get()), capacity_(capacity) {
   setSize(0);
 }
 
@@ -559,9 +573,12 @@ bool indexByOnDemand(char* base, size_t size, std::vector<uint32_t>& fields,
         // The first piece tells about how many fields and records the rest holds: room for
         // an eighth more is kept, no more, where memory is not handed out lazily.
         const double scale = static_cast<double>(size) / static_cast<double>(end) * 1.125;
-        fields.reserve(static_cast<size_t>(static_cast<double>(fields.size()) * scale) + 64);
-        firstField.reserve(static_cast<size_t>(static_cast<double>(firstField.size()) * scale) +
-                           64);
+        const auto room = [scale](size_t now) {
+          const size_t want = static_cast<size_t>(static_cast<double>(now) * scale) + 64;
+          return roomFor(want * sizeof(uint32_t)) / sizeof(uint32_t);
+        };
+        fields.reserve(room(fields.size()));
+        firstField.reserve(room(firstField.size()));
       }
       from = end;
       length = kPieceBytes;

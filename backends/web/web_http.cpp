@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace backends::web {
 
+using pollora::engine::platform::HeldBody;
 using pollora::engine::platform::HttpResponse;
 
 struct WebHttp::Request {
@@ -20,9 +22,7 @@ struct WebHttp::Request {
 
 namespace {
 
-constexpr size_t kBodyPadding = 64;
-
-// The page fetches; a body stays a JS buffer until the app takes it (WebHttp::finish), so that
+// The page fetches; a body stays a JS buffer until the app takes it (PageBody::take), so that
 // six long lists that come at once are not all copied into the heap at once. Over the cap a
 // transfer is stopped as it goes. Status -1: over the cap; 0: no answer.
 // clang-format off
@@ -61,6 +61,42 @@ EM_JS(void, pollora_take_body, (unsigned id, char* to), {
   var body = bodies[id];
   delete bodies[id];
   HEAPU8.set(new Uint8Array(body), to);
+});
+// The body held under `id` let go untaken.
+EM_JS(void, pollora_drop_body, (unsigned id), {
+  if (Module.polloraBodies) delete Module.polloraBodies[id];
+});
+// Whether the body held under `id` has the bytes of the file at `path`. Both are outside the
+// heap (the folder keeps a file as a typed array), so a long list is compared without a copy.
+EM_JS(int, pollora_body_same_as_file, (unsigned id, const char* path), {
+  var body = Module.polloraBodies && Module.polloraBodies[id];
+  if (!body) return 0;
+  var node;
+  try {
+    node = FS.lookupPath(UTF8ToString(path)).node;
+  } catch (e) {
+    return 0;
+  }
+  var size = body.byteLength;
+  // A typed array of any kind (a file the app wrote is kept in the kind of view it was written
+  // from), read as bytes.
+  var contents = node.contents;
+  if (!FS.isFile(node.mode) || !ArrayBuffer.isView(contents) || node.usedBytes !== size) return 0;
+  var a = new Uint8Array(body);
+  var b = new Uint8Array(contents.buffer, contents.byteOffset, size);
+  var i = 0;
+  // Four bytes a step where both are aligned for it: a 40 MB list in a few tens of ms.
+  if (b.byteOffset % 4 === 0) {
+    var words = size >> 2;
+    var wa = new Int32Array(body, 0, words);
+    var wb = new Int32Array(b.buffer, b.byteOffset, words);
+    for (; i < words; ++i)
+      if (wa[i] !== wb[i]) return 0;
+    i = words << 2;
+  }
+  for (; i < size; ++i)
+    if (a[i] !== b[i]) return 0;
+  return 1;
 });
 // Whether `url`, read as the page reads it, is on the page's own origin or on that of `base`.
 EM_JS(int, pollora_fetch_allowed, (const char* url, const char* base), {
@@ -111,22 +147,44 @@ void WebHttp::get(const std::string& url, std::function<void(HttpResponse)> done
                       static_cast<double>(limits_.maxBodyBytes));
 }
 
+namespace {
+
+// A body the page holds until the app takes it.
+class PageBody : public HeldBody {
+ public:
+  PageBody(unsigned id, size_t size) : id_(id), size_(size) {}
+  ~PageBody() override {
+    if (!taken_) pollora_drop_body(id_);
+  }
+  size_t size() const override { return size_; }
+  bool sameAs(const std::filesystem::path& file) const override {
+    return !taken_ && pollora_body_same_as_file(id_, file.c_str());
+  }
+  void moveInto(char* to) override {
+    if (std::exchange(taken_, true)) return;
+    pollora_take_body(id_, to);
+  }
+
+ private:
+  unsigned id_;
+  size_t size_;
+  bool taken_ = false;
+};
+
+}  // namespace
+
 void WebHttp::finish(Request& r, HttpResponse response, size_t bodyBytes, bool held) {
   if (r.finished) return;
   r.finished = true;
-  // The count falls when the answer is handled, as a native download's does. A held body is
-  // copied into the heap only then, with room for a parser's padding after it.
-  ready_.push_back(
-      {held ? bodyBytes : 0, [this, id = r.id, bodyBytes, held, done = std::move(r.done),
-                              response = std::move(response)]() mutable {
-         if (held) {
-           response.body.reserve(bodyBytes + kBodyPadding);
-           response.body.resize(bodyBytes);
-           pollora_take_body(id, response.body.data());
-         }
-         --inFlight_;
-         if (done) done(std::move(response));
-       }});
+  // The count falls when the answer is handled, as a native download's does. A body stays with
+  // the page until the app takes it: it can compare it with its file, or free the list it
+  // replaces, first.
+  if (held) response.held = std::make_shared<PageBody>(r.id, bodyBytes);
+  ready_.push_back({held ? bodyBytes : 0,
+                    [this, done = std::move(r.done), response = std::move(response)]() mutable {
+                      --inFlight_;
+                      if (done) done(std::move(response));
+                    }});
   deliverNext();
 }
 

@@ -2,6 +2,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 
 #include "app/logic/stored_files.h"
@@ -294,6 +295,78 @@ TEST(Downloads, ABadAnswerAfterTheStoredListWasFreedShowsItAgain) {
       EXPECT_EQ(h.text("4d_draw_no")->text(), "Draw Number:5200") << c.what;
       EXPECT_EQ(h.text("4d_prize1")->text(), "1111") << c.what;
     }
+}
+
+// A body held outside the app's memory, as a browser holds one: it notes when it is taken and
+// whether the list it replaces was still alive then.
+struct HeldAnswer : engine::platform::HeldBody {
+  explicit HeldAnswer(std::string b) : bytes(std::move(b)) {}
+  size_t size() const override { return bytes.size(); }
+  bool sameAs(const fs::path& file) const override {
+    return fs::is_regular_file(file) && readText(file) == bytes;
+  }
+  void moveInto(char* to) override {
+    ++taken;
+    replacedAliveWhenTaken = !replaced.expired();
+    std::memcpy(to, bytes.data(), bytes.size());
+    bytes.clear();
+  }
+  std::string bytes;
+  std::weak_ptr<const RecordList> replaced;
+  int taken = 0;
+  bool replacedAliveWhenTaken = false;
+};
+
+// Where the stored list is freed first, a held body like the stored file is never brought in,
+// and any other comes in only once that list is gone. A list its file no longer holds, and the
+// other way of swapping, take the body at once and parse it beside the list shown.
+TEST(Downloads, AHeldBodyComesInOnlyOnceTheStoredListIsFreed) {
+  const std::string stored =
+      nlohmann::json::array({fourDDraw("5300", "1111", "2222", "3333")}).dump();
+  const std::string other =
+      nlohmann::json::array({fourDDraw("5301", "4444", "5555", "6666")}).dump();
+  const std::string bad = other.substr(0, other.size() - 1);
+  using Swap = AppContext::ListSwap;
+  struct Case {
+    const char* what;
+    Swap swap;
+    bool fileHoldsList;  // else the file was changed after the list was read from it
+    std::string answer;
+    int taken;
+    bool takenBeforeFreed;
+    std::string shown;  // the list afterwards, and the file
+  };
+  const Case cases[] = {
+      {"the same bytes", Swap::StoredFreedFirst, true, stored, 0, false, stored},
+      {"other bytes", Swap::StoredFreedFirst, true, other, 1, false, other},
+      {"no list", Swap::StoredFreedFirst, true, bad, 1, false, stored},
+      {"a file changed since", Swap::StoredFreedFirst, false, other, 1, true, other},
+      {"parsed beside", Swap::Beside, true, other, 1, true, other},
+      {"the same bytes, parsed beside", Swap::Beside, true, stored, 1, true, stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness h;
+    h.context().listSwap = c.swap;
+    const fs::path file = h.documents() / "draw_history_type1.json";
+    writeText(file, stored);
+    h.startAndLoad();
+    AppContext& ctx = h.context();
+    if (!c.fileHoldsList) writeText(file, stored + "\n");
+    const std::optional<FileStamp> stamp = stampOf(file);
+    auto held = std::make_shared<HeldAnswer>(c.answer);
+    held->replaced = ctx.lists.draw_history_type1;
+    ASSERT_TRUE(
+        h.platform.http.respond(kBase + "/drawvane/4d_draw_list.php?", {"", false, 200, "", held}));
+    h.wait(100);
+    EXPECT_EQ(held->taken, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(held->replacedAliveWhenTaken, c.takenBeforeFreed);
+    }
+    EXPECT_EQ(ctx.lists.draw_history_type1->bytes(), c.shown);
+    EXPECT_EQ(readText(file), c.shown);
+    EXPECT_EQ(stampOf(file) == stamp, c.shown == stored);
+  }
 }
 
 // Any answer whose body is a JSON array replaces the table and its file, whatever its status

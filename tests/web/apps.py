@@ -7,6 +7,7 @@ class Fixture:
     """The stand-in build of tests/web/fixture."""
 
     favourite = ["1 2 3 4 5 6"]
+    keeps_lists = False  # it keeps only the favourites in IndexedDB
 
     def __init__(self, site, exported):
         self.exported = exported
@@ -50,6 +51,7 @@ class Pollora:
 
     numbers = [1, 5, 16, 23, 34, 44]
     favourite = [str(n) for n in numbers]
+    keeps_lists = True
 
     def __init__(self, site, exported):
         self.sentinel = exported["4d_draw_list"][0]["draw_no"]

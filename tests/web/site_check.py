@@ -420,6 +420,23 @@ KEPT = """new Promise(done => {
 })"""
 
 
+# When IndexedDB last had each of the lists the app keeps shown (all but the hit numbers, which
+# it only writes), by file.
+LIST_STAMPS = """new Promise(done => {
+  const open = indexedDB.open('/documents');
+  open.onsuccess = () => {
+    const db = open.result, stamps = {}, names = %s;
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    names.forEach(name => {
+      const get = store.get('/documents/' + name);
+      get.onsuccess = () => { stamps[name] = get.result ? get.result.timestamp.getTime() : null; };
+    });
+    store.transaction.oncomplete = () => { db.close(); done(stamps); };
+  };
+  open.onerror = () => done(null);
+})""" % json.dumps(sorted(f for f in LISTS.values() if f != "hitnumbers.json"))
+
+
 def put_favourites(page, records):
     """Stores `records` as user_fav.json in IndexedDB, as the page's file system keeps it."""
     text = json.dumps(records)
@@ -662,6 +679,7 @@ def main():
                       app.favourites(page))
 
         # Second start, online: the page from the worker's cache, the lists still from nginx.
+        stamps = page.evaluate(LIST_STAMPS) if app.keeps_lists else None
         page.navigate(app.url(url, "again"))
         app.wait_ready(page)
         app.wait_downloads(page)
@@ -669,6 +687,14 @@ def main():
         got = list_requests(page)
         checks.expect(got == sorted((n, 200, False) for n in LISTS),
                       "second start: the six lists downloaded from nginx, not from the worker", got)
+        # The same answers are compared with the stored files where they lie, and neither parsed
+        # nor written again.
+        if app.keeps_lists:
+            time.sleep(1)
+            again = page.evaluate(LIST_STAMPS)
+            checks.expect(stamps and None not in stamps.values() and again == stamps,
+                          "second start: the lists like the stored ones are not written again",
+                          (stamps, again))
 
         # nginx stopped: the reload is the worker's alone.
         nginx.stop()

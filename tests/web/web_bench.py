@@ -358,6 +358,8 @@ def memory(a, work, build_dir):
             nginx.stop()
         rows[name] = {"first": median(r[0]["wasm_heap"] for r in runs),
                       "second": median(r[1]["wasm_heap"] for r in runs),
+                      "first_most": max(r[0]["wasm_heap"] for r in runs),
+                      "second_most": max(r[1]["wasm_heap"] for r in runs),
                       "js_first": median(r[0]["js_heap"] for r in runs),
                       "js_second": median(r[1]["js_heap"] for r in runs)}
     json_bytes = sum((Path(a.memory) / f).stat().st_size for f in site_check.LISTS.values())
@@ -366,11 +368,12 @@ def memory(a, work, build_dir):
         {"rows": rows, "json_bytes": json_bytes, "bound": bound}, indent=2))
     mib = 1 << 20
     print(f"lists' JSON {json_bytes / mib:.1f} MiB; bound: the seeds' heap + 2 x JSON = "
-          f"{bound / mib:.0f} MiB (medians of {a.runs})")
+          f"{bound / mib:.0f} MiB (medians of {a.runs}; the wasm heap's most in any run beside)")
     print("| lists | wasm heap, first start | second start | JS heap, first | second |")
     print("|---|---|---|---|---|")
     for name, r in rows.items():
-        print(f"| {name} | {r['first'] / mib:.0f} MiB | {r['second'] / mib:.0f} MiB | "
+        print(f"| {name} | {r['first'] / mib:.0f} MiB ({r['first_most'] / mib:.0f}) | "
+              f"{r['second'] / mib:.0f} MiB ({r['second_most'] / mib:.0f}) | "
               f"{(r['js_first'] or 0) / mib:.0f} MiB | {(r['js_second'] or 0) / mib:.0f} MiB |")
     for name in rows:
         if name == "seeds":

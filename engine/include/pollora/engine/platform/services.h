@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What the platform offers the app. Each service has a real backend, a desktop stand-in where
@@ -89,11 +91,38 @@ class Storage {
   virtual void onChangedElsewhere(std::function<void(const std::string& name)> listener) = 0;
 };
 
+// A body the platform keeps outside the app's memory until it is taken (a browser keeps an answer
+// as a script buffer): the app can compare it with a file, or free what it replaces, before the
+// bytes come into its memory, and puts them where it wants them. Let go untaken, it is dropped.
+// Used on the event thread only.
+class HeldBody {
+ public:
+  virtual ~HeldBody() = default;
+  virtual size_t size() const = 0;
+  // Whether its bytes are those `file` holds, compared where both lie; false when the file cannot
+  // be read.
+  virtual bool sameAs(const std::filesystem::path& file) const = 0;
+  // Copies its size() bytes to `to` and lets them go; once.
+  virtual void moveInto(char* to) = 0;
+};
+
 struct HttpResponse {
   std::string url;
   bool isError = false;  // the transport failed
   int status = 0;        // HTTP status; 0 when no answer came
+  // The body, unless the platform holds it (`held`) until takeBody().
   std::string body;
+  std::shared_ptr<HeldBody> held = nullptr;
+
+  // The body wherever it is; a held one is moved into `body` first, with room for `spare` bytes
+  // more (a parser's padding) so that they can be added without a copy.
+  std::string& takeBody(size_t spare = 0) {
+    if (!held) return body;
+    body.reserve(held->size() + spare);
+    body.resize(held->size());
+    std::exchange(held, nullptr)->moveInto(body.data());
+    return body;
+  }
 };
 
 class Http {
