@@ -22,8 +22,8 @@ struct WebHttp::Request {
 
 namespace {
 
-// The page fetches; a body stays a JS buffer until the app takes it (PageBody::take), so that
-// six long lists that come at once are not all copied into the heap at once. Over the cap a
+// The page fetches; a body stays a JS buffer until the app takes it (PageBody::moveInto), so
+// that six long lists that come at once are not all copied into the heap at once. Over the cap a
 // transfer is stopped as it goes. Status -1: over the cap; 0: no answer.
 // clang-format off
 EM_JS(void, pollora_fetch_start, (void* request, unsigned id, const char* address,
