@@ -238,6 +238,20 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
+  // The documents' database is opened as soon as the runtime's code has run, while the wasm
+  // still compiles: they are read once it has (the file system writes into the wasm's memory).
+  // What waits for that opening to end (one connection: the read takes the one opened).
+  var opening = null;
+  Module.preInit = [].concat(Module.preInit || [], [function () {
+    if (typeof indexedDB === "undefined") return;
+    opening = [];
+    IDBFS.getDB(documentsDir, function () {
+      var waiting = opening;
+      opening = null;
+      waiting.forEach(function (then) { then(); });
+    });
+  }]);
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     timing.preRunMs = performance.now();
@@ -255,11 +269,14 @@ var Module = typeof Module !== "undefined" ? Module : {};
     }
     addRunDependency("pollora-documents");
     var loaded = function (err) {
+      timing.documentsMs = performance.now();
       if (err || !storage.idb) refuseStorage(err || "no IndexedDB");
       removeRunDependency("pollora-documents");
     };
-    if (storage.idb) FS.syncfs(true, loaded);
-    else loaded();
+    var read = function () { FS.syncfs(true, loaded); };
+    if (!storage.idb) loaded();
+    else if (opening) opening.push(read);
+    else read();
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");
