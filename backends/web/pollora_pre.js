@@ -238,17 +238,34 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
-  // The documents' database is opened as soon as the runtime's code has run, while the wasm
-  // still compiles: they are read once it has (the file system writes into the wasm's memory).
-  // What waits for that opening to end (one connection: the read takes the one opened).
-  var opening = null;
+  // The documents are read from IndexedDB as soon as the runtime's code has run, while the wasm
+  // still compiles, and put in the folder once it is instantiated (the file system writes into
+  // the wasm's memory): every entry of the database, as a sync into the new folder takes them,
+  // in one transaction instead of a cursor's steps.
+  var early = null;
   Module.preInit = [].concat(Module.preInit || [], [function () {
     if (typeof indexedDB === "undefined") return;
-    opening = [];
-    IDBFS.getDB(documentsDir, function () {
-      var waiting = opening;
-      opening = null;
-      waiting.forEach(function (then) { then(); });
+    var read = (early = { done: false, entries: null, then: null });
+    var finish = function (entries) {
+      read.done = true;
+      read.entries = entries;
+      if (read.then) read.then();
+    };
+    IDBFS.getDB(documentsDir, function (err, db) {
+      if (err) return finish(null);
+      try {
+        var tx = db.transaction([IDBFS.DB_STORE_NAME], "readonly");
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        var keys = store.getAllKeys(), values = store.getAll();
+        tx.oncomplete = function () {
+          var entries = {};
+          keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
+          finish(entries);
+        };
+        tx.onabort = function () { finish(null); };
+      } catch (e) {
+        finish(null);
+      }
     });
   }]);
 
@@ -267,16 +284,35 @@ var Module = typeof Module !== "undefined" ? Module : {};
     } catch (e) {
       storage.idb = false;
     }
-    addRunDependency("pollora-documents");
     var loaded = function (err) {
       timing.documentsMs = performance.now();
       if (err || !storage.idb) refuseStorage(err || "no IndexedDB");
-      removeRunDependency("pollora-documents");
     };
-    var read = function () { FS.syncfs(true, loaded); };
-    if (!storage.idb) loaded();
-    else if (opening) opening.push(read);
-    else read();
+    // Parents before their files, as the sync does; what was not read early is synced now.
+    var populate = function () {
+      var failed = null;
+      Object.keys(early.entries).sort().forEach(function (path) {
+        if (!failed) IDBFS.storeLocalEntry(path, early.entries[path], function (e) { failed = e; });
+      });
+      return failed;
+    };
+    if (!storage.idb) {
+      loaded();
+    } else if (early && early.done && early.entries) {
+      loaded(populate());
+    } else {
+      addRunDependency("pollora-documents");
+      var then = function () {
+        var done = function (err) {
+          loaded(err);
+          removeRunDependency("pollora-documents");
+        };
+        if (early && early.entries) done(populate());
+        else FS.syncfs(true, done);
+      };
+      if (early && !early.done) early.then = then;
+      else then();
+    }
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");
