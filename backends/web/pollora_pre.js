@@ -251,22 +251,34 @@ var Module = typeof Module !== "undefined" ? Module : {};
       read.entries = entries;
       if (read.then) read.then();
     };
-    IDBFS.getDB(documentsDir, function (err, db) {
-      if (err) return finish(null);
-      try {
-        var tx = db.transaction([IDBFS.DB_STORE_NAME], "readonly");
-        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-        var keys = store.getAllKeys(), values = store.getAll();
-        tx.oncomplete = function () {
-          var entries = {};
-          keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
-          finish(entries);
-        };
-        tx.onabort = function () { finish(null); };
-      } catch (e) {
-        finish(null);
-      }
-    });
+    var readHere = function () {
+      IDBFS.getDB(documentsDir, function (err, db) {
+        if (err) return finish(null);
+        try {
+          var tx = db.transaction([IDBFS.DB_STORE_NAME], "readonly");
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          var keys = store.getAllKeys(), values = store.getAll();
+          tx.oncomplete = function () {
+            var entries = {};
+            keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
+            finish(entries);
+          };
+          tx.onabort = function () { finish(null); };
+        } catch (e) {
+          finish(null);
+        }
+      });
+    };
+    // The page's shell may have read them sooner, from the same database and store.
+    var shell = Module.polloraDocumentsRead;
+    if (shell && documentsDir === "/documents" && IDBFS.DB_STORE_NAME === "FILE_DATA") {
+      shell(function (entries) {
+        if (entries) finish(entries);
+        else readHere();
+      });
+    } else {
+      readHere();
+    }
   }]);
 
   Module.preRun = Module.preRun || [];
