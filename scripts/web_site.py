@@ -52,7 +52,7 @@ def write_atomically(path: Path, data: bytes) -> None:
 
 
 def file_sums(files) -> str:
-    return " ".join(f"{p.name}:{hashlib.sha256(p.read_bytes()).hexdigest()[:SUM_HEX]}"
+    return " ".join(f"{p.name}={hashlib.sha256(p.read_bytes()).hexdigest()[:SUM_HEX]}"
                     for p in files if p.suffix in CHECKED_SUFFIXES)
 
 
