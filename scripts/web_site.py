@@ -37,6 +37,10 @@ CREAM = "#FFF8DC"
 # The data packages of one scale or language (the images, the fonts): a page fetches only its
 # own, and the worker keeps them once fetched. res-base (every page's) is part of the shell.
 OPTIONAL_PACKAGE = re.compile(r"res-(?!base\.)[^/]*\.(js|data)")
+# The files a page reads from the worker's cache itself, and checks: the code and the data. The
+# first 128 bits of each SHA-256 are enough to tell a damaged copy, in fewer of the page's bytes.
+CHECKED_SUFFIXES = {".wasm", ".data"}
+SUM_HEX = 32
 
 
 def write_atomically(path: Path, data: bytes) -> None:
@@ -47,11 +51,17 @@ def write_atomically(path: Path, data: bytes) -> None:
     os.replace(temporary, path)
 
 
-def head_tags(build: str, marker: str) -> str:
+def file_sums(files) -> str:
+    return " ".join(f"{p.name}={hashlib.sha256(p.read_bytes()).hexdigest()[:SUM_HEX]}"
+                    for p in files if p.suffix in CHECKED_SUFFIXES)
+
+
+def head_tags(build: str, marker: str, sums: str) -> str:
     prefix = f"v/{build}/"
     return f"""
 <meta name="pollora-build" content="{build}">
 <meta name="pollora-marker" content="{marker}">
+<meta name="pollora-files" content="{sums}">
 <meta name="theme-color" content="{CREAM}">
 <meta name="mobile-web-app-capable" content="yes">
 <meta name="apple-mobile-web-app-capable" content="yes">
@@ -91,7 +101,7 @@ def page_for(html: str, files, build: str, marker: str):
     # empty one from data (which the content policy would refuse).
     html = re.sub(r"\s*<meta name=\"theme-color\"[^>]*>", "", html)
     html = re.sub(r"\s*<link\b[^>]*\bhref=([\"'])data:[^\"']*\1[^>]*>", "", html)
-    tags = head_tags(build, marker)
+    tags = head_tags(build, marker, file_sums(files))
     # At the end of the head: after the page's charset, before any script of the page.
     if "</head>" in html:
         return html.replace("</head>", tags + "</head>", 1)

@@ -77,6 +77,8 @@ target_link_options(pollora_web PRIVATE
   "-sMEMORY_GROWTH_GEOMETRIC_CAP=8388608"
   "-lidbfs.js"
   "-sFORCE_FILESYSTEM=1"
+  # SDL's renderer needs no WebGL extension; turning each on costs the page's start.
+  "-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
   "-sEXIT_RUNTIME=0"
   "-sMINIFY_HTML=0"
   "-sENVIRONMENT=web"

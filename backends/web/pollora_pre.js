@@ -238,6 +238,49 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
+  // The documents are read from IndexedDB as soon as the runtime's code has run, while the wasm
+  // still compiles, and put in the folder once it is instantiated (the file system writes into
+  // the wasm's memory): every entry of the database, as a sync into the new folder takes them,
+  // in one transaction instead of a cursor's steps.
+  var early = null;
+  Module.preInit = [].concat(Module.preInit || [], [function () {
+    if (typeof indexedDB === "undefined") return;
+    var read = (early = { done: false, entries: null, then: null });
+    var finish = function (entries) {
+      read.done = true;
+      read.entries = entries;
+      if (read.then) read.then();
+    };
+    var readHere = function () {
+      IDBFS.getDB(documentsDir, function (err, db) {
+        if (err) return finish(null);
+        try {
+          var tx = db.transaction([IDBFS.DB_STORE_NAME], "readonly");
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+          var keys = store.getAllKeys(), values = store.getAll();
+          tx.oncomplete = function () {
+            var entries = {};
+            keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
+            finish(entries);
+          };
+          tx.onabort = function () { finish(null); };
+        } catch (e) {
+          finish(null);
+        }
+      });
+    };
+    // The page's shell may have read them sooner, from the same database and store.
+    var shell = Module.polloraDocumentsRead;
+    if (shell && documentsDir === "/documents" && IDBFS.DB_STORE_NAME === "FILE_DATA") {
+      shell(function (entries) {
+        if (entries) finish(entries);
+        else readHere();
+      });
+    } else {
+      readHere();
+    }
+  }]);
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     timing.preRunMs = performance.now();
@@ -253,13 +296,35 @@ var Module = typeof Module !== "undefined" ? Module : {};
     } catch (e) {
       storage.idb = false;
     }
-    addRunDependency("pollora-documents");
     var loaded = function (err) {
+      timing.documentsMs = performance.now();
       if (err || !storage.idb) refuseStorage(err || "no IndexedDB");
-      removeRunDependency("pollora-documents");
     };
-    if (storage.idb) FS.syncfs(true, loaded);
-    else loaded();
+    // Parents before their files, as the sync does; what was not read early is synced now.
+    var populate = function () {
+      var failed = null;
+      Object.keys(early.entries).sort().forEach(function (path) {
+        if (!failed) IDBFS.storeLocalEntry(path, early.entries[path], function (e) { failed = e; });
+      });
+      return failed;
+    };
+    if (!storage.idb) {
+      loaded();
+    } else if (early && early.done && early.entries) {
+      loaded(populate());
+    } else {
+      addRunDependency("pollora-documents");
+      var then = function () {
+        var done = function (err) {
+          loaded(err);
+          removeRunDependency("pollora-documents");
+        };
+        if (early && early.entries) done(populate());
+        else FS.syncfs(true, done);
+      };
+      if (early && !early.done) early.then = then;
+      else then();
+    }
 
     // The driver's script: only from the page's own origin.
     var script = params.get("script");

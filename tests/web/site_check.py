@@ -299,30 +299,53 @@ def check_no_foreign_results(checks, browser, app, url):
         stranger.close()
 
 
-def check_damaged_cache_repaired(checks, browser, app, url, site, build):
-    """A damaged index.wasm in the worker's cache: the next start, online, still starts the app,
-    and the cache holds the build's own bytes again."""
-    path = f"v/{build}/index.wasm"
-    good = hashlib.sha256((site / path).read_bytes()).hexdigest()
-    page = browser.open(app.url(url, "again"), prepare=app.prepare)
-    app.wait_ready(page)
-    page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", what="the worker")
+# A damaged copy in the worker's cache, by file: bytes that are no wasm, a wasm that compiles but
+# is not the build's (an empty module), a data package cut to garbage. The page reads the
+# pollora build's code and data from the cache itself and checks them; the stand-in goes through
+# the worker for all.
+DAMAGED = {
+    "fixture": [("index.wasm", [0, 97, 115, 109, 1, 0, 0, 0, 9, 9, 9, 9], "application/wasm")],
+    "pollora": [("index.wasm", [0, 97, 115, 109, 1, 0, 0, 0, 9, 9, 9, 9], "application/wasm"),
+                ("index.wasm", [0, 97, 115, 109, 1, 0, 0, 0], "application/wasm"),
+                ("res-base.data", [7] * 64, "application/octet-stream")],
+}
+
+
+def check_damaged_cache_repaired(checks, browser, app, url, site, build, name):
+    """For each damaged copy: the next start, online, still starts the app, and the cache holds
+    the build's own bytes again."""
     digest = ("(r) => r ? r.arrayBuffer().then(b => crypto.subtle.digest('SHA-256', b)).then(d => "
               "Array.from(new Uint8Array(d), x => x.toString(16).padStart(2, '0')).join('')) : null")
-    cached = f"caches.open('pollora-shell-{build}').then(c => c.match({path!r}, {{ignoreVary: true}}))"
-    page.evaluate(f"caches.open('pollora-shell-{build}').then(c => c.put({path!r}, new Response("
-                  "new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 9, 9, 9, 9]), "
-                  "{headers: {'Content-Type': 'application/wasm'}})))")
-    checks.expect(page.evaluate(f"{cached}.then({digest})") not in (None, good),
-                  "damaged cache: a broken index.wasm planted in the worker's cache")
-    page.navigate(app.url(url, "again"))
-    app.wait_ready(page)
-    app.wait_downloads(page)
-    checks.expect(app.shown(page) == app.expected_shown(), "damaged cache: the app starts and shows "
-                  "the lists", app.shown(page))
-    checks.expect(page.evaluate(f"{cached}.then({digest})") == good,
-                  "damaged cache: the cached index.wasm is the build's again")
-    page.close()
+    for file, damage, kind in DAMAGED[name]:
+        path = f"v/{build}/{file}"
+        what = f"damaged cache ({file}, {len(damage)} bytes)"
+        good = hashlib.sha256((site / path).read_bytes()).hexdigest()
+        page = browser.open(app.url(url, "again"), prepare=app.prepare)
+        app.wait_ready(page)
+        page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", what="the worker")
+        if name == "pollora":
+            # A start with everything in the cache reads the code and data from it, not through
+            # the worker: no request for them at all.
+            fetched = page.evaluate("performance.getEntriesByType('resource').map(r => r.name)"
+                                    ".filter(n => /index\\.wasm$|\\.data$/.test(n))")
+            checks.expect(fetched == [], "a start from the cache: the code and the data packages read "
+                          "from it without a request", fetched)
+        cached = f"caches.open('pollora-shell-{build}').then(c => c.match({path!r}, {{ignoreVary: true}}))"
+        page.evaluate(f"caches.open('pollora-shell-{build}').then(c => c.put({path!r}, new Response("
+                      f"new Uint8Array({damage!r}), {{headers: {{'Content-Type': {kind!r}}}}})))")
+        checks.expect(page.evaluate(f"{cached}.then({digest})") not in (None, good),
+                      f"{what}: planted in the worker's cache")
+        page.navigate(app.url(url, "again"))
+        app.wait_ready(page)
+        app.wait_downloads(page)
+        checks.expect(app.shown(page) == app.expected_shown(), f"{what}: the app starts and shows "
+                      "the lists", app.shown(page))
+        if name == "pollora":
+            said = [text for kind, text in page.console() if file in text and "not the build's" in text]
+            checks.expect(len(said) == 1, f"{what}: the page found it and said so once", page.console())
+        checks.expect(page.evaluate(f"{cached}.then({digest})") == good,
+                      f"{what}: the cached copy is the build's again")
+        page.close()
 
 
 # Two tabs, a refused quota and a killed browser: what a tab said it saved is what IndexedDB
@@ -752,7 +775,7 @@ def main():
         check_policy_holds(checks, browser, app, url)
         check_not_framed(checks, browser, url)
         check_no_foreign_results(checks, browser, app, url)
-        check_damaged_cache_repaired(checks, browser, app, url, site, build2)
+        check_damaged_cache_repaired(checks, browser, app, url, site, build2, args.app)
         if args.app == "pollora":
             check_two_tabs(checks, browser, url)
             check_quota_refused(checks, work, url)

@@ -98,9 +98,11 @@ STEPS_SEEN = r"""(() => {
   return t;
 })()"""
 # The steps of a start in their order, as the breakdown prints them.
+# A later start reads the wasm from the worker's cache without a request: no "wasm in" then.
 STEPS = (("pageInMs", "page in"), ("codeInMs", "index.js in"), ("scriptMs", "index.js runs"),
-         ("wasmInMs", "wasm in"), ("firstPackagesMs", "first packages in"),
-         ("preRunMs", "wasm ready (pre-run)"), ("mainMs", "documents read, main"),
+         ("wasmInMs", "wasm in"), ("wasmCompiledMs", "wasm compiled"),
+         ("firstPackagesMs", "first packages in"), ("preRunMs", "wasm ready (pre-run)"),
+         ("documentsMs", "documents in the folder"), ("mainMs", "main"),
          ("sdlMs", "SDL up"), ("pageMadeMs", "page's services made"), ("appMadeMs", "app made"),
          ("windowMs", "window made"), ("rendererMs", "renderer made (WebGL context)"),
          ("appStartedMs", "app started"), ("firstFrameBeganMs", "first frame begins"),
