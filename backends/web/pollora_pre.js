@@ -261,6 +261,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
           tx.oncomplete = function () {
             var entries = {};
             keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
+            // The requests keep their results while this scope is alive (its handlers are).
+            keys = values = null;
             finish(entries);
           };
           tx.onabort = function () { finish(null); };
@@ -283,6 +285,22 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // A rename over a file leaves the file it replaces in the file system's lookup table, with
+    // its bytes, for as long as the page lives: every list written anew (each is written beside
+    // and renamed over) would keep the one before. The replaced node is taken out, as unlink
+    // takes a file out; an open descriptor still holds it.
+    var rename = FS.rename;
+    FS.rename = function (oldPath, newPath) {
+      var replaced = null;
+      try {
+        replaced = FS.lookupPath(newPath).node;
+      } catch (e) {
+        replaced = null;
+      }
+      rename(oldPath, newPath);
+      if (replaced && !FS.isDir(replaced.mode) && FS.lookupPath(newPath).node !== replaced)
+        FS.hashRemoveNode(replaced);
+    };
     timing.preRunMs = performance.now();
     addOnPreMain(function () {
       timing.mainMs = performance.now();
@@ -300,11 +318,14 @@ var Module = typeof Module !== "undefined" ? Module : {};
       timing.documentsMs = performance.now();
       if (err || !storage.idb) refuseStorage(err || "no IndexedDB");
     };
-    // Parents before their files, as the sync does; what was not read early is synced now.
+    // Parents before their files, as the sync does; what was not read early is synced now. The
+    // folder owns the entries' bytes then (IDBFS stores them without a copy): they are not kept
+    // here, or a list the app replaces would stay for the whole visit.
     var populate = function () {
-      var failed = null;
-      Object.keys(early.entries).sort().forEach(function (path) {
-        if (!failed) IDBFS.storeLocalEntry(path, early.entries[path], function (e) { failed = e; });
+      var failed = null, entries = early.entries;
+      early.entries = null;
+      Object.keys(entries).sort().forEach(function (path) {
+        if (!failed) IDBFS.storeLocalEntry(path, entries[path], function (e) { failed = e; });
       });
       return failed;
     };

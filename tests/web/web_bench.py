@@ -320,6 +320,8 @@ def heap_after_starts(phone, url, before_second=None):
             now = phone.evaluate("Module.HEAPU8.length")
             still = still + 1 if now == last else 0
             last = now
+        # What the page keeps, not what it has not yet collected.
+        phone.browser.on(phone.page, "HeapProfiler.collectGarbage")
         heaps.append({"wasm_heap": last, "js_heap": phone.evaluate(
             "performance.memory ? performance.memory.usedJSHeapSize : null")})
     return heaps
