@@ -316,6 +316,24 @@ def check_share(chromium, origin):
               f"share ({locale}, copy {'allowed' if allowed else 'refused'}): says {shown!r}")
 
 
+def check_rename_lets_go(chromium, origin, app):
+    """A file renamed over another (how every list and favourites file is written) leaves one
+    node of that name in the file system, so that the bytes it replaced can go."""
+    page = chromium.page()
+    if not open_app(page, f"{origin}/{app}"):
+        check(False, "rename: the app opened")
+        return
+    got = page.evaluate("""(() => {
+        FS.writeFile('/tmp/list.json', new Uint8Array(1000));
+        FS.writeFile('/tmp/list.json.new', new Uint8Array(2000));
+        FS.rename('/tmp/list.json.new', '/tmp/list.json');
+        let nodes = 0;
+        FS.nameTable.forEach(n => { for (; n; n = n.name_next) if (n.name === 'list.json') ++nodes; });
+        return [nodes, FS.stat('/tmp/list.json').size, FS.readdir('/tmp').includes('list.json.new')];
+    })()""")
+    check(got == [1, 2000, False], f"rename over a file: one node left, the new bytes ({got})")
+
+
 # A lucky pick of each game, and the download answers, which come only at `downloads`.
 DRIVER_SCRIPT = """wait 3000
 dump before.json
@@ -435,6 +453,7 @@ def main():
         check_turning(chromium, origin, app, out, "opengles2")
         check_safe_area(chromium, origin, app, out)
         check_share(chromium, origin)
+        check_rename_lets_go(chromium, origin, app)
     finally:
         chromium.close()
     chromium = Browser(work, ["--disable-webgl", "--disable-3d-apis"])
