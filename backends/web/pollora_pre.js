@@ -238,49 +238,23 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return busy === 0;
   };
 
-  // The documents are read from IndexedDB as soon as the runtime's code has run, while the wasm
-  // still compiles, and put in the folder once it is instantiated (the file system writes into
-  // the wasm's memory): every entry of the database, as a sync into the new folder takes them,
-  // in one transaction instead of a cursor's steps.
+  // The documents are read from IndexedDB by the page's shell as soon as it runs, while the
+  // wasm still compiles, and put in the folder once it is instantiated (the file system's write
+  // asks whether each buffer is in the wasm's memory, which is not there before): every entry of
+  // the database, as a sync into the new folder takes them, in one transaction instead of a
+  // cursor's steps. Where the shell found none (a first visit), the folder is synced as before.
   var early = null;
   Module.preInit = [].concat(Module.preInit || [], [function () {
-    if (typeof indexedDB === "undefined") return;
+    var shell = Module.polloraDocumentsRead;
+    if (typeof indexedDB === "undefined" || !shell || documentsDir !== "/documents" ||
+        IDBFS.DB_STORE_NAME !== "FILE_DATA")
+      return;
     var read = (early = { done: false, entries: null, then: null });
-    var finish = function (entries) {
+    shell(function (entries) {
       read.done = true;
       read.entries = entries;
       if (read.then) read.then();
-    };
-    var readHere = function () {
-      IDBFS.getDB(documentsDir, function (err, db) {
-        if (err) return finish(null);
-        try {
-          var tx = db.transaction([IDBFS.DB_STORE_NAME], "readonly");
-          var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-          var keys = store.getAllKeys(), values = store.getAll();
-          tx.oncomplete = function () {
-            var entries = {};
-            keys.result.forEach(function (key, i) { entries[key] = values.result[i]; });
-            // The requests keep their results while this scope is alive (its handlers are).
-            keys = values = null;
-            finish(entries);
-          };
-          tx.onabort = function () { finish(null); };
-        } catch (e) {
-          finish(null);
-        }
-      });
-    };
-    // The page's shell may have read them sooner, from the same database and store.
-    var shell = Module.polloraDocumentsRead;
-    if (shell && documentsDir === "/documents" && IDBFS.DB_STORE_NAME === "FILE_DATA") {
-      shell(function (entries) {
-        if (entries) finish(entries);
-        else readHere();
-      });
-    } else {
-      readHere();
-    }
+    });
   }]);
 
   Module.preRun = Module.preRun || [];
